@@ -1,0 +1,58 @@
+#pragma once
+// Audio clips and sources. A clip is a sound file of assets/sounds named after it.
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Registry.h"
+
+namespace haul {
+
+struct AudioClip {
+    std::string name;  // assets/sounds/<name>.wav
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+template <>
+struct Codec<AudioClip> {
+    static Json encode(const AudioClip& c) { return c.empty() ? Json(nullptr) : Json(c.name); }
+    static void decode(const Json& j, AudioClip& c, const RefResolver&) {
+        if (j.is_null()) c.name.clear();
+        else if (j.is_string()) c.name = j.get<std::string>();
+        else throw FieldError(std::string("expected a clip name, got ") + detail::jsonKind(j));
+    }
+};
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    bool loop = false;
+    float volume = 1;
+    /// Plays clip from its beginning, replacing what this source played.
+    void Play();
+    void Stop();
+    /// Fires a clip once, overlapping whatever the source is playing.
+    void PlayOneShot(const AudioClip& c, float volumeScale = 1.0f);
+    bool isPlaying() const { return playing_; }
+    void OnDestroy() override;
+    static void registerType(TypeBuilder<AudioSource>& t);
+
+private:
+    bool playing_ = false;
+};
+
+/// What the runtime does with sound: records it (headless) or plays it (desktop).
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(const AudioSource& source, const AudioClip& clip, bool loop, float volume) = 0;
+    virtual void stop(const AudioSource& source) = 0;
+    virtual void oneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;
+    /// The source is going away: silence whatever it still plays (not a stop of the game's).
+    virtual void release(const AudioSource&) {}
+};
+
+void setAudioDevice(AudioDevice* device);
+AudioDevice* audioDevice();
+
+}  // namespace haul

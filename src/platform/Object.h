@@ -1,0 +1,250 @@
+#pragma once
+// Scene objects and components: the units every scene is made of.
+//
+// The engine owns every GameObject: a scene owns its root objects, an object owns its
+// children and its components. Creating, destroying and activating objects from inside a
+// callback is safe: destruction is applied at the end of the frame, and components created
+// during a frame start acting at the next one.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace haul {
+
+class Component;
+class GameObject;
+struct TypeInfo;
+class Collider;
+struct Collision;
+class Gui;
+class Engine;
+
+/// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
+/// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
+class Transform {
+public:
+    Vec3 localPosition;
+    Vec3 localEulerAngles;
+    Vec3 localScale{1, 1, 1};
+
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    GameObject& gameObject() const { return owner_; }
+
+    /// World position and z angle, composed through the parents (2D: x, y and the z turn).
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    float angleZ() const;
+    void setAngleZ(float degrees);
+    /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
+    Vec2 up() const;
+    Vec2 right() const;
+    void Rotate(Vec3 eulerDegrees) { localEulerAngles = localEulerAngles + eulerDegrees; }
+    void Translate(Vec3 delta) { localPosition = localPosition + delta; }
+
+private:
+    GameObject& owner_;
+};
+
+class GameObject final : public Tracked {
+public:
+    /// Creates an active object at the root of the loaded scene. It is created (its components
+    /// awake as they are added) at once and starts at the next frame.
+    static GameObject* Create(std::string name);
+    /// First live object with the tag, or nullptr.
+    static GameObject* FindWithTag(std::string_view tag);
+    /// The object at a path of names from a scene root ("Canvas/Panel/Button"), or nullptr.
+    static GameObject* Find(std::string_view path);
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    /// Shows or hides the object with its children; components of the objects that change
+    /// state are enabled (created first, if never yet) or disabled at once.
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    /// Child by index, or nullptr when out of range.
+    GameObject* GetChild(std::size_t index) const;
+    std::vector<GameObject*> children() const;
+    /// Moves this object under a new parent (nullptr: the scene root), keeping its local transform.
+    void setParent(GameObject* parent);
+
+    /// The first component of type T (or derived), or nullptr.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;
+    Component* GetComponent(const TypeInfo& type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Adds a component; it awakes and enables at once when the object is active.
+    template <class T>
+    T& AddComponent() {
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    Component& AddComponent(const TypeInfo& type);
+
+    /// "Root/Child/Name" from the scene root.
+    std::string path() const;
+    bool isPersistent() const;
+    bool isPendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class Engine;
+    friend class SceneBuilder;
+    friend class Component;
+    GameObject(std::string name, Engine& engine);
+    void attach(std::unique_ptr<Component> component);
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool pendingDestroy_ = false;
+    bool live_ = false;  // part of the running world (not a scene being staged)
+    bool persistent_ = false;  // a root kept across scene loads
+    Transform transform_{*this};
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+public:
+    ~GameObject() override;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& c : children_)
+        if (auto* t = c->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+class Routine;
+class RoutineHandle;
+
+/// Base of every component. Lifecycle hooks, in the order the engine calls them:
+/// - Awake: once, when the component first becomes part of an active object (at scene load
+///   for active objects, else at its first activation). Siblings exist and have their field
+///   values; other objects' Awake may not have run yet.
+/// - OnEnable / OnDisable: each time the component starts or stops taking part (object
+///   activated or deactivated, component enabled or disabled, object destroyed).
+/// - Start: once, at the beginning of the first frame after the component was enabled.
+/// - FixedUpdate: each physics step of 0.02 s of scaled time, before the world steps.
+/// - OnTriggerEnter / OnCollisionEnter: after the physics step that found the contact.
+/// - Update, then LateUpdate: each frame.
+/// - OnGUI: each frame, when the screen is drawn.
+/// - OnApplicationPause / OnApplicationFocus: when the application's state changes.
+/// - OnDestroy: when the object is swept at the end of the frame it was destroyed in.
+/// An exception thrown from a hook is caught by the engine and written to the error log.
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    const std::string& name() const { return owner_->name(); }
+    const TypeInfo& type() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI(Gui&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+
+    /// Starts a timed routine owned by this component's object: it runs at once up to its
+    /// first wait, and ends when the object is destroyed or deactivated. Refused (error log)
+    /// on an inactive object.
+    RoutineHandle StartCoroutine(Routine routine);
+    /// Starts the routine registered under the operation name, with no argument or one.
+    RoutineHandle StartCoroutine(std::string_view operation);
+    RoutineHandle StartCoroutine(std::string_view operation, std::string argument);
+    void StopAllCoroutines();
+
+    /// Calls the named operation of this component after the given seconds of scaled time.
+    /// Dropped when the object is destroyed; it fires even while the object is inactive.
+    void Invoke(std::string_view operation, float delaySeconds);
+    void CancelInvoke(std::string_view operation);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view operation) const;
+
+    /// First live component of type T (or derived) in the loaded objects: the object active
+    /// in the hierarchy and not being destroyed. nullptr when there is none.
+    template <class T>
+    static T* FindObjectOfType();
+    /// Destroys the object (with its children) at the end of this frame.
+    static void Destroy(GameObject* object);
+    /// Keeps the root of the object's hierarchy alive across scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class SceneBuilder;
+    friend class Registry;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
+};
+
+namespace detail {
+/// Every live component, in scene order (scene objects first, then persistent ones), depth first.
+void forEachLiveComponent(bool (*visit)(Component&, void*), void* context);
+}
+
+template <class T>
+T* Component::FindObjectOfType() {
+    T* found = nullptr;
+    detail::forEachLiveComponent(
+        [](Component& c, void* ctx) {
+            if (auto* t = dynamic_cast<T*>(&c)) {
+                *static_cast<T**>(ctx) = t;
+                return false;
+            }
+            return true;
+        },
+        &found);
+    return found;
+}
+
+/// Free forms for code that is not a component.
+template <class T>
+T* FindObjectOfType() { return Component::FindObjectOfType<T>(); }
+
+}  // namespace haul

@@ -1,0 +1,97 @@
+#pragma once
+// Colliders, bodies and contacts. Box colliders with isTrigger give trigger contacts, solid
+// ones collision contacts; a disabled collider takes part in no contact. Contacts are found
+// during the physics step and delivered after it, to the components of both objects.
+#include <map>
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Registry.h"
+
+namespace haul {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    /// Size in scene units and offset from the object's position.
+    Vec2 size{1, 1};
+    Vec2 center;
+    bool isTrigger = false;
+    /// The body this collider moves with: its own object's or the nearest parent's, if any.
+    Rigidbody* attachedRigidbody() const;
+};
+
+class BoxCollider : public Collider {
+public:
+    static void registerType(TypeBuilder<BoxCollider>& t);
+};
+
+/// A moving body. Without one, colliders are static.
+class Rigidbody : public Component {
+public:
+    /// "dynamic", "kinematic" or "static".
+    std::string bodyType = "dynamic";
+    float mass = 1;
+    float linearDamping = 0.5f;
+    float angularDamping = 2;
+    Vec2 velocity;            // scene units per second
+    float angularVelocity = 0; // degrees per second
+    /// Pushes through the body's centre, in newtons; applied at the next step.
+    void AddForce(Vec2 force);
+    /// At a world point, so the body turns too.
+    void AddForceAtPosition(Vec2 force, Vec2 worldPoint);
+    void AddTorque(float torque);
+    /// Velocity of the body at a world point.
+    Vec2 GetPointVelocity(Vec2 worldPoint) const;
+    static void registerType(TypeBuilder<Rigidbody>& t);
+
+    // Filled by the physics world.
+    Vec2 pendingForce;
+    float pendingTorque = 0;
+};
+
+struct Collision {
+    GameObject* gameObject = nullptr;  // the other object
+    Collider* collider = nullptr;      // the other collider
+    Vec2 relativeVelocity;
+};
+
+/// Named parameters driving an object's animation.
+class Animator : public Component {
+public:
+    void SetBool(const std::string& name, bool value) { bools[name] = value; }
+    bool GetBool(const std::string& name) const {
+        auto it = bools.find(name);
+        return it != bools.end() && it->second;
+    }
+    std::map<std::string, bool> bools;
+    static void registerType(TypeBuilder<Animator>& t);
+};
+
+/// A material: named colour properties the renderer reads.
+struct Material {
+    std::map<std::string, Color> colors;
+    void SetColor(const std::string& name, Color c) { colors[name] = c; }
+    Color GetColor(const std::string& name) const {
+        auto it = colors.find(name);
+        return it == colors.end() ? Color{} : it->second;
+    }
+};
+
+/// Draws the object in the world: a shape ("box", "circle", ...) of a size and colour.
+class MeshRenderer : public Component {
+public:
+    std::string shape = "box";
+    Vec2 size{1, 1};
+    Color color{0.5f, 0.5f, 0.5f, 1};
+    int layer = 0;
+    /// This renderer's own material.
+    Material& material() { return material_; }
+    static void registerType(TypeBuilder<MeshRenderer>& t);
+
+private:
+    Material material_;
+};
+
+}  // namespace haul

@@ -1,0 +1,494 @@
+#pragma once
+// The registry of component types: for each type, its fields (so scene files can set them
+// and the runner can read and write them) and its named operations (so widgets, delayed
+// calls, routines and the runner can call them by name).
+//
+// Each component type registers in one block next to its class:
+//
+//     // in GamePlayController.h, inside the class:
+//     static void registerType(TypeBuilder<GamePlayController>& t);
+//     // in GamePlayController.cpp:
+//     void GamePlayController::registerType(TypeBuilder<GamePlayController>& t) {
+//         t.field("timerVar", &GamePlayController::timerVar)
+//          .op("pausePanel_On", &GamePlayController::pausePanel_On)
+//          .op("carHornSoundWait", &GamePlayController::carHornSoundWait)  // a routine
+//          .op("RewardedCash", &GamePlayController::RewardedCash);         // static
+//     }
+//     HAUL_REGISTER_COMPONENT(GamePlayController)
+//
+// Defaults live in the member initialisers only; the block names fields and operations.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace haul {
+
+using Json = nlohmann::json;
+
+/// A field value that does not fit its field; the message says why, the caller says where.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Turns object paths of a scene file into objects.
+class RefResolver {
+public:
+    virtual ~RefResolver() = default;
+    /// The object at the path, or nullptr.
+    virtual GameObject* resolve(std::string_view path) const = 0;
+    /// The path to write for an object (for dumps and reads).
+    static std::string pathOf(const GameObject* object);
+};
+
+/// Plain values that scene files and the runner exchange with fields. Specialise for a new
+/// field type with encode and decode (and target, for references).
+template <class T, class Enable = void>
+struct Codec;
+
+namespace detail {
+/// The shortest decimal text that reads back as the same float, as a double: a float field
+/// holding 0.1f reads as 0.1, not 0.100000001.
+double floatToDouble(float v);
+const char* jsonKind(const Json& j);
+}  // namespace detail
+
+template <>
+struct Codec<int> {
+    static Json encode(int v) { return v; }
+    static void decode(const Json& j, int& v, const RefResolver&) {
+        if (j.is_number_integer()) {
+            auto x = j.get<std::int64_t>();
+            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+                throw FieldError("integer out of 32-bit range");
+            v = int(x);
+            return;
+        }
+        if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+            double d = j.get<double>();
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                throw FieldError("integer out of 32-bit range");
+            v = int(d);
+            return;
+        }
+        throw FieldError(std::string("expected an integer, got ") + detail::jsonKind(j));
+    }
+};
+
+template <>
+struct Codec<float> {
+    static Json encode(float v) { return detail::floatToDouble(v); }
+    static void decode(const Json& j, float& v, const RefResolver&) {
+        if (!j.is_number()) throw FieldError(std::string("expected a number, got ") + detail::jsonKind(j));
+        v = j.get<float>();
+    }
+};
+
+template <>
+struct Codec<double> {
+    static Json encode(double v) { return v; }
+    static void decode(const Json& j, double& v, const RefResolver&) {
+        if (!j.is_number()) throw FieldError(std::string("expected a number, got ") + detail::jsonKind(j));
+        v = j.get<double>();
+    }
+};
+
+template <>
+struct Codec<bool> {
+    static Json encode(bool v) { return v; }
+    static void decode(const Json& j, bool& v, const RefResolver&) {
+        if (j.is_boolean()) v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) v = j.get<int>() == 1;
+        else throw FieldError(std::string("expected true or false, got ") + detail::jsonKind(j));
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static Json encode(const std::string& v) { return v; }
+    static void decode(const Json& j, std::string& v, const RefResolver&) {
+        if (!j.is_string()) throw FieldError(std::string("expected a text, got ") + detail::jsonKind(j));
+        v = j.get<std::string>();
+    }
+};
+
+/// Enumerations are stored as their integer value.
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static Json encode(E v) { return static_cast<std::int64_t>(v); }
+    static void decode(const Json& j, E& v, const RefResolver& r) {
+        int x = 0;
+        Codec<int>::decode(j, x, r);
+        v = static_cast<E>(x);
+    }
+};
+
+template <>
+struct Codec<Ref<GameObject>> {
+    static Json encode(const Ref<GameObject>& v) {
+        if (auto* o = v.get()) return RefResolver::pathOf(o);
+        return nullptr;
+    }
+    static void decode(const Json& j, Ref<GameObject>& v, const RefResolver& r) {
+        if (j.is_null()) { v = nullptr; return; }
+        if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
+        GameObject* o = r.resolve(j.get<std::string>());
+        if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
+        v = o;
+    }
+    static Tracked* target(const Ref<GameObject>& v) { return v.get(); }
+};
+
+std::string typeNameOf(const std::type_info& t);
+
+/// A reference to a component: written as the path of its object, which must carry one.
+template <class T>
+struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Json encode(const Ref<T>& v) {
+        if (auto* c = v.get()) return RefResolver::pathOf(&c->gameObject());
+        return nullptr;
+    }
+    static void decode(const Json& j, Ref<T>& v, const RefResolver& r) {
+        if (j.is_null()) { v = nullptr; return; }
+        if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
+        GameObject* o = r.resolve(j.get<std::string>());
+        if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
+        T* c = o->GetComponent<T>();
+        if (!c) throw FieldError("object '" + j.get<std::string>() + "' has no " + typeNameOf(typeid(T)));
+        v = c;
+    }
+    static Tracked* target(const Ref<T>& v) { return v.get(); }
+};
+
+template <>
+struct Codec<Vec2> {
+    static Json encode(Vec2 v) { return Json::array({detail::floatToDouble(v.x), detail::floatToDouble(v.y)}); }
+    static void decode(const Json& j, Vec2& v, const RefResolver&);
+};
+template <>
+struct Codec<Vec3> {
+    static Json encode(Vec3 v) {
+        return Json::array({detail::floatToDouble(v.x), detail::floatToDouble(v.y), detail::floatToDouble(v.z)});
+    }
+    static void decode(const Json& j, Vec3& v, const RefResolver&);
+};
+template <>
+struct Codec<Color> {
+    static Json encode(Color c);
+    static void decode(const Json& j, Color& v, const RefResolver&);
+};
+template <>
+struct Codec<Rect> {
+    static Json encode(Rect r);
+    static void decode(const Json& j, Rect& v, const RefResolver&);
+};
+
+namespace detail {
+template <class T>
+Tracked* targetOf(const T& v) {
+    if constexpr (requires { Codec<T>::target(v); })
+        return Codec<T>::target(v);
+    else
+        return nullptr;
+}
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+}  // namespace detail
+
+class FieldInfo {
+public:
+    explicit FieldInfo(std::string n) : name(std::move(n)) {}
+    virtual ~FieldInfo() = default;
+    std::string name;
+
+    virtual Json get(Component& c) const = 0;
+    virtual void set(Component& c, const Json& value, const RefResolver& r) const = 0;
+    virtual bool isArray() const { return false; }
+    virtual std::size_t size(Component&) const { return 0; }
+    virtual Json getAt(Component&, std::size_t) const { throw FieldError("field '" + name + "' is not an array"); }
+    virtual void setAt(Component&, std::size_t, const Json&, const RefResolver&) const {
+        throw FieldError("field '" + name + "' is not an array");
+    }
+    /// The object or component a reference field points at (nullptr for none or a plain field).
+    virtual Tracked* target(Component&) const { return nullptr; }
+    virtual Tracked* targetAt(Component&, std::size_t) const { return nullptr; }
+};
+
+/// A static field of a class, readable and writable without an instance.
+class StaticFieldInfo {
+public:
+    std::string name;
+    std::function<Json()> get;
+    std::function<void(const Json&, const RefResolver&)> set;
+    std::function<Tracked*()> target;
+};
+
+namespace detail {
+template <class C, class T>
+class MemberField final : public FieldInfo {
+public:
+    MemberField(std::string n, T C::*m) : FieldInfo(std::move(n)), member_(m) {}
+    Json get(Component& c) const override { return Codec<T>::encode(self(c)); }
+    void set(Component& c, const Json& j, const RefResolver& r) const override { Codec<T>::decode(j, self(c), r); }
+    Tracked* target(Component& c) const override { return targetOf(self(c)); }
+
+private:
+    T& self(Component& c) const { return static_cast<C&>(c).*member_; }
+    T C::*member_;
+};
+
+template <class C, class E>
+class ArrayField final : public FieldInfo {
+public:
+    ArrayField(std::string n, std::vector<E> C::*m) : FieldInfo(std::move(n)), member_(m) {}
+    Json get(Component& c) const override {
+        Json out = Json::array();
+        for (const E& e : self(c)) out.push_back(Codec<E>::encode(e));
+        return out;
+    }
+    void set(Component& c, const Json& j, const RefResolver& r) const override {
+        if (!j.is_array()) throw FieldError(std::string("expected an array, got ") + jsonKind(j));
+        std::vector<E> values(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<E>::decode(j[i], values[i], r);
+            } catch (const FieldError& e) {
+                throw FieldError("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        self(c) = std::move(values);
+    }
+    bool isArray() const override { return true; }
+    std::size_t size(Component& c) const override { return self(c).size(); }
+    Json getAt(Component& c, std::size_t i) const override { return Codec<E>::encode(at(c, i)); }
+    void setAt(Component& c, std::size_t i, const Json& j, const RefResolver& r) const override {
+        E value{};
+        Codec<E>::decode(j, value, r);
+        at(c, i) = std::move(value);
+    }
+    Tracked* targetAt(Component& c, std::size_t i) const override { return targetOf(at(c, i)); }
+
+private:
+    std::vector<E>& self(Component& c) const { return static_cast<C&>(c).*member_; }
+    E& at(Component& c, std::size_t i) const {
+        auto& v = self(c);
+        if (i >= v.size())
+            throw FieldError("index " + std::to_string(i) + " is outside '" + name + "' (length " +
+                             std::to_string(v.size()) + ")");
+        return v[i];
+    }
+    std::vector<E> C::*member_;
+};
+}  // namespace detail
+
+/// The argument of a named operation: none, an int, a float or a text.
+using OpArg = std::variant<std::monostate, int, float, std::string>;
+enum class ArgKind { None, Int, Float, Bool, String };
+std::string describe(const OpArg& arg);
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    bool isStatic = false;
+    bool isRoutine = false;
+    /// Plain operations; the component is nullptr for static ones. Returns the result, or null.
+    std::function<Json(Component*, const OpArg&)> call;
+    /// Routine operations: makes the routine (the caller starts it).
+    std::function<Routine(Component*, const OpArg&)> make;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cpp = typeid(void);
+    /// Null for static classes, which have no instances.
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+    std::vector<StaticFieldInfo> staticFields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view n) const;
+    const StaticFieldInfo* staticField(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+    TypeInfo& add(std::string name, std::type_index cpp);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index cpp) const;
+    std::vector<const TypeInfo*> all() const;
+
+    /// Calls a plain operation or starts a routine operation on the component (nullptr for
+    /// static ones). Throws FieldError when the argument does not fit.
+    static Json invoke(Component* target, const OpInfo& op, const OpArg& arg);
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+namespace detail {
+template <class P>
+constexpr ArgKind argKindOf() {
+    using D = std::decay_t<P>;
+    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else static_assert(sizeof(P) == 0, "operations take nothing, an int, a float, a bool or a text");
+}
+
+int argInt(const OpArg& a, const std::string& op);
+float argFloat(const OpArg& a, const std::string& op);
+bool argBool(const OpArg& a, const std::string& op);
+std::string argString(const OpArg& a, const std::string& op);
+void argNone(const OpArg& a, const std::string& op);
+
+template <class P>
+std::decay_t<P> convertArg(const OpArg& a, const std::string& op) {
+    using D = std::decay_t<P>;
+    if constexpr (std::is_same_v<D, int>) return argInt(a, op);
+    else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return D(argFloat(a, op));
+    else if constexpr (std::is_same_v<D, bool>) return argBool(a, op);
+    else return D(argString(a, op));
+}
+
+template <class R>
+Json wrapResult(R&& r) {
+    if constexpr (requires { Codec<std::decay_t<R>>::encode(r); })
+        return Codec<std::decay_t<R>>::encode(r);
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// A field of C or of one of its bases.
+    template <class T, class B>
+        requires std::is_base_of_v<B, C>
+    TypeBuilder& field(std::string name, T B::*baseMember) {
+        T C::*member = baseMember;
+        if constexpr (detail::IsVector<T>::value)
+            info_.fields.push_back(
+                std::make_unique<detail::ArrayField<C, typename T::value_type>>(std::move(name), member));
+        else
+            info_.fields.push_back(std::make_unique<detail::MemberField<C, T>>(std::move(name), member));
+        return *this;
+    }
+
+    template <class T>
+    TypeBuilder& staticField(std::string name, T* variable) {
+        StaticFieldInfo f;
+        f.name = std::move(name);
+        f.get = [variable] { return Codec<T>::encode(*variable); };
+        f.set = [variable](const Json& j, const RefResolver& r) { Codec<T>::decode(j, *variable, r); };
+        f.target = [variable]() -> Tracked* { return detail::targetOf(*variable); };
+        info_.staticFields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// An operation of C or of one of its bases.
+    template <class R, class B, class... A>
+        requires std::is_base_of_v<B, C>
+    TypeBuilder& op(std::string name, R (B::*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        OpInfo o;
+        o.name = name;
+        if constexpr (sizeof...(A) == 1) o.arg = detail::argKindOf<A...>();
+        if constexpr (std::is_same_v<R, Routine>) {
+            o.isRoutine = true;
+            o.make = [fn, name](Component* c, const OpArg& a) -> Routine {
+                C* self = static_cast<C*>(c);
+                if constexpr (sizeof...(A) == 0) {
+                    detail::argNone(a, name);
+                    return (self->*fn)().named(name);
+                } else {
+                    return (self->*fn)(detail::convertArg<A...>(a, name)).named(name);
+                }
+            };
+        } else {
+            o.call = [fn, name](Component* c, const OpArg& a) -> Json {
+                C* self = static_cast<C*>(c);
+                if constexpr (sizeof...(A) == 0) {
+                    detail::argNone(a, name);
+                    if constexpr (std::is_void_v<R>) { (self->*fn)(); return nullptr; }
+                    else return detail::wrapResult((self->*fn)());
+                } else {
+                    if constexpr (std::is_void_v<R>) { (self->*fn)(detail::convertArg<A...>(a, name)); return nullptr; }
+                    else return detail::wrapResult((self->*fn)(detail::convertArg<A...>(a, name)));
+                }
+            };
+        }
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& op(std::string name, R (*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        static_assert(!std::is_same_v<R, Routine>, "static routines have no object to run on");
+        OpInfo o;
+        o.name = name;
+        o.isStatic = true;
+        if constexpr (sizeof...(A) == 1) o.arg = detail::argKindOf<A...>();
+        o.call = [fn, name](Component*, const OpArg& a) -> Json {
+            if constexpr (sizeof...(A) == 0) {
+                detail::argNone(a, name);
+                if constexpr (std::is_void_v<R>) { fn(); return nullptr; }
+                else return detail::wrapResult(fn());
+            } else {
+                if constexpr (std::is_void_v<R>) { fn(detail::convertArg<A...>(a, name)); return nullptr; }
+                else return detail::wrapResult(fn(detail::convertArg<A...>(a, name)));
+            }
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class C>
+bool registerComponent(const char* name) {
+    TypeInfo& info = Registry::instance().add(name, typeid(C));
+    if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+    TypeBuilder<C> builder(info);
+    C::registerType(builder);
+    return true;
+}
+
+template <class C>
+bool registerStaticClass(const char* name) {
+    TypeInfo& info = Registry::instance().add(name, typeid(C));
+    TypeBuilder<C> builder(info);
+    C::registerType(builder);
+    return true;
+}
+
+}  // namespace haul
+
+#define HAUL_REGISTER_COMPONENT(Class) \
+    static const bool haul_registered_##Class [[maybe_unused]] = ::haul::registerComponent<Class>(#Class);
+#define HAUL_REGISTER_STATIC(Class) \
+    static const bool haul_registered_##Class [[maybe_unused]] = ::haul::registerStaticClass<Class>(#Class);

@@ -1,0 +1,110 @@
+#pragma once
+// User-interface widgets. Each is a component on a scene object; the object's RectTransform
+// gives where it is drawn on the canvas.
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Registry.h"
+
+namespace haul {
+
+/// A sprite by name: art the renderer draws (generated art of assets/sprites, or a plain shape).
+struct Sprite {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const Sprite&, const Sprite&) = default;
+};
+
+template <>
+struct Codec<Sprite> {
+    static Json encode(const Sprite& s) { return s.empty() ? Json(nullptr) : Json(s.name); }
+    static void decode(const Json& j, Sprite& s, const RefResolver&) {
+        if (j.is_null()) s.name.clear();
+        else if (j.is_string()) s.name = j.get<std::string>();
+        else throw FieldError(std::string("expected a sprite name, got ") + detail::jsonKind(j));
+    }
+};
+
+/// One operation bound to a widget event: the component type on the target object, the
+/// operation's name and its argument. A static operation needs no target.
+struct Binding {
+    Ref<GameObject> target;
+    std::string type;
+    std::string op;
+    OpArg arg;
+    bool bound() const { return !op.empty(); }
+    /// Runs the operation; a target gone or lacking the component writes an error line.
+    void invoke() const;
+};
+
+template <>
+struct Codec<Binding> {
+    static Json encode(const Binding& b);
+    static void decode(const Json& j, Binding& b, const RefResolver& r);
+};
+
+/// Where a widget sits on the canvas, in canvas pixels from the top left, and whether the
+/// object draws a plain panel behind its children.
+class RectTransform : public Component {
+public:
+    Rect rect;
+    Color color{1, 1, 1, 0};  // alpha 0: draws nothing itself
+    Sprite sprite;
+    static void registerType(TypeBuilder<RectTransform>& t);
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    int fontSize = 24;
+    Color color{0, 0, 0, 1};
+    /// "left", "center" or "right".
+    std::string alignment = "center";
+    static void registerType(TypeBuilder<Text>& t);
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Binding onClick;
+    Binding onPointerDown;
+    Binding onPointerUp;
+    /// A press as the player makes it: nothing when not interactable or not active.
+    void click();
+    void pointerDown();
+    void pointerUp();
+    static void registerType(TypeBuilder<Button>& t);
+};
+
+class Image : public Component {
+public:
+    Sprite sprite;
+    /// Shown in place of sprite when set.
+    Sprite overrideSprite;
+    Color color{1, 1, 1, 1};
+    /// 0 to 1; how much of the image is drawn ("radial" fills clockwise from the top).
+    float fillAmount = 1;
+    std::string fillMethod = "horizontal";
+    const Sprite& shownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    void setFillAmount(float f);
+    static void registerType(TypeBuilder<Image>& t);
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
+    /// Sets the value clamped to the range.
+    void setValue(float v);
+    static void registerType(TypeBuilder<Slider>& t);
+};
+
+/// The immediate-mode drawing of OnGUI: calls are recorded for the frame being drawn.
+class Gui {
+public:
+    virtual ~Gui() = default;
+    virtual void TextArea(Rect screenRect, const std::string& text, const std::string& style) = 0;
+};
+
+}  // namespace haul

@@ -1,0 +1,41 @@
+// The static Prefs operations forward to the store the runtime installed. Until one is
+// installed (and after it is removed) they use one process-wide in-memory store, so that code
+// running before start-up or in tools reads and writes consistently instead of crashing.
+#include "platform/Prefs.h"
+
+#include <memory>
+
+#include "runtime/PrefsStore.h"
+
+namespace haul {
+
+namespace {
+
+PrefsStore* g_installed = nullptr;
+
+PrefsStore& active() {
+    if (g_installed)
+        return *g_installed;
+    static const std::unique_ptr<PrefsStore> fallback = PrefsStore::inMemory();
+    return *fallback;
+}
+
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int defaultValue) { return active().getInt(key, defaultValue); }
+void Prefs::SetInt(std::string_view key, int value) { active().setInt(key, value); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return active().getFloat(key, defaultValue); }
+void Prefs::SetFloat(std::string_view key, float value) { active().setFloat(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return active().getString(key, defaultValue);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) { active().setString(key, value); }
+bool Prefs::HasKey(std::string_view key) { return active().hasKey(key); }
+void Prefs::Save() { active().saveNow(); }
+
+void Prefs::setStore(PrefsStore* store) { g_installed = store; }
+
+// The store in use: the installed one, else the in-memory fallback. Never null.
+PrefsStore* Prefs::store() { return &active(); }
+
+}  // namespace haul

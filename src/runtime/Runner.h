@@ -1,0 +1,86 @@
+#pragma once
+// The headless runner: drives the real scenes from a script, with no window, one command
+// per line (docs/runner.md has the whole contract).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace haul {
+
+class Engine;
+class HeadlessApp;
+class ScriptedHttpClient;
+
+struct RunnerOptions {
+    std::string script;  // a file, or "-" for standard input
+    std::optional<std::filesystem::path> dataDir;
+    std::string timeZone = "UTC";
+    std::uint64_t seed = 0;
+    bool echoLog = false;
+    std::filesystem::path assetDir;
+};
+
+/// A bad script line: unknown command, query, component, field or operation; bad syntax.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+class Runner {
+public:
+    /// Commands that other parts of the runtime add (the ad SDKs, the Android bridge, the
+    /// developer tools): the handler gets the tokens after the command word.
+    using Command = std::function<void(Runner&, const std::vector<Token>& args)>;
+    static void addCommand(const std::string& word, Command handler);
+    /// Queries other parts add: the handler gets the query text and returns a value, or
+    /// nullopt when the query is not theirs.
+    using Query = std::function<std::optional<nlohmann::json>(Runner&, const std::string& query)>;
+    static void addQuery(Query handler);
+    /// Called once the engine of a run stands, before the first line.
+    using Setup = std::function<void(Runner&)>;
+    static void addSetup(Setup handler);
+
+    explicit Runner(RunnerOptions options);
+    ~Runner();
+
+    /// Runs the script; the exit status (0 ran through, 1 an expect failed, 2 a script error).
+    int run();
+
+    Engine& engine() { return *engine_; }
+    HeadlessApp& app() { return *app_; }
+    ScriptedHttpClient& http() { return *http_; }
+    void runFrames(long count);
+    double frameSeconds() const { return frameDt_; }
+
+private:
+    int runLine(const std::vector<Token>& tokens);
+    nlohmann::json query(const std::string& q);
+    nlohmann::json dump();
+
+    RunnerOptions options_;
+    std::filesystem::path dataDir_;
+    bool tempDir_ = false;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessApp> app_;
+    std::unique_ptr<ScriptedHttpClient> http_;
+    double frameDt_ = 1.0 / 60.0;
+    std::string scriptName_;
+    int line_ = 0;
+};
+
+/// Splits a script line into tokens: blanks separate, "..." quotes with \" and \\ escapes,
+/// # starts a comment outside quotes. Throws ScriptError on an unterminated quote.
+std::vector<Token> tokenize(const std::string& line);
+
+}  // namespace haul

@@ -1,0 +1,45 @@
+#pragma once
+// Builds scenes from their files. A scene file is JSON:
+//
+//   { "objects": [ OBJECT, ... ] }
+//   OBJECT = { "name": "Canvas", "tag": "Untagged", "active": true,
+//              "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
+//              "components": [ { "type": "Text", "enabled": true, "text": "Play" }, ... ],
+//              "children": [ OBJECT, ... ] }
+//          | { "include": "levels/level00.json", "name": ..., "active": ..., "position": ... }
+//
+// An include inserts the single object of another file (paths from assets/scenes/), with
+// the given keys overriding its own. Reference fields name objects by path: "/A/B" from the
+// scene root, "A/B" from the root object of the file they are written in ("." is that
+// object itself; in a scene's own file both forms start at the scene root). Keys starting
+// with "//" are comments.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace haul {
+
+class Engine;
+
+class SceneLoader {
+public:
+    SceneLoader(Engine& engine, std::filesystem::path sceneDir);
+
+    /// The scene's objects, with every field set and every reference resolved, not yet part
+    /// of the world. Throws SceneError naming the file, the object and the field.
+    std::vector<std::unique_ptr<GameObject>> build(std::string_view sceneName);
+
+    /// Scene names are plain words: letters, digits, '_', '-' and blanks.
+    static bool isValidName(std::string_view name);
+    /// Every scene name the build holds.
+    std::vector<std::string> sceneNames() const;
+
+private:
+    Engine& engine_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace haul

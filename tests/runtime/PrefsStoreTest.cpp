@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontend/PrefsKeys.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "runtime/PrefsStore.h"
+
+namespace haul {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PrefsStore::Kind;
+
+// A fresh temporary directory and a capture of every log line, for one test.
+class Sandbox : public LogSink {
+public:
+    Sandbox() : previous_(logSink()) {
+        std::string pattern = (fs::temp_directory_path() / "haul-prefs-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        setLogSink(this);
+    }
+    ~Sandbox() override {
+        setLogSink(previous_);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void log(std::string_view line) override { lines.emplace_back(line); }
+    void logError(std::string_view line) override { lines.emplace_back(line); }
+
+    fs::path file() const { return dir / "prefs.db"; }
+
+    fs::path dir;
+    std::vector<std::string> lines;
+
+private:
+    LogSink* previous_;
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A second, raw connection to a store's file.
+class Raw {
+public:
+    explicit Raw(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    ~Raw() { sqlite3_close(db_); }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : sql);
+    }
+    // The rows of a query, each row's columns joined by '|'.
+    std::vector<std::string> rows(const std::string& sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* text = sqlite3_column_text(stmt, c);
+                row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const bool companion = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+        if (name.starts_with("prefs.db.corrupt-") && !companion)
+            out.push_back(entry.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool mentions(const std::string& line, const fs::path& file) { return line.find(file.string()) != std::string::npos; }
+
+// --- Values ------------------------------------------------------------------------------
+
+TEST(PrefsStore, MissingKeysReadTheCallersDefault) {
+    const auto store = PrefsStore::inMemory();
+    EXPECT_EQ(store->getInt("k"), 0);
+    EXPECT_EQ(store->getInt("k", 1), 1);
+    EXPECT_EQ(store->getFloat("k"), 0.0f);
+    EXPECT_EQ(store->getFloat("k", 2.5f), 2.5f);
+    EXPECT_EQ(store->getString("k"), "");
+    EXPECT_EQ(store->getString("k", "x"), "x");
+    EXPECT_FALSE(store->hasKey("k"));
+}
+
+TEST(PrefsStore, AKeyReadsOnlyAsTheKindItWasLastStoredWith) {
+    Sandbox box;
+    const std::function<void(PrefsStore&)> write[] = {
+        [](PrefsStore& s) { s.setInt("k", 42); },
+        [](PrefsStore& s) { s.setFloat("k", 2.5f); },
+        [](PrefsStore& s) { s.setString("k", "text"); },
+    };
+    auto expectOnly = [](const PrefsStore& s, Kind kind) {
+        EXPECT_TRUE(s.hasKey("k"));
+        EXPECT_EQ(s.getInt("k", -7), kind == Kind::Int ? 42 : -7);
+        EXPECT_EQ(s.getFloat("k", -7.0f), kind == Kind::Float ? 2.5f : -7.0f);
+        EXPECT_EQ(s.getString("k", "none"), kind == Kind::String ? "text" : "none");
+    };
+    // Every kind replacing every kind, in the cache and after a reopen.
+    for (int first = 0; first < 3; ++first) {
+        for (int second = 0; second < 3; ++second) {
+            SCOPED_TRACE(testing::Message() << "kind " << first << " then " << second);
+            {
+                auto store = PrefsStore::open(box.file());
+                write[first](*store);
+                store->commitFrame();
+                write[second](*store);
+                expectOnly(*store, Kind(second));
+                store->commitFrame();
+            }
+            expectOnly(*PrefsStore::open(box.file()), Kind(second));
+        }
+    }
+    EXPECT_TRUE(box.lines.empty());
+}
+
+TEST(PrefsStore, KeysAreCaseSensitive) {
+    Sandbox box;
+    const std::vector<std::string> keys = {"EasyMode", "easymode", "EASYMODE", "EasyMode "};
+    {
+        auto store = PrefsStore::open(box.file());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            store->setInt(keys[i], int(i) + 1);
+    }
+    const auto store = PrefsStore::open(box.file());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store->getInt(keys[i]), int(i) + 1) << keys[i];
+    EXPECT_FALSE(store->hasKey("easyMode"));
+    EXPECT_EQ(store->entries().size(), keys.size());
+}
+
+TEST(PrefsStore, ValuesRoundTripExactlyThroughTheFile) {
+    Sandbox box;
+    const std::uint32_t floatBits[] = {
+        0x00000000, 0x80000000,  // +0.0, -0.0
+        0x00000001, 0x807fffff,  // smallest subnormal, largest negative subnormal
+        0x3dcccccd, 0x40490fdb,  // 0.1f, pi
+        0x7f7fffff, 0xff7fffff,  // largest and lowest finite
+        0x7f800000, 0xff800000,  // +inf, -inf
+        0x7fc00001, 0xffc12345,  // quiet NaNs with payloads
+    };
+    const int ints[] = {INT_MIN, -1, 0, 1, INT_MAX};
+    const std::string strings[] = {"", std::string("a\0b", 3), "Z\xc3\xbcrich \xe2\x9c\x93",
+                                   "'; DROP TABLE prefs; --", std::string(100000, 'x')};
+    {
+        auto store = PrefsStore::open(box.file());
+        for (std::uint32_t bits : floatBits)
+            store->setFloat("f" + std::to_string(bits), std::bit_cast<float>(bits));
+        for (int i : ints)
+            store->setInt("i" + std::to_string(i), i);
+        for (std::size_t n = 0; n < std::size(strings); ++n)
+            store->setString("s" + std::to_string(n), strings[n]);
+        store->saveNow();
+    }
+    const auto store = PrefsStore::open(box.file());
+    for (std::uint32_t bits : floatBits)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(store->getFloat("f" + std::to_string(bits), 1.0f)), bits)
+            << std::hex << bits;
+    for (int i : ints)
+        EXPECT_EQ(store->getInt("i" + std::to_string(i), 7), i);
+    for (std::size_t n = 0; n < std::size(strings); ++n)
+        EXPECT_EQ(store->getString("s" + std::to_string(n), "?"), strings[n]) << n;
+    EXPECT_TRUE(box.lines.empty());
+}
+
+TEST(PrefsStore, EntriesListEveryValueSortedByKey) {
+    auto store = PrefsStore::inMemory();
+    store->setString("b", "two words");
+    store->setFloat("a", 0.1f);
+    store->setInt("C", -3);
+    const std::vector<PrefsStore::Entry> expected = {
+        {"C", Kind::Int, "-3"}, {"a", Kind::Float, "0.1"}, {"b", Kind::String, "two words"}};
+    EXPECT_EQ(store->entries(), expected);
+}
+
+// --- Commits -----------------------------------------------------------------------------
+
+TEST(PrefsStore, ReopenSeesOnlyCommittedWritesAndCreatesTheDirectory) {
+    Sandbox box;
+    const fs::path file = box.dir / "saves" / "player" / "prefs.db";
+    {
+        auto store = PrefsStore::open(file);
+        store->setInt("committed", 1);
+        store->commitFrame();
+        store->setInt("pending", 2);
+
+        const auto other = PrefsStore::open(file);
+        EXPECT_EQ(other->getInt("committed"), 1);
+        EXPECT_FALSE(other->hasKey("pending"));
+    }
+    // Closing a store commits what is pending.
+    EXPECT_EQ(PrefsStore::open(file)->getInt("pending"), 2);
+    EXPECT_TRUE(box.lines.empty());
+}
+
+TEST(PrefsStore, ACommitWritesEachDirtyKeyOnceAndNothingWhenClean) {
+    Sandbox box;
+    auto store = PrefsStore::open(box.file());
+    Raw raw(box.file());
+    const std::string dump = "SELECT key, kind, value FROM prefs ORDER BY key";
+    auto version = [&] { return raw.rows("PRAGMA data_version").at(0); };
+
+    store->setInt("a", 1);
+    store->setInt("a", 2);
+    store->setInt("a", 3);
+    store->setString("b", "x");
+    EXPECT_EQ(store->dirtyCount(), 2u);
+    EXPECT_TRUE(raw.rows(dump).empty());
+    const std::string before = version();
+
+    store->commitFrame();
+    EXPECT_EQ(store->dirtyCount(), 0u);
+    EXPECT_EQ(raw.rows(dump), (std::vector<std::string>{"a|int|3", "b|string|x"}));
+    const std::string after = version();
+    EXPECT_NE(after, before);
+
+    // Rewriting values that are already stored, or committing with nothing dirty, touches
+    // nothing; a change of kind is a change.
+    store->setInt("a", 3);
+    store->setString("b", "x");
+    EXPECT_EQ(store->dirtyCount(), 0u);
+    store->commitFrame();
+    EXPECT_EQ(version(), after);
+    store->setFloat("a", 3.0f);
+    EXPECT_EQ(store->dirtyCount(), 1u);
+}
+
+TEST(PrefsStore, AFailedCommitIsLoggedOnceAndRetriedUntilItSucceeds) {
+    Sandbox box;
+    auto store = PrefsStore::open(box.file());
+    Raw locker(box.file());
+    locker.exec("BEGIN IMMEDIATE");  // another writer holds the file
+
+    store->setInt("a", 1);
+    store->commitFrame();
+    store->setInt("b", 2);
+    store->commitFrame();
+    ASSERT_EQ(box.lines.size(), 1u);
+    EXPECT_TRUE(mentions(box.lines[0], box.file())) << box.lines[0];
+    EXPECT_EQ(store->dirtyCount(), 2u);
+    EXPECT_EQ(store->getInt("a"), 1);
+
+    locker.exec("COMMIT");
+    store->commitFrame();
+    EXPECT_EQ(store->dirtyCount(), 0u);
+    EXPECT_EQ(box.lines.size(), 2u);  // the recovery is logged too
+    const auto reopened = PrefsStore::open(box.file());
+    EXPECT_EQ(reopened->getInt("a"), 1);
+    EXPECT_EQ(reopened->getInt("b"), 2);
+}
+
+// --- Damaged files -----------------------------------------------------------------------
+
+TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    const std::string garbage(8192, 'g');
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        bool bytesKept;  // opening leaves the damaged file byte for byte as it was
+    };
+    const Case cases[] = {
+        {"not a database",
+         [&](const fs::path& file) {
+             writeBytes(file, garbage);
+             writeBytes(file.string() + "-wal", "stale log");
+         },
+         true},
+        {"damaged table page",
+         [](const fs::path& file) {
+             {
+                 auto store = PrefsStore::open(file);
+                 for (int i = 0; i < 300; ++i)
+                     store->setString("key" + std::to_string(i), std::string(40, 'v'));
+             }
+             std::string bytes = readBytes(file);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xab');
+             writeBytes(file, bytes);
+         },
+         false},
+        {"foreign table layout",
+         [](const fs::path& file) { Raw(file).exec("CREATE TABLE prefs (name TEXT, data BLOB)"); }, false},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        c.damage(box.file());
+        box.lines.clear();
+        const std::string damaged = readBytes(box.file());
+
+        {
+            auto store = PrefsStore::open(box.file());
+            EXPECT_TRUE(store->entries().empty());
+            store->setInt("fresh", 1);
+        }
+        const auto aside = asideFiles(box.dir);
+        ASSERT_EQ(aside.size(), 1u);
+        ASSERT_EQ(box.lines.size(), 1u);
+        EXPECT_TRUE(mentions(box.lines[0], box.file()) && mentions(box.lines[0], aside[0])) << box.lines[0];
+        if (c.bytesKept) {
+            EXPECT_EQ(readBytes(aside[0]), damaged);
+            EXPECT_EQ(readBytes(aside[0].string() + "-wal"), "stale log");
+        }
+        EXPECT_EQ(PrefsStore::open(box.file())->getInt("fresh"), 1);
+        EXPECT_EQ(box.lines.size(), 1u);
+
+        // A second damage, most likely within the same second, gets a name of its own.
+        const std::string firstAside = readBytes(aside[0]);
+        writeBytes(box.file(), garbage);
+        EXPECT_FALSE(PrefsStore::open(box.file())->hasKey("fresh"));
+        const auto both = asideFiles(box.dir);
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(readBytes(aside[0]), firstAside);
+    }
+}
+
+TEST(PrefsStore, ARowThatDoesNotFitItsKindIsSkipped) {
+    struct Row {
+        const char* key;
+        const char* kind;
+        const char* value;  // SQL literal
+    };
+    const Row bad[] = {
+        {"wordAsInt", "int", "'seven'"},    {"realAsInt", "int", "1.5"},
+        {"wideInt", "int", "2147483648"},   {"nullInt", "int", "NULL"},
+        {"negativeBits", "float", "-1"},    {"wideBits", "float", "4294967296"},
+        {"textAsFloat", "float", "'1.0'"},  {"numberAsString", "string", "12"},
+        {"blobAsString", "string", "x'00ff'"}, {"unknownKind", "colour", "1"},
+    };
+    Sandbox box;
+    {
+        auto store = PrefsStore::open(box.file());
+        store->setInt("good", 7);
+    }
+    {
+        Raw raw(box.file());
+        for (const Row& row : bad)
+            raw.exec(std::string("INSERT INTO prefs VALUES ('") + row.key + "', '" + row.kind + "', " + row.value +
+                     ")");
+    }
+
+    const auto store = PrefsStore::open(box.file());
+    EXPECT_EQ(store->getInt("good"), 7);
+    EXPECT_EQ(store->entries().size(), 1u);
+    ASSERT_EQ(box.lines.size(), std::size(bad));
+    for (const Row& row : bad) {
+        EXPECT_FALSE(store->hasKey(row.key));
+        const std::string quotedKey = std::string("\"") + row.key + "\"";
+        EXPECT_EQ(std::count_if(box.lines.begin(), box.lines.end(),
+                                [&](const std::string& line) { return line.find(quotedKey) != std::string::npos; }),
+                  1)
+            << row.key;
+    }
+    EXPECT_TRUE(asideFiles(box.dir).empty());
+}
+
+// --- Prefs and keys ----------------------------------------------------------------------
+
+TEST(Prefs, UsesTheInstalledStoreElseAProcessWideMemoryStore) {
+    Sandbox box;
+    struct Uninstall {
+        ~Uninstall() { Prefs::setStore(nullptr); }
+    } uninstall;
+
+    Prefs::SetInt("fallback", 5);
+    PrefsStore* fallback = Prefs::store();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(Prefs::GetInt("fallback"), 5);
+
+    auto store = PrefsStore::open(box.file());
+    Prefs::setStore(store.get());
+    EXPECT_EQ(Prefs::store(), store.get());
+    EXPECT_FALSE(Prefs::HasKey("fallback"));
+    Prefs::SetString("name", "x");
+    Prefs::Save();
+    EXPECT_EQ(store->dirtyCount(), 0u);
+    EXPECT_EQ(PrefsStore::open(box.file())->getString("name"), "x");
+
+    Prefs::setStore(nullptr);
+    EXPECT_EQ(Prefs::store(), fallback);
+    EXPECT_EQ(Prefs::GetInt("fallback"), 5);
+}
+
+TEST(PrefsKeys, NumberedKeysAndOwnDefaults) {
+    EXPECT_EQ(keys::CompTimeKey(1), "CompTime_Lev_1");
+    EXPECT_EQ(keys::CompTimeKey(keys::CompTimeCount), "CompTime_Lev_16");
+    EXPECT_EQ(keys::CarPurchaseKey(1), "CarPurchase1");
+    EXPECT_EQ(keys::CarPurchaseKey(keys::CarPurchaseCount), "CarPurchase4");
+
+    struct Uninstall {
+        ~Uninstall() { Prefs::setStore(nullptr); }
+    } uninstall;
+    const auto store = PrefsStore::inMemory();
+    Prefs::setStore(store.get());
+    EXPECT_EQ(keys::get(keys::TotalLevelsUnlock), 1);
+    EXPECT_FALSE(keys::has(keys::TotalLevelsUnlock));
+    keys::set(keys::DailyTimer, "Standby");
+    keys::setCompTime(3, 41.5f);
+    EXPECT_EQ(store->getString("_timer"), "Standby");
+    EXPECT_EQ(store->getFloat("CompTime_Lev_3"), 41.5f);
+}
+
+}  // namespace
+}  // namespace haul
