@@ -1,0 +1,181 @@
+// The engine core: lifecycle, handles, routines, delayed calls, scene files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/Widgets.h"
+#include "runtime/Engine.h"
+#include "runtime/RuntimeProbe.h"
+
+using namespace haul;
+
+namespace {
+
+/// An engine over a scene directory of the test's own.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("haul-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "scenes");
+        engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void scene(const std::string& name, const std::string& json) {
+        std::ofstream(dir_ / "scenes" / (name + ".json")) << json;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->runFrame(1.0 / 60);
+    }
+    RuntimeProbe& probe() { return *FindObjectOfType<RuntimeProbe>(); }
+    int field(const char* name) { return Registry::instance().find("RuntimeProbe")->field(name)->get(probe()).get<int>(); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+const char* kProbeScene = R"({ "objects": [
+  { "name": "P", "components": [ { "type": "RuntimeProbe", "panel": "Panel", "waitSeconds": 1 } ] },
+  { "name": "Panel", "active": false, "children": [
+      { "name": "Inner", "components": [ { "type": "RuntimeProbe", "waitSeconds": 2 } ] } ] }
+] })";
+
+}  // namespace
+
+TEST_F(EngineFixture, InactiveObjectsAwakeOnFirstActivationAndStartNextFrame) {
+    scene("S", kProbeScene);
+    engine_->loadSceneNow("S");
+    GameObject* inner = engine_->findByPath("Panel/Inner");
+    auto* innerProbe = inner->GetComponent<RuntimeProbe>();
+    auto count = [&](Component& c, const char* f) {
+        return Registry::instance().find("RuntimeProbe")->field(f)->get(c).get<int>();
+    };
+    EXPECT_EQ(count(*innerProbe, "awakes"), 0);
+    engine_->findByPath("Panel")->SetActive(true);
+    EXPECT_EQ(count(*innerProbe, "awakes"), 1);
+    EXPECT_EQ(count(*innerProbe, "enables"), 1);
+    EXPECT_EQ(count(*innerProbe, "starts"), 0);
+    frames(1);
+    EXPECT_EQ(count(*innerProbe, "starts"), 1);
+    engine_->findByPath("Panel")->SetActive(false);
+    EXPECT_EQ(count(*innerProbe, "disables"), 1);
+    engine_->findByPath("Panel")->SetActive(true);
+    EXPECT_EQ(count(*innerProbe, "awakes"), 1) << "Awake runs once";
+    EXPECT_EQ(count(*innerProbe, "enables"), 2);
+}
+
+TEST_F(EngineFixture, HandlesReadNoneOnceTheTargetIsSweptAtTheEndOfTheFrame) {
+    scene("S", kProbeScene);
+    engine_->loadSceneNow("S");
+    Ref<GameObject> panel = engine_->findByPath("Panel");
+    Ref<RuntimeProbe> innerProbe = engine_->findByPath("Panel/Inner")->GetComponent<RuntimeProbe>();
+    Component::Destroy(panel.get());
+    EXPECT_TRUE(panel) << "destruction waits for the end of the frame";
+    frames(1);
+    EXPECT_FALSE(panel);
+    EXPECT_FALSE(innerProbe) << "children go with their parent";
+    EXPECT_THROW((void)panel->name(), NullReferenceError);
+}
+
+TEST_F(EngineFixture, RoutinesEndWithTheirObjectAndWaitScaledTime) {
+    scene("S", kProbeScene);
+    engine_->loadSceneNow("S");
+    frames(1);
+    probe().StartCoroutine("countFrames");
+    frames(3);
+    EXPECT_EQ(field("frameCount"), 4) << "runs at once, then once per frame";
+    RuntimeProbe& p = probe();
+    p.gameObject().SetActive(false);
+    frames(3);
+    p.gameObject().SetActive(true);
+    EXPECT_EQ(Registry::instance().find("RuntimeProbe")->field("frameCount")->get(p).get<int>(), 4)
+        << "deactivation ends the routine";
+    // One second of scaled time at time scale 0.5 is two real seconds.
+    engine_->setTimeScale(0.5f);
+    p.StartCoroutine("showPanelLater");
+    frames(110);
+    EXPECT_FALSE(engine_->findByPath("Panel")->activeSelf());
+    frames(15);
+    EXPECT_TRUE(engine_->findByPath("Panel")->activeSelf());
+}
+
+TEST_F(EngineFixture, DelayedCallsFireAfterScaledTimeAndAreDroppedWithTheObject) {
+    scene("S", kProbeScene);
+    engine_->loadSceneNow("S");
+    frames(1);
+    Ref<RuntimeProbe> p = &probe();
+    engine_->setTimeScale(0.001f);
+    p->Invoke("ping", 0.003f);  // three real seconds at this scale
+    frames(170);
+    EXPECT_EQ(Registry::instance().find("RuntimeProbe")->field("pings")->get(*p).get<int>(), 0);
+    frames(20);
+    EXPECT_EQ(Registry::instance().find("RuntimeProbe")->field("pings")->get(*p).get<int>(), 1);
+    p->Invoke("ping", 1);
+    Component::Destroy(&p->gameObject());
+    frames(120);
+    EXPECT_FALSE(p);
+}
+
+TEST_F(EngineFixture, ABadSceneFileIsRefusedNamingFileObjectAndFieldAndTheSceneStays) {
+    scene("Good", kProbeScene);
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects":[{"name":"A","components":[{"type":"Text","fontSize":"big"}]}]})",
+         "assets/scenes/Bad.json: object 'A': component Text: field 'fontSize': expected an integer, got a text"},
+        {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+         "assets/scenes/Bad.json: object 'A/B': unknown component type 'Nope'"},
+        {R"({"objects":[{"name":"A","components":[{"type":"RuntimeProbe","panel":"Missing"}]}]})",
+         "assets/scenes/Bad.json: object 'A': component RuntimeProbe: field 'panel': no object at path 'Missing'"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Button","onClick":{"target":"/A","type":"RuntimeProbe","op":"nope"}}]}]})",
+         "assets/scenes/Bad.json: object 'A': component Button: field 'onClick': binding names an unknown operation 'RuntimeProbe.nope'"},
+        {R"({"objects":[{"name":"A","colour":1}]})", "assets/scenes/Bad.json: object 'A': unknown key 'colour'"},
+        {R"({"objects":[{"include":"../etc.json"}]})", "must be a path inside assets/scenes"},
+        {R"({"objects":[ )", "assets/scenes/Bad.json: not valid JSON"},
+    };
+    engine_->loadSceneNow("Good");
+    for (const Case& c : cases) {
+        scene("Bad", c.json);
+        try {
+            engine_->loadSceneNow("Bad");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(engine_->activeScene(), "Good");
+        EXPECT_NE(engine_->findByPath("P"), nullptr);
+    }
+}
+
+TEST_F(EngineFixture, SceneNamesArePlainWordsNotPaths) {
+    scene("Good", kProbeScene);
+    engine_->loadSceneNow("Good");
+    for (const char* name : {"../Good", "scenes/Good", "", "Good.json"}) {
+        auto op = SceneManager::LoadSceneAsync(name);
+        EXPECT_TRUE(op->isDone() && op->failed()) << name;
+    }
+    EXPECT_EQ(engine_->activeScene(), "Good");
+}
+
+TEST_F(EngineFixture, IncludedFilesResolveReferencesFromTheirOwnRoot) {
+    std::filesystem::create_directories(dir_ / "scenes" / "parts");
+    std::ofstream(dir_ / "scenes" / "parts" / "panel.json")
+        << R"({"name":"Panel","children":[{"name":"Label","components":[{"type":"Text","text":"hi"}]}],
+              "components":[{"type":"RuntimeProbe","label":"Label","panel":"."}]})";
+    scene("S", R"({"objects":[{"include":"parts/panel.json","name":"First"},{"include":"parts/panel.json","name":"Second","active":false}]})");
+    engine_->loadSceneNow("S");
+    auto* second = engine_->findByPath("Second")->GetComponent<RuntimeProbe>();
+    EXPECT_EQ(second->label.get(), engine_->findByPath("Second/Label")->GetComponent<Text>());
+    EXPECT_EQ(second->panel.get(), engine_->findByPath("Second"));
+    EXPECT_FALSE(engine_->findByPath("Second")->activeSelf());
+}
