@@ -1,0 +1,110 @@
+// The runner's contract as a user sees it: exit status, messages, printing, persistence.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/Runner.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;  // standard output and error together
+};
+
+Result runScript(const std::string& script, const std::string& options = "") {
+    static int n = 0;
+    auto file = std::filesystem::temp_directory_path() / ("haul-runner-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(n++) + ".sim");
+    std::ofstream(file) << script;
+    std::string cmd = std::string(HAUL_BINARY) + " sim " + options + " " + file.string() + " 2>&1";
+    Result r{-1, {}};
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t k;
+        while ((k = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, k);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    // Messages name the script as given; strip the directory for comparisons.
+    auto dir = file.parent_path().string() + "/";
+    for (std::size_t at; (at = r.out.find(dir)) != std::string::npos;) r.out.erase(at, dir.size());
+    auto name = file.filename().string();
+    for (std::size_t at; (at = r.out.find(name)) != std::string::npos;) r.out.replace(at, name.size(), "S");
+    std::filesystem::remove(file);
+    return r;
+}
+
+}  // namespace
+
+TEST(Runner, ExitStatusAndMessageNameTheLine) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"load RuntimeTest\nexpect scene == RuntimeTest\n", 0, ""},
+        {"load RuntimeTest\n\n# a comment\nexpect RuntimeProbe.awakes == 2\n", 1,
+         "S:4: expected RuntimeProbe.awakes == 2, got 1\n"},
+        {"load RuntimeTest\nexpect log lacks \"probe awake Probe\"\n", 1, "S:2: expected log lacks probe awake Probe, got [\"probe awake Probe\",\"probe awake Player\"]\n"},
+        {"fly away\n", 2, "S:1: unknown command 'fly'\n"},
+        {"load RuntimeTest\nexpect Nope.x == 1\n", 2, "S:2: unknown component 'Nope'\n"},
+        {"load RuntimeTest\nexpect RuntimeProbe.nope == 1\n", 2, "S:2: unknown field 'nope' of RuntimeProbe\n"},
+        {"load RuntimeTest\ncall RuntimeProbe.nope\n", 2, "S:2: unknown operation 'nope' of RuntimeProbe\n"},
+        {"load RuntimeTest\ncall RuntimeProbe.ping 3\n", 2, "S:2: ping takes no argument, got the int 3\n"},
+        {"print \"unterminated\n", 2, "S:1: unterminated quoted text\n"},
+        {"load NoSuchScene\n", 2, "S:1: Scene 'NoSuchScene' couldn't be loaded because it is not in the build\n"},
+        {"frames -1\n", 2, "S:1: frames takes a whole number, got '-1'\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = runScript(c.script);
+        EXPECT_EQ(r.status, c.status) << c.script;
+        EXPECT_EQ(r.out, c.output) << c.script;
+    }
+}
+
+TEST(Runner, PrintWritesBareValuesAndListsOneEntryPerLine) {
+    Result r = runScript(
+        "load RuntimeTest\nprint scene\nprint RuntimeProbe.waitSeconds\nprint RuntimeProbe.panelShown\n"
+        "print RuntimeProbe.label.text\nprint \"RuntimeProbe.label.text\"\nprint log\nprint log.count\n"
+        "prefs set_string k \"a \\\"quoted\\\" \\\\ text\"\nprint prefs.string.k\nprefs set_float f 0.1\nprint prefs.float.f\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "RuntimeTest\n1\nfalse\nstart\nstart\nprobe awake Probe\nprobe awake Player\n2\n"
+              "a \"quoted\" \\ text\n0.1\n");
+}
+
+TEST(Runner, ADataDirectoryKeepsTheStoreBetweenRuns) {
+    auto dir = std::filesystem::temp_directory_path() / ("haul-runner-data-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::string opt = "--data-dir " + dir.string();
+    EXPECT_EQ(runScript("prefs set_int kept 5\nframes 1\n", opt).status, 0);
+    Result again = runScript("expect prefs.int.kept == 5\n", opt);
+    EXPECT_EQ(again.status, 0) << again.out;
+    Result fresh = runScript("expect prefs.has.kept == false\n");
+    EXPECT_EQ(fresh.status, 0) << fresh.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Runner, EchoLogWritesTheGameLogToStandardError) {
+    Result r = runScript("load RuntimeTest\n", "--echo-log");
+    EXPECT_NE(r.out.find("log: probe awake Probe\n"), std::string::npos) << r.out;
+    Result quiet = runScript("load RuntimeTest\n");
+    EXPECT_EQ(quiet.out, "");
+}
+
+TEST(Tokenize, QuotesEscapesAndComments) {
+    auto t = haul::tokenize(R"(expect  log has "a \"b\" \\ c" # trailing)");
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[3].text, R"(a "b" \ c)");
+    EXPECT_TRUE(t[3].quoted);
+    EXPECT_TRUE(haul::tokenize("   # only a comment").empty());
+    EXPECT_EQ(haul::tokenize(R"(print "# not a comment")")[1].text, "# not a comment");
+    EXPECT_THROW(haul::tokenize(R"(print "bad \n escape")"), haul::ScriptError);
+}
