@@ -584,7 +584,7 @@ void Engine::runFrame(double dt) {
     unscaledDelta_ = float(dt);
     deltaTime_ = float(dt * timeScale_);
     unscaledTime_ += dt;
-    scaledTime_ += double(deltaTime_);
+    scaledTime_ += dt * double(timeScale_);  // in double, so long runs at small scales stay exact
 
     if (HttpClient* http = Network::client()) http->poll();
     advanceLoads();
