@@ -1,5 +1,6 @@
 #include "frontend/Constant.h"
 
+#include "frontend/Money.h"
 #include "frontend/PrefsKeys.h"
 
 namespace haul {
@@ -26,7 +27,7 @@ void Constant::SetTotalLevelsUnlock() {
 int Constant::GetTotalStars() { return keys::get(keys::TotalStars); }
 
 void Constant::SetTotalStars(int newCount) {
-    keys::set(keys::TotalStars, GetTotalStars() + newCount);
+    keys::set(keys::TotalStars, money::SaturatingAdd(GetTotalStars(), newCount));
     Prefs::Save();
 }
 

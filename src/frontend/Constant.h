@@ -18,7 +18,8 @@ public:
     /// Raises "TotalLevelsUnlock" by one, up to 20.
     static void SetTotalLevelsUnlock();
     static int GetTotalStars();
-    /// Adds newCount (which may be negative) to "TotalStars" and saves the store at once.
+    /// Adds newCount (which may be negative) to "TotalStars", held to the int range, and saves
+    /// the store at once.
     static void SetTotalStars(int newCount);
 
     static void registerType(TypeBuilder<Constant>& t);

@@ -1,11 +1,19 @@
 #include "frontend/QTZApplication.h"
 
 #include "frontend/PrefsKeys.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 
 namespace haul {
 
 void QTZApplication::LoadLevel(std::string name) {
+    // Checked here rather than by the loading scene, which would be left showing a bar that
+    // never fills, with no way back.
+    if (!SceneManager::IsInBuild(name)) {
+        Debug::LogError("QTZApplication.LoadLevel: scene '" + name + "' is not in the build; staying on '" +
+                        SceneManager::GetActiveSceneName() + "'");
+        return;
+    }
     keys::set(keys::QTZSceneToLoadName, name);
     SceneManager::LoadScene("QTZInGameLoading");
 }

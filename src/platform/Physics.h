@@ -51,6 +51,23 @@ public:
     float pendingTorque = 0;
 };
 
+/// Pins this object's body to another body at one point, free to turn about it (a trailer's
+/// hitch). The joint holds while this component, both bodies and their objects take part;
+/// the two bodies do not collide with each other while joined.
+class HingeJoint : public Component {
+public:
+    /// The body pulled along; this object's own Rigidbody (or its nearest parent's) is the other.
+    Ref<Rigidbody> connectedBody;
+    /// The pin on this body and on the connected body, each in its body's own frame (units).
+    Vec2 anchor;
+    Vec2 connectedAnchor;
+    /// Limits the turn of the connected body relative to this one, in degrees.
+    bool useLimits = false;
+    float lowerAngle = -90;
+    float upperAngle = 90;
+    static void registerType(TypeBuilder<HingeJoint>& t);
+};
+
 struct Collision {
     GameObject* gameObject = nullptr;  // the other object
     Collider* collider = nullptr;      // the other collider

@@ -32,6 +32,8 @@ public:
     /// A scene the build does not hold writes an error line and the current scene stays.
     static void LoadScene(std::string_view name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    /// Whether the build holds a scene of that name (a loadable name with a scene file).
+    static bool IsInBuild(std::string_view name);
     static std::string GetActiveSceneName();
 };
 

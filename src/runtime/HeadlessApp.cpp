@@ -1,10 +1,11 @@
 #include "runtime/HeadlessApp.h"
 
-#include <functional>
+#include <algorithm>
 
 #include "platform/Widgets.h"
 #include "runtime/Canvas.h"
 #include "runtime/Engine.h"
+#include "runtime/render/SceneRenderer.h"
 
 namespace haul {
 
@@ -23,23 +24,8 @@ void HeadlessApp::oneShot(const AudioSource&, const AudioClip& clip, float) {
 
 Canvas HeadlessApp::render(int factor) const {
     factor = std::max(1, factor);
-    Canvas canvas(width * factor, height * factor, {0.12f, 0.14f, 0.18f, 1});
-    std::function<void(GameObject&)> draw = [&](GameObject& o) {
-        if (!o.activeSelf()) return;
-        if (auto* rt = o.GetComponent<RectTransform>()) {
-            Rect r{rt->rect.x * factor, rt->rect.y * factor, rt->rect.w * factor, rt->rect.h * factor};
-            canvas.fillRect(r, rt->color);
-            if (auto* img = o.GetComponent<Image>()) {
-                Rect f = r;
-                f.w *= img->fillAmount;
-                canvas.fillRect(f, img->color);
-            }
-            if (auto* b = o.GetComponent<Button>())
-                canvas.fillRect(r, b->interactable ? Color{0.9f, 0.9f, 0.9f, 0.35f} : Color{0.3f, 0.3f, 0.3f, 0.35f});
-        }
-        for (GameObject* c : o.children()) draw(*c);
-    };
-    for (GameObject* r : engine_.roots()) draw(*r);
+    Canvas canvas(width * factor, height * factor);
+    SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, canvas);
     return canvas;
 }
 

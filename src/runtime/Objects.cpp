@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "runtime/Engine.h"
+#include "runtime/SceneLoader.h"
 
 namespace haul {
 
@@ -206,6 +207,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return Engine::get().loadSceneAsync(name);
 }
 std::string SceneManager::GetActiveSceneName() { return Engine::get().activeScene(); }
+bool SceneManager::IsInBuild(std::string_view name) {
+    return SceneLoader::isValidName(name) &&
+           std::filesystem::is_regular_file(Engine::get().config().assetDir / "scenes" / (std::string(name) + ".json"));
+}
 
 bool Input::GetKey(std::string_view key) { return Engine::get().input().held.contains(key); }
 bool Input::GetKeyDown(std::string_view key) { return Engine::get().input().down.contains(key); }

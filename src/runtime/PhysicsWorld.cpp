@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/Engine.h"
@@ -46,10 +47,26 @@ struct PhysicsWorld::ContactListener : b2ContactListener {
     }
 };
 
+// Box2D destroys the joints of a body it destroys; their records are cleared here so that
+// syncJoints never touches a freed joint.
+struct PhysicsWorld::DestructionListener : b2DestructionListener {
+    PhysicsWorld* world = nullptr;
+    void SayGoodbye(b2Joint* joint) override {
+        for (auto& [component, rec] : world->joints_)
+            if (rec.joint == joint) rec.joint = nullptr;
+    }
+    void SayGoodbye(b2Fixture*) override {}
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<ContactListener>()) {
+    : engine_(engine),
+      world_(std::make_unique<b2World>(b2Vec2(0, 0))),
+      listener_(std::make_unique<ContactListener>()),
+      destructionListener_(std::make_unique<DestructionListener>()) {
     listener_->world = this;
     world_->SetContactListener(listener_.get());
+    destructionListener_->world = this;
+    world_->SetDestructionListener(destructionListener_.get());
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -220,6 +237,49 @@ void PhysicsWorld::sync() {
         rb->pendingForce = {};
         rb->pendingTorque = 0;
     }
+    syncJoints();
+}
+
+void PhysicsWorld::syncJoints() {
+    // Joints that take part now, with the bodies they join.
+    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>> live;
+    engine_.forEachLiveComponent([&](Component& comp) {
+        auto* j = dynamic_cast<HingeJoint*>(&comp);
+        if (!j || !j->isActiveAndEnabled()) return true;
+        Rigidbody* own = nullptr;
+        for (GameObject* o = &j->gameObject(); o && !own; o = o->parent()) own = o->GetComponent<Rigidbody>();
+        Rigidbody* other = j->connectedBody.get();
+        auto a = own ? bodies_.find(own) : bodies_.end();
+        auto b = other ? bodies_.find(other) : bodies_.end();
+        if (a != bodies_.end() && b != bodies_.end() && a->second.body != b->second.body)
+            live[j] = {a->second.body, b->second.body};
+        return true;
+    });
+    for (auto it = joints_.begin(); it != joints_.end();) {
+        auto l = live.find(it->first);
+        bool keep = l != live.end() && it->second.joint && l->second.first == it->second.bodyA &&
+                    l->second.second == it->second.bodyB;
+        if (!keep) {
+            if (it->second.joint) world_->DestroyJoint(it->second.joint);
+            it = joints_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [j, pair] : live) {
+        if (joints_.count(j)) continue;
+        b2RevoluteJointDef def;
+        def.bodyA = pair.first;
+        def.bodyB = pair.second;
+        def.localAnchorA.Set(j->anchor.x, j->anchor.y);
+        def.localAnchorB.Set(j->connectedAnchor.x, j->connectedAnchor.y);
+        def.referenceAngle = 0;  // limits count from the two bodies' frames lined up
+        def.collideConnected = false;
+        def.enableLimit = j->useLimits;
+        def.lowerAngle = std::min(j->lowerAngle, j->upperAngle) * kDeg;
+        def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDeg;
+        joints_[j] = {world_->CreateJoint(&def), pair.first, pair.second};
+    }
 }
 
 void PhysicsWorld::step(float seconds) {
@@ -264,6 +324,12 @@ void PhysicsWorld::deliverContacts() {
 void PhysicsWorld::forget(GameObject& object) {
     for (auto& c : object.components()) {
         Component* comp = c.get();
+        if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {
+            if (auto j = joints_.find(hinge); j != joints_.end()) {
+                if (j->second.joint) world_->DestroyJoint(j->second.joint);
+                joints_.erase(j);
+            }
+        }
         if (auto* col = dynamic_cast<Collider*>(comp)) {
             if (auto f = fixtures_.find(col); f != fixtures_.end()) {
                 f->second.body->DestroyFixture(f->second.fixture);
@@ -284,5 +350,15 @@ void PhysicsWorld::forget(GameObject& object) {
         }
     }
 }
+
+void HingeJoint::registerType(TypeBuilder<HingeJoint>& t) {
+    t.field("connectedBody", &HingeJoint::connectedBody)
+        .field("anchor", &HingeJoint::anchor)
+        .field("connectedAnchor", &HingeJoint::connectedAnchor)
+        .field("useLimits", &HingeJoint::useLimits)
+        .field("lowerAngle", &HingeJoint::lowerAngle)
+        .field("upperAngle", &HingeJoint::upperAngle);
+}
+HAUL_REGISTER_COMPONENT(HingeJoint)
 
 }  // namespace haul

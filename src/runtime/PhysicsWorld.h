@@ -14,6 +14,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+class b2Joint;
 
 namespace haul {
 
@@ -33,6 +34,7 @@ public:
     void deliver(Collider& a, Collider& b);
 
     struct ContactListener;
+    struct DestructionListener;
 
 private:
     struct BodyRecord {
@@ -48,15 +50,23 @@ private:
         Vec2 offset;
         float offsetAngle = 0;
     };
+    struct JointRecord {
+        b2Joint* joint = nullptr;  // owned by the world; cleared when Box2D destroys it with a body
+        b2Body* bodyA = nullptr;
+        b2Body* bodyB = nullptr;
+    };
     void sync();
+    void syncJoints();
     b2Body* bodyFor(Collider& c, Rigidbody* rb);
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactListener> listener_;
+    std::unique_ptr<DestructionListener> destructionListener_;
     std::map<Rigidbody*, BodyRecord> bodies_;
     std::map<Collider*, BodyRecord> staticBodies_;
     std::map<Collider*, FixtureRecord> fixtures_;
+    std::map<HingeJoint*, JointRecord> joints_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
 };
 

@@ -1,0 +1,14 @@
+#include "daily/DailyBackButton.h"
+
+#include "frontend/QTZApplication.h"
+
+namespace haul {
+
+void DailyBackButton::backToMainMenu() { QTZApplication::LoadLevel("MainMenu"); }
+
+void DailyBackButton::registerType(TypeBuilder<DailyBackButton>& t) {
+    t.op("backToMainMenu", &DailyBackButton::backToMainMenu);
+}
+HAUL_REGISTER_COMPONENT(DailyBackButton)
+
+}  // namespace haul

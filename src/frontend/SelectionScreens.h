@@ -1,0 +1,27 @@
+#pragma once
+// What the two level selection screens share: opening the level buttons and their own
+// loader behind the screen's loading overlay.
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Widgets.h"
+
+namespace haul {
+
+/// Makes the buttons of level indices 0 up to and including openIndex interactable, stopping
+/// at the last button; a negative index opens none. Never makes a button not interactable.
+void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex);
+
+/// Makes the button of openIndex interactable when openIndex is 0 to 19 and that button
+/// exists; nothing otherwise.
+void openOneLevelButton(const std::vector<Ref<Button>>& buttons, int openIndex);
+
+/// Shows the overlay, then loads the scene asynchronously; each frame until it is done sets
+/// the slider to p (0 to 1) and the text to floor(p x 100) followed by "%". A load that fails
+/// (a scene the build does not hold: the engine writes the error line) hides the overlay
+/// again, so the screen stays usable.
+Routine loadBehindOverlay(Ref<GameObject> overlay, Ref<Slider> slider, Ref<Text> percentText, std::string scene);
+
+}  // namespace haul

@@ -1,0 +1,287 @@
+#include "runtime/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace haul {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSubRows = 4;  // sub-scanlines per pixel row, for vertical antialiasing
+
+struct Edge {
+    float yTop, yBottom, xAtTop, dxdy;
+    int dir;
+};
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+Painter::Painter(Canvas& canvas) : canvas_(canvas) { resetClip(); }
+
+void Painter::setClip(Rect r) {
+    clipX0_ = std::clamp(int(std::floor(r.x)), 0, canvas_.width());
+    clipY0_ = std::clamp(int(std::floor(r.y)), 0, canvas_.height());
+    clipX1_ = std::clamp(int(std::ceil(r.x + r.w)), clipX0_, canvas_.width());
+    clipY1_ = std::clamp(int(std::ceil(r.y + r.h)), clipY0_, canvas_.height());
+}
+
+void Painter::resetClip() {
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = canvas_.width();
+    clipY1_ = canvas_.height();
+}
+
+Rect Painter::clip() const {
+    return {float(clipX0_), float(clipY0_), float(clipX1_ - clipX0_), float(clipY1_ - clipY0_)};
+}
+
+void Painter::blend(std::uint8_t* p, Color c, float coverage) {
+    float a = clamp01(c.a) * clamp01(coverage);
+    if (a <= 0) return;
+    // Source over destination, neither premultiplied: a see-through destination (sprite art)
+    // takes the source colour, not a darkened one.
+    float da = p[3] / 255.0f;
+    float outA = a + da * (1 - a);
+    float keep = da * (1 - a) / outA, take = a / outA;
+    p[0] = std::uint8_t(p[0] * keep + clamp01(c.r) * 255.0f * take + 0.5f);
+    p[1] = std::uint8_t(p[1] * keep + clamp01(c.g) * 255.0f * take + 0.5f);
+    p[2] = std::uint8_t(p[2] * keep + clamp01(c.b) * 255.0f * take + 0.5f);
+    p[3] = std::uint8_t(outA * 255.0f + 0.5f);
+}
+
+void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
+    if (c.a <= 0) return;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    std::vector<Edge> edges;
+    for (const Path& path : contours) {
+        const std::size_t n = path.size();
+        if (n < 3) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            Vec2 a = path[i], b = path[(i + 1) % n];
+            if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+            minX = std::min(minX, a.x), maxX = std::max(maxX, a.x);
+            minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
+            if (a.y == b.y) continue;
+            int dir = 1;
+            if (a.y > b.y) {
+                std::swap(a, b);
+                dir = -1;
+            }
+            edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+        }
+    }
+    if (edges.empty()) return;
+    const int x0 = std::max(clipX0_, int(std::floor(minX))), x1 = std::min(clipX1_, int(std::ceil(maxX)));
+    const int y0 = std::max(clipY0_, int(std::floor(minY))), y1 = std::min(clipY1_, int(std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1) return;
+    cover_.assign(std::size_t(x1 - x0), 0.0f);
+    std::vector<std::pair<float, int>> crossings;
+    const float w = 1.0f / kSubRows;
+    auto addSpan = [&](float a, float b) {
+        a = std::max(a, float(x0));
+        b = std::min(b, float(x1));
+        if (b <= a) return;
+        int ia = int(std::floor(a)), ib = int(std::floor(b));
+        if (ia == ib) {
+            cover_[ia - x0] += (b - a) * w;
+            return;
+        }
+        cover_[ia - x0] += (float(ia + 1) - a) * w;
+        for (int i = ia + 1; i < ib; ++i) cover_[i - x0] += w;
+        if (ib < x1) cover_[ib - x0] += (b - float(ib)) * w;
+    };
+    auto& px = canvas_.rgba();
+    for (int y = y0; y < y1; ++y) {
+        std::fill(cover_.begin(), cover_.end(), 0.0f);
+        bool any = false;
+        for (int s = 0; s < kSubRows; ++s) {
+            float sy = float(y) + (float(s) + 0.5f) * w;
+            crossings.clear();
+            for (const Edge& e : edges)
+                if (sy >= e.yTop && sy < e.yBottom) crossings.push_back({e.xAtTop + (sy - e.yTop) * e.dxdy, e.dir});
+            if (crossings.size() < 2) continue;
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            float start = 0;
+            for (auto& [x, dir] : crossings) {
+                int before = winding;
+                winding += dir;
+                if (before == 0 && winding != 0) start = x;
+                else if (before != 0 && winding == 0) {
+                    addSpan(start, x);
+                    any = true;
+                }
+            }
+        }
+        if (!any) continue;
+        std::uint8_t* row = &px[(std::size_t(y) * canvas_.width()) * 4];
+        for (int x = x0; x < x1; ++x) {
+            float cv = cover_[x - x0];
+            if (cv > 0.002f) blend(row + std::size_t(x) * 4, c, std::min(1.0f, cv));
+        }
+    }
+}
+
+void Painter::fillRect(Rect r, Color c) { fillPath(rectPath(r), c); }
+
+void Painter::fillRoundedRect(Rect r, float radius, Color c) { fillPath(roundedRectPath(r, radius), c); }
+
+void Painter::strokeRoundedRect(Rect r, float radius, float width, Color c) {
+    width = std::min(width, std::min(r.w, r.h) / 2);
+    if (width <= 0) return;
+    Rect inner{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
+    fillPaths({roundedRectPath(r, radius), reversed(roundedRectPath(inner, std::max(0.0f, radius - width)))}, c);
+}
+
+void Painter::fillEllipse(Vec2 centre, float rx, float ry, Color c) { fillPath(ellipsePath(centre, rx, ry), c); }
+
+void Painter::strokeCircle(Vec2 centre, float r, float width, Color c) {
+    width = std::min(width, r);
+    if (width <= 0) return;
+    fillPaths({ellipsePath(centre, r, r), reversed(ellipsePath(centre, r - width, r - width))}, c);
+}
+
+void Painter::line(Vec2 a, Vec2 b, float width, Color c) {
+    Vec2 d = b - a;
+    float len = d.length();
+    if (len <= 0) return;
+    Vec2 n{-d.y / len * width / 2, d.x / len * width / 2};
+    fillPath({a + n, b + n, b - n, a - n}, c);
+}
+
+bool Painter::inFill(const FillMask& fill, Rect dst, float x, float y) const {
+    switch (fill.method) {
+        case FillMask::Method::Full: return true;
+        case FillMask::Method::Horizontal: return x < dst.x + dst.w * fill.amount;
+        case FillMask::Method::Vertical: return y >= dst.y + dst.h * (1 - fill.amount);
+        case FillMask::Method::Radial: {
+            if (fill.amount >= 1) return true;
+            if (fill.amount <= 0) return false;
+            float dx = x - (dst.x + dst.w / 2), dy = y - (dst.y + dst.h / 2);
+            float angle = std::atan2(dx, -dy);  // 0 at the top, growing clockwise on the screen
+            if (angle < 0) angle += 2 * kPi;
+            return angle <= fill.amount * 2 * kPi;
+        }
+    }
+    return true;
+}
+
+void Painter::fillMasked(Rect dst, Color c, FillMask fill) {
+    if (fill.method == FillMask::Method::Full) {
+        fillRect(dst, c);
+        return;
+    }
+    if (fill.amount <= 0 || c.a <= 0) return;
+    const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
+    const int y0 = std::max(clipY0_, int(std::floor(dst.y))), y1 = std::min(clipY1_, int(std::ceil(dst.y + dst.h)));
+    auto& px = canvas_.rgba();
+    for (int y = y0; y < y1; ++y) {
+        float cy = std::min(float(y + 1), dst.y + dst.h) - std::max(float(y), dst.y);
+        for (int x = x0; x < x1; ++x) {
+            if (!inFill(fill, dst, x + 0.5f, y + 0.5f)) continue;
+            float cx = std::min(float(x + 1), dst.x + dst.w) - std::max(float(x), dst.x);
+            blend(&px[(std::size_t(y) * canvas_.width() + x) * 4], c, clamp01(cx) * clamp01(cy));
+        }
+    }
+}
+
+void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill) {
+    if (dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
+    if (fill.method != FillMask::Method::Full && fill.amount <= 0) return;
+    const int iw = image.width(), ih = image.height();
+    const auto& src = image.rgba();
+    const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
+    const int y0 = std::max(clipY0_, int(std::floor(dst.y))), y1 = std::min(clipY1_, int(std::ceil(dst.y + dst.h)));
+    // Shrinking averages a small grid of samples per pixel, so thin strokes do not flicker.
+    const int grid = std::clamp(int(std::ceil(std::max(iw / dst.w, ih / dst.h))), 1, 4);
+    const float sx = float(iw) / dst.w, sy = float(ih) / dst.h;
+    auto& px = canvas_.rgba();
+    for (int y = y0; y < y1; ++y) {
+        float cy = clamp01(std::min(float(y + 1), dst.y + dst.h) - std::max(float(y), dst.y));
+        for (int x = x0; x < x1; ++x) {
+            if (!inFill(fill, dst, x + 0.5f, y + 0.5f)) continue;
+            float cx = clamp01(std::min(float(x + 1), dst.x + dst.w) - std::max(float(x), dst.x));
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int gy = 0; gy < grid; ++gy)
+                for (int gx = 0; gx < grid; ++gx) {
+                    float u = (x + (gx + 0.5f) / grid - dst.x) * sx - 0.5f;
+                    float v = (y + (gy + 0.5f) / grid - dst.y) * sy - 0.5f;
+                    int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+                    float fu = u - u0, fv = v - v0;
+                    for (int k = 0; k < 4; ++k) {
+                        int uu = std::clamp(u0 + (k & 1), 0, iw - 1), vv = std::clamp(v0 + (k >> 1), 0, ih - 1);
+                        float wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
+                        const std::uint8_t* s = &src[(std::size_t(vv) * iw + uu) * 4];
+                        float sa = s[3] * wgt;
+                        r += s[0] * sa, g += s[1] * sa, b += s[2] * sa, a += sa;
+                    }
+                }
+            if (a <= 0) continue;
+            Color c{r / a / 255.0f * tint.r, g / a / 255.0f * tint.g, b / a / 255.0f * tint.b,
+                    a / (255.0f * grid * grid) * tint.a};
+            blend(&px[(std::size_t(y) * canvas_.width() + x) * 4], c, cx * cy);
+        }
+    }
+}
+
+void Painter::drawMask(const Mask& mask, int x, int y, Color c) {
+    if (c.a <= 0) return;
+    const int x0 = std::max(clipX0_, x), x1 = std::min(clipX1_, x + mask.width);
+    const int y0 = std::max(clipY0_, y), y1 = std::min(clipY1_, y + mask.height);
+    auto& px = canvas_.rgba();
+    for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) {
+            std::uint8_t m = mask.alpha[std::size_t(yy - y) * mask.width + (xx - x)];
+            if (m) blend(&px[(std::size_t(yy) * canvas_.width() + xx) * 4], c, m / 255.0f);
+        }
+}
+
+Path Painter::rectPath(Rect r) { return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}; }
+
+Path Painter::roundedRectPath(Rect r, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    if (radius < 0.5f) return rectPath(r);
+    Path p;
+    const int steps = std::clamp(int(radius / 2), 3, 12);
+    const Vec2 corners[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    for (int c = 0; c < 4; ++c) {
+        float start = -kPi / 2 + c * kPi / 2;  // clockwise on the screen from the top-right corner
+        for (int i = 0; i <= steps; ++i) {
+            float a = start + (kPi / 2) * i / steps;
+            p.push_back({corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
+        }
+    }
+    return p;
+}
+
+Path Painter::ellipsePath(Vec2 centre, float rx, float ry, int segments) {
+    if (segments <= 0) segments = std::clamp(int(std::max(rx, ry) * 0.8f), 12, 96);
+    Path p;
+    p.reserve(std::size_t(segments));
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * i / segments;
+        p.push_back({centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry});
+    }
+    return p;
+}
+
+Path Painter::reversed(Path p) {
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+Path Painter::transformed(const Path& p, Vec2 origin, float degrees) {
+    float c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    Path out;
+    out.reserve(p.size());
+    for (Vec2 v : p) out.push_back({origin.x + v.x * c - v.y * s, origin.y + v.x * s + v.y * c});
+    return out;
+}
+
+}  // namespace haul

@@ -1,0 +1,73 @@
+#pragma once
+// The software renderer of the window and of screen captures. One frame, back to front:
+// the world from above (when the scene has one), every widget of the scene in hierarchy
+// order (parents before children, so a panel covers what came before it), the text areas
+// of the immediate-mode pass, then overlays (the ad SDKs' ads). The canvas of the scenes is
+// 1280 x 720 units; an image of another size scales it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Handle.h"
+#include "platform/Object.h"
+#include "platform/Widgets.h"
+#include "runtime/Canvas.h"
+#include "runtime/render/FontCache.h"
+#include "runtime/render/SpriteLibrary.h"
+#include "runtime/render/UiPainter.h"
+#include "runtime/render/WorldView.h"
+
+namespace haul {
+
+class Engine;
+
+/// Where the pointer is, for the hover and pressed looks of buttons.
+struct PointerState {
+    Ref<GameObject> hovered;  // the button under the pointer
+    Ref<GameObject> pressed;  // the button the pointer went down on, while it is held
+};
+
+struct RenderOptions {
+    bool world = true;
+    PointerState pointer;
+    /// Draws over everything else, after the scene's own widgets.
+    std::function<void(UiPainter&)> overlay;
+};
+
+class SceneRenderer {
+public:
+    static constexpr int kCanvasWidth = 1280, kCanvasHeight = 720;
+
+    explicit SceneRenderer(std::filesystem::path assetDir);
+    /// One renderer per asset folder for the process (fonts and sprites are loaded once).
+    static SceneRenderer& forAssets(const std::filesystem::path& assetDir);
+
+    /// Draws the engine's current frame into the canvas (any size; the scene is scaled to
+    /// its width). Runs the immediate-mode pass unless called from inside one.
+    void render(Engine& engine, Canvas& canvas, const RenderOptions& options = {});
+    Canvas render(Engine& engine, int factor, const RenderOptions& options = {});
+
+    /// What the last render drew, in order, in canvas units.
+    const std::vector<DrawItem>& items() const { return items_; }
+    /// The topmost drawn thing at a canvas point that takes the pointer, or nullptr.
+    const DrawItem* hit(float x, float y) const;
+    /// The button an item belongs to: its object's, else the nearest parent's (a press on a
+    /// button's icon or label is a press on the button).
+    static Button* buttonOf(const DrawItem& item);
+
+    FontCache& fonts() { return fonts_; }
+    SpriteLibrary& sprites() { return sprites_; }
+    WorldView& world() { return world_; }
+
+private:
+    void drawWidgets(GameObject& object, UiPainter& ui, const RenderOptions& options);
+
+    FontCache fonts_;
+    SpriteLibrary sprites_;
+    WorldView world_;
+    std::vector<DrawItem> items_;
+    bool rendering_ = false;
+};
+
+}  // namespace haul

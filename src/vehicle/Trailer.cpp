@@ -1,0 +1,180 @@
+#include "vehicle/Trailer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Time.h"
+#include "vehicle/VehicleController.h"
+
+namespace haul {
+
+namespace {
+constexpr float kDeg = 3.14159265358979f / 180.0f;
+// Beyond this distance from the pin (units) a vehicle that touched the hitch is forgotten.
+constexpr float kForgetDistance = 12;
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 rotate(Vec2 v, float degrees) {
+    float c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+Vec2 flat(Vec3 v) { return {v.x, v.y}; }
+
+VehicleController* vehicleOf(Collider& c) {
+    Rigidbody* rb = c.attachedRigidbody();
+    GameObject* o = rb ? &rb->gameObject() : &c.gameObject();
+    return o->GetComponent<VehicleController>();
+}
+}  // namespace
+
+Vec2 Trailer::pinLocal() const {
+    GameObject* h = hitch.get();
+    if (!h) return {0, 0};
+    Vec2 d = flat(h->transform().position()) - flat(transform().position());
+    return rotate(d, -transform().angleZ());
+}
+
+Vec2 Trailer::pinPosition() const {
+    return flat(transform().position()) + rotate(pinLocal(), transform().angleZ());
+}
+
+float Trailer::distanceToPin(const VehicleController& v) const {
+    return (v.rearHitchPosition() - pinPosition()).length();
+}
+
+void Trailer::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
+
+void Trailer::Start() {
+    if (!hitchedAtStart || hitched) return;
+    struct Ctx {
+        const Trailer* self;
+        VehicleController* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+    } ctx{this};
+    detail::forEachLiveComponent(
+        [](Component& c, void* p) {
+            auto* ctx = static_cast<Ctx*>(p);
+            if (auto* v = dynamic_cast<VehicleController*>(&c)) {
+                float d = ctx->self->distanceToPin(*v);
+                if (d < ctx->best) {
+                    ctx->best = d;
+                    ctx->nearest = v;
+                }
+            }
+            return true;
+        },
+        &ctx);
+    if (ctx.nearest) hitchTo(*ctx.nearest);
+}
+
+void Trailer::hitchTo(VehicleController& vehicle) {
+    Rigidbody* towing = vehicle.body();
+    if (!towing) return;
+    auto* joint = gameObject().GetComponent<HingeJoint>();
+    if (!joint) joint = &gameObject().AddComponent<HingeJoint>();
+    joint->connectedBody = towing;
+    joint->anchor = pinLocal();
+    joint->connectedAnchor = vehicle.rearHitch;
+    joint->useLimits = true;
+    joint->lowerAngle = -maxFold;
+    joint->upperAngle = maxFold;
+    joint->setEnabled(true);
+    hitched = true;
+    towedBy = &vehicle.gameObject();
+    candidate_ = nullptr;
+}
+
+void Trailer::detach() {
+    if (auto* joint = gameObject().GetComponent<HingeJoint>()) {
+        joint->setEnabled(false);
+        joint->connectedBody = nullptr;
+    }
+    hitched = false;
+    towedBy = nullptr;
+}
+
+Trailer* Trailer::towedByVehicle(const GameObject& vehicle) {
+    Trailer* found = nullptr;
+    struct Ctx {
+        const GameObject* vehicle;
+        Trailer** found;
+    } ctx{&vehicle, &found};
+    detail::forEachLiveComponent(
+        [](Component& c, void* p) {
+            auto* ctx = static_cast<Ctx*>(p);
+            auto* t = dynamic_cast<Trailer*>(&c);
+            if (t && t->hitched && t->towedBy.get() == ctx->vehicle) {
+                *ctx->found = t;
+                return false;
+            }
+            return true;
+        },
+        &ctx);
+    return found;
+}
+
+float Trailer::inertia() {
+    Rigidbody& rb = *body_;
+    if (rb.mass != inertiaMass_) {
+        inertia_ = VehicleController::inertiaOf(rb);
+        inertiaMass_ = rb.mass;
+    }
+    return inertia_;
+}
+
+void Trailer::OnTriggerEnter(Collider& other) {
+    if (hitched) return;
+    if (VehicleController* v = vehicleOf(other)) {
+        if (distanceToPin(*v) <= hitchRange) hitchTo(*v);
+        else candidate_ = v;
+    }
+}
+
+void Trailer::FixedUpdate() {
+    if (hitched && !towedBy) detach();  // the vehicle is gone
+    if (!hitched) {
+        if (VehicleController* v = candidate_.get()) {
+            float d = distanceToPin(*v);
+            if (!v->gameObject().activeInHierarchy() || d > kForgetDistance) candidate_ = nullptr;
+            else if (d <= hitchRange) hitchTo(*v);
+        }
+    }
+
+    Rigidbody* rb = body_.get();
+    if (!rb || rb->bodyType != "dynamic") return;
+    float dt = Time::deltaTime();
+    if (!hitched) {
+        // Parking brake: the trailer stands where it was left, pushed only by force.
+        rb->AddForce(rb->velocity * (-rb->mass * 0.5f / dt));
+        rb->AddTorque(-rb->angularVelocity * kDeg * 0.5f / dt * inertia());
+        return;
+    }
+    // Sideways grip at the axle: an impulse that takes away the share `grip` of the axle's
+    // slide, sized by the body's response at that point (mass and turning inertia).
+    Vec2 right = transform().right();
+    Vec2 axlePoint = flat(transform().position()) + rotate({0, axle}, transform().angleZ());
+    float slide = dot(rb->GetPointVelocity(axlePoint), right);
+    float turning = inertia();
+    float response = 1 / rb->mass + (turning > 0 ? axle * axle / turning : 0);
+    float impulse = -grip * slide / response;
+    rb->AddForceAtPosition(right * (impulse / dt), axlePoint);
+    // Rolling resistance along the trailer.
+    Vec2 forward = transform().up();
+    float along = dot(rb->velocity, forward);
+    rb->AddForce(forward * (-rb->mass * std::min(1.0f, std::fabs(along) / dt) * (along > 0 ? 1.0f : -1.0f)));
+}
+
+void Trailer::registerType(TypeBuilder<Trailer>& t) {
+    t.field("hitch", &Trailer::hitch)
+        .field("hitchRange", &Trailer::hitchRange)
+        .field("hitchedAtStart", &Trailer::hitchedAtStart)
+        .field("axle", &Trailer::axle)
+        .field("grip", &Trailer::grip)
+        .field("maxFold", &Trailer::maxFold)
+        .field("hitched", &Trailer::hitched)
+        .field("towedBy", &Trailer::towedBy)
+        .op("detach", &Trailer::detach);
+}
+HAUL_REGISTER_COMPONENT(Trailer)
+
+}  // namespace haul

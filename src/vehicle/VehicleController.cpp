@@ -1,0 +1,118 @@
+#include "vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Input.h"
+#include "platform/Time.h"
+#include "vehicle/MobileControls.h"
+
+namespace haul {
+
+namespace {
+constexpr float kDeg = 3.14159265358979f / 180.0f;
+// Share of the turn-rate error the step corrects: the rest lets a knock from a wall show.
+constexpr float kYawResponse = 0.6f;
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+Vec2 rotate(Vec2 v, float degrees) {
+    float c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void collectBoxes(GameObject& o, Rigidbody& body, std::vector<DriveModel::Box>& out) {
+    if (!o.activeInHierarchy()) return;
+    Vec3 bp = body.transform().position();
+    float ba = body.transform().angleZ();
+    for (auto& c : o.components()) {
+        auto* col = dynamic_cast<Collider*>(c.get());
+        if (!col || !col->enabled() || col->attachedRigidbody() != &body) continue;
+        Vec3 p = o.transform().position();
+        Vec2 local = rotate({p.x - bp.x, p.y - bp.y}, -ba) + col->center;
+        Vec3 s = o.transform().localScale;
+        out.push_back({{col->size.x * s.x, col->size.y * s.y}, local});
+    }
+    for (GameObject* child : o.children()) collectBoxes(*child, body, out);
+}
+}  // namespace
+
+void VehicleController::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
+
+float VehicleController::inertiaOf(Rigidbody& body) {
+    std::vector<DriveModel::Box> boxes;
+    collectBoxes(body.gameObject(), body, boxes);
+    return DriveModel::inertia(body.mass, boxes);
+}
+
+float VehicleController::turningInertia() {
+    Rigidbody& rb = *body_;
+    if (rb.mass != inertiaMass_) {
+        inertia_ = inertiaOf(rb);
+        inertiaMass_ = rb.mass;
+    }
+    return inertia_;
+}
+
+DriveInput VehicleController::readInput() {
+    DriveInput in;
+    if (!acceptInput) return in;
+    in.throttle = Input::GetAxis("Vertical");
+    in.steering = Input::GetAxis("Horizontal");
+    in.brake = Input::GetKey("space") ? 1.0f : 0.0f;
+    if (!controls_) controls_ = FindObjectOfType<MobileControls>();
+    if (auto* mc = controls_.get()) {
+        DriveInput touch = mc->driveInput();
+        in.throttle += touch.throttle;
+        in.steering += touch.steering;
+        in.brake = std::max(in.brake, touch.brake);
+    }
+    in.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
+    in.steering = std::clamp(in.steering, -1.0f, 1.0f);
+    in.brake = std::clamp(in.brake, 0.0f, 1.0f);
+    return in;
+}
+
+Vec2 VehicleController::rearHitchPosition() const {
+    Vec3 p = transform().position();
+    return Vec2{p.x, p.y} + rotate(rearHitch, transform().angleZ());
+}
+
+void VehicleController::FixedUpdate() {
+    Rigidbody* rb = body_.get();
+    if (!rb || rb->bodyType != "dynamic") return;
+    float dt = Time::deltaTime();
+    Vec2 forward = transform().up(), right = transform().right();
+    DriveModel::Motion motion{dot(rb->velocity, forward), dot(rb->velocity, right)};
+    speed = motion.forwardSpeed;
+    sideSpeed = motion.sideSpeed;
+
+    DriveInput in = readInput();
+    steering = DriveModel::steer(steering, in.steering, steerSpeed, dt);
+    DriveModel::Command cmd = DriveModel::drive(*this, motion, steering, in, dt);
+
+    rb->AddForce((forward * cmd.forwardAcceleration + right * cmd.sideAcceleration) * rb->mass);
+    float yawError = (cmd.yawRate - rb->angularVelocity) * kDeg;  // rad/s
+    rb->AddTorque(turningInertia() * yawError / dt * kYawResponse);
+}
+
+void VehicleController::registerType(TypeBuilder<VehicleController>& t) {
+    t.field("maxSpeed", &DriveModel::Tuning::maxSpeed)
+        .field("maxReverseSpeed", &DriveModel::Tuning::maxReverseSpeed)
+        .field("acceleration", &DriveModel::Tuning::acceleration)
+        .field("brakeDeceleration", &DriveModel::Tuning::brakeDeceleration)
+        .field("coastDeceleration", &DriveModel::Tuning::coastDeceleration)
+        .field("grip", &DriveModel::Tuning::grip)
+        .field("maxSteerAngle", &DriveModel::Tuning::maxSteerAngle)
+        .field("wheelBase", &DriveModel::Tuning::wheelBase)
+        .field("maxCornering", &DriveModel::Tuning::maxCornering)
+        .field("steerSpeed", &DriveModel::Tuning::steerSpeed)
+        .field("acceptInput", &VehicleController::acceptInput)
+        .field("rearHitch", &VehicleController::rearHitch)
+        .field("speed", &VehicleController::speed)
+        .field("sideSpeed", &VehicleController::sideSpeed)
+        .field("steering", &VehicleController::steering);
+}
+HAUL_REGISTER_COMPONENT(VehicleController)
+
+}  // namespace haul

@@ -1,0 +1,49 @@
+// Every scene the build holds loads, and runs a few seconds without a broken reference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/Application.h"
+#include "platform/Audio.h"
+#include "platform/Net.h"
+#include "runtime/Engine.h"
+#include "runtime/HeadlessApp.h"
+#include "runtime/ScriptedHttpClient.h"
+
+using namespace haul;
+
+namespace {
+std::vector<std::string> sceneNames() {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(HAUL_SOURCE_DIR) / "assets" / "scenes"))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+TEST(AllScenes, LoadAndRunWithoutBrokenReferences) {
+    auto data = std::filesystem::temp_directory_path() / ("haul-allscenes-" + std::to_string(::getpid()));
+    for (const std::string& name : sceneNames()) {
+        SCOPED_TRACE(name);
+        Engine engine({std::filesystem::path(HAUL_SOURCE_DIR) / "assets", data, {}});
+        HeadlessApp app(engine, data);
+        setAppServices(&app);
+        setAudioDevice(&app);
+        ScriptedHttpClient http;
+        Network::setClient(&http);
+        try {
+            engine.loadSceneNow(name);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        for (int i = 0; i < 120 && engine.activeScene() == name; ++i) engine.runFrame(1.0 / 60);
+        for (const std::string& line : engine.recorder().errors)
+            EXPECT_EQ(line.find("Object reference not set"), std::string::npos) << line;
+        Network::setClient(nullptr);
+        setAppServices(nullptr);
+        setAudioDevice(nullptr);
+    }
+    std::filesystem::remove_all(data);
+}

@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""Writes the playable levels, assets/scenes/levels/level00.json to level20.json, from the
+compact descriptions in levels.py.
+
+    python3 tools/levelgen/levelgen.py          # write every level
+    python3 tools/levelgen/levelgen.py --check  # exit 1 when a committed file differs
+
+A level is one root object "LevelNN" whose own renderer is the ground. Its route is a chain
+of axis-aligned road segments walled on both sides (solid "Boundary" colliders) and closed at
+both ends; things along it are placed by station (units from the route's start along the
+centre line) and offset (units right of the centre line, facing the way of travel).
+Units: scene units (one is a metre); angles in degrees, counter-clockwise, 0 facing +y.
+"""
+import argparse
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from jsonfmt import format_json  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LEVEL_DIR = os.path.join(ROOT, "assets", "scenes", "levels")
+
+WALL = 1.0          # wall thickness
+MARGIN = 40.0       # ground beyond the outermost road edge
+TRUCK_HALF_LENGTH = 2.25
+TOW_BEHIND = 2.5    # the truck's tow point behind its centre (VehicleController.rearHitch)
+PIN_AHEAD = 5.0     # the trailer's hitch pin ahead of its centre (trailer.json "Hitch")
+
+# Looks: colour and layer of each kind of thing.
+GROUND = [0.34, 0.52, 0.28, 1]
+ROAD = [0.24, 0.24, 0.26, 1]
+MARKING = [0.92, 0.92, 0.85, 1]
+WALL_COLOR = [0.78, 0.78, 0.74, 1]
+COIN = [1.0, 0.82, 0.1, 1]
+ARROW = [1.0, 0.9, 0.2, 1]
+BUILDINGS = [[0.62, 0.5, 0.42, 1], [0.55, 0.58, 0.66, 1], [0.7, 0.66, 0.55, 1], [0.48, 0.44, 0.5, 1],
+             [0.66, 0.4, 0.36, 1]]
+TREE = [0.16, 0.4, 0.18, 1]
+L_ROAD, L_MARK, L_SCENERY, L_ZONE, L_THING, L_EFFECT = 1, 2, 2, 3, 4, 8
+
+
+def renderer(shape, size, color, layer):
+    return {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": list(color), "layer": layer}
+
+
+def collider(size, trigger=False):
+    c = {"type": "BoxCollider", "size": list(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def rnd(v):
+    """Rounds a coordinate for the file: 0.01 units, no negative zero."""
+    r = round(v, 2)
+    return 0.0 if r == 0 else (int(r) if r == int(r) else r)
+
+
+class Route:
+    """A chain of axis-aligned segments, read by station along the centre line."""
+
+    def __init__(self, points, width):
+        self.points = [tuple(map(float, p)) for p in points]
+        self.width = float(width)
+        self.segments = []  # (start, unit direction, length, station at start)
+        station = 0.0
+        for a, b in zip(self.points, self.points[1:]):
+            dx, dy = b[0] - a[0], b[1] - a[1]
+            if dx != 0 and dy != 0:
+                raise ValueError(f"route segment {a} -> {b} is not axis-aligned")
+            length = math.hypot(dx, dy)
+            if length <= 0:
+                raise ValueError(f"route segment {a} -> {b} is empty")
+            self.segments.append((a, (dx / length, dy / length), length, station))
+            station += length
+        for (_, d1, _, _), (_, d2, _, _) in zip(self.segments, self.segments[1:]):
+            if d1[0] * d2[0] + d1[1] * d2[1] < -0.5:
+                raise ValueError("route turns back on itself")
+        self.length = station
+
+    def corners(self):
+        return [seg[3] for seg in self.segments[1:]]
+
+    def frame(self, s):
+        """Centre-line point and direction at station s (beyond the ends: straight on)."""
+        for start, d, length, st in self.segments:
+            if s <= st + length:
+                break
+        t = s - st
+        return (start[0] + d[0] * t, start[1] + d[1] * t), d
+
+    def place(self, s, offset=0.0):
+        """World point, heading angle at station s, offset units to the right."""
+        p, d = self.frame(s)
+        right = (d[1], -d[0])
+        return (p[0] + right[0] * offset, p[1] + right[1] * offset), heading(d)
+
+
+def heading(d):
+    return math.degrees(math.atan2(-d[0], d[1]))
+
+
+class Level:
+    """Collects the objects of one level, in world coordinates, and writes its file."""
+
+    def __init__(self, index, objective):
+        self.index = index
+        self.objective = objective
+        self.name = f"Level{index:02d}"
+        self.objects = []
+        self.arrows = []
+        self.route = None
+        self.rng = random.Random(1000 + index)
+        self.reserved = []  # (from station, to station) kept free of random hazards
+        self.names = set()
+
+    # ---- geometry -------------------------------------------------------------------
+    def road(self, points, width=14):
+        self.route = Route(points, width)
+        r = self.route
+        for i, (start, d, length, st) in enumerate(r.segments):
+            mid = (start[0] + d[0] * length / 2, start[1] + d[1] * length / 2)
+            self.add(f"Road{i}", mid, heading(d), [renderer("box", (r.width, length + r.width), ROAD, L_ROAD)])
+            self.add(f"Marking{i}", mid, heading(d), [renderer("box", (0.3, max(1, length - r.width)), MARKING, L_MARK)])
+        self._walls()
+        self._scenery()
+        for c in r.corners():
+            self.reserved.append((c - 30, c + 30))
+        self.reserved.append((-10, 22))
+        self.reserved.append((r.length - 20, r.length + 10))
+
+    def _walls(self):
+        r = self.route
+        h = r.width / 2 + WALL / 2
+        for side in (1, -1):  # right, left
+            verts = []
+            for i, (start, d, length, st) in enumerate(r.segments):
+                right = (d[1], -d[0])
+                if i == 0:
+                    verts.append((start[0] + right[0] * h * side - d[0] * h, start[1] + right[1] * h * side - d[1] * h))
+                else:
+                    _, pd, _, _ = r.segments[i - 1]
+                    pr = (pd[1], -pd[0])
+                    verts.append((start[0] + (right[0] + pr[0]) * h * side, start[1] + (right[1] + pr[1]) * h * side))
+            end_start, d, length, _ = r.segments[-1]
+            right = (d[1], -d[0])
+            end = (end_start[0] + d[0] * length, end_start[1] + d[1] * length)
+            verts.append((end[0] + right[0] * h * side + d[0] * h, end[1] + right[1] * h * side + d[1] * h))
+            for a, b in zip(verts, verts[1:]):
+                dx, dy = b[0] - a[0], b[1] - a[1]
+                length = math.hypot(dx, dy)
+                self.wall(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), heading((dx / length, dy / length)), length + WALL)
+        # End caps across the road, behind the start and beyond the finish.
+        for s in (-r.width / 2 - WALL / 2, r.length + r.width / 2 + WALL / 2):
+            p, a = r.place(s)
+            self.wall(p, a + 90, r.width + 2 * WALL)
+
+    def wall(self, pos, angle, length):
+        self.add("Wall", pos, angle, [collider((WALL, length)), renderer("box", (WALL, length), WALL_COLOR, L_SCENERY)],
+                 tag="Boundary")
+
+    def _scenery(self):
+        r = self.route
+        for start, d, length, st in r.segments:
+            s = st + 8
+            while s < st + length - 8:
+                for side in (1, -1):
+                    off = side * (r.width / 2 + WALL + 7 + self.rng.uniform(0, 4))
+                    p, a = r.place(s, off)
+                    if self._clear_of_road(p, 6):
+                        if self.rng.random() < 0.65:
+                            w, l = self.rng.choice([(9, 9), (10, 7), (8, 12)])
+                            self.add("Building", p, a, [renderer("box", (w, l), self.rng.choice(BUILDINGS), L_SCENERY)])
+                        else:
+                            self.add("Tree", p, a, [renderer("circle", (4, 4), TREE, L_SCENERY)])
+                s += 16
+
+    def _clear_of_road(self, p, radius):
+        r = self.route
+        for start, d, length, st in r.segments:
+            end = (start[0] + d[0] * length, start[1] + d[1] * length)
+            x0, x1 = sorted((start[0], end[0]))
+            y0, y1 = sorted((start[1], end[1]))
+            m = r.width / 2 + WALL + radius
+            if x0 - m < p[0] < x1 + m and y0 - m < p[1] < y1 + m:
+                return False
+        return True
+
+    # ---- objects --------------------------------------------------------------------
+    def add(self, name, pos, angle, components, tag=None, active=True, children=None, unique=False):
+        if unique:
+            if name in self.names:
+                raise ValueError(f"{self.name}: two objects named {name}")
+            self.names.add(name)
+        o = {"name": name, "pos": pos, "angle": angle, "components": components}
+        if tag:
+            o["tag"] = tag
+        if not active:
+            o["active"] = False
+        if children:
+            o["children"] = children
+        self.objects.append(o)
+        return o
+
+    def at(self, s, offset=0.0):
+        return self.route.place(s, offset)
+
+    def reserve(self, s, before=10, after=10):
+        self.reserved.append((s - before, s + after))
+
+    def vehicle(self, s, prefab="vehicle/truck.json"):
+        p, a = self.at(s)
+        self.objects.append({"include": prefab, "pos": p, "angle": a})
+        self.start_station = s
+
+    def towed_trailer(self, prefab="vehicle/trailer.json", name="Trailer"):
+        """A trailer pinned behind the vehicle placed last: it starts hitched."""
+        s = self.start_station - TOW_BEHIND - PIN_AHEAD
+        p, a = self.at(s)
+        self.objects.append({"include": prefab, "name": name, "pos": p, "angle": a})
+        self.names.add(name)
+
+    def parked_trailer(self, s, offset, prefab="vehicle/trailer.json", name="Trailer"):
+        p, a = self.at(s, offset)
+        self.objects.append({"include": prefab, "name": name, "pos": p, "angle": a})
+        self.names.add(name)
+        self.reserve(s, 20, 30)
+
+    def coins(self, s0, s1, step=10, offset=0.0):
+        s = s0
+        while s <= s1:
+            p, a = self.at(s, offset)
+            self.add("Coin", p, a, [collider((1.6, 1.6), True), renderer("circle", (1.2, 1.2), COIN, L_THING)])
+            s += step
+
+    def prop(self, s, offset, kind="Crate"):
+        size, color = {"Cone": ((1, 1), [1, 0.45, 0.05, 1]), "Crate": ((1.6, 1.6), [0.6, 0.42, 0.22, 1]),
+                       "RoadBlock": ((3, 1), [0.9, 0.15, 0.15, 1]), "Bin": ((1.2, 1.2), [0.2, 0.45, 0.25, 1])}[kind]
+        p, a = self.at(s, offset)
+        self.add(kind, p, a, [collider(size), renderer("box", size, color, L_THING)], tag="Props")
+
+    def pedestrian(self, s, offset, male=True):
+        p, a = self.at(s, offset)
+        color = [0.15, 0.3, 0.85, 1] if male else [0.9, 0.35, 0.6, 1]
+        self.add("Male" if male else "Female", p, a + 90,
+                 [collider((1, 1), True), renderer("circle", (0.9, 0.9), color, L_THING),
+                  {"type": "Animator", "bools": {"Death": False}}])
+
+    def oil_barrel(self, s, offset):
+        p, a = self.at(s, offset)
+        self.add("OilBarrel", p, a, [collider((1.2, 1.2)), renderer("cylinder", (1.2, 1.2), [0.55, 0.1, 0.08, 1], L_THING)],
+                 tag="OilBarrel",
+                 children=[obj("Explosion", [renderer("circle", (6, 6), [1, 0.5, 0.05, 0.85], L_EFFECT)], active=False)])
+
+    def across(self, name, s, depth, color, children=None, width=None):
+        """A trigger across the whole road at station s."""
+        p, a = self.at(s)
+        w = (width or self.route.width) - 0.4
+        self.add(name, p, a, [collider((w, depth), True), renderer("box", (w, depth), color, L_ZONE)],
+                 children=children)
+        self.reserve(s, 6, 6)
+
+    def checkpoint(self, kind, s, offset=0.0):
+        """A named checkpoint of the mission rules, with the children its rule shows."""
+        w = self.route.width
+        if kind == "CrossBarrier":
+            self.across(kind, s, 1.2, [0.95, 0.2, 0.2, 0.7])
+        elif kind == "GoodJob":
+            self.across(kind, s, 2, [0.2, 0.85, 0.3, 0.45])
+        elif kind == "Clapping":
+            self.across(kind, s, 2, [0.65, 0.3, 0.85, 0.45])
+        elif kind == "CylenderBarriers":
+            self.across(kind, s, 1.5, [1, 0.55, 0.1, 0.6])
+        elif kind == "ParkingRoad":
+            self.across(kind, s, 8, [0.2, 0.45, 0.95, 0.35])
+        elif kind == "DownHeart":
+            self.across(kind, s, 2, [0.95, 0.4, 0.55, 0.4],
+                        children=[obj("Heart", [renderer("circle", (3, 3), [0.95, 0.1, 0.3, 1], L_EFFECT)], active=False,
+                                      pos=(0, 0))])
+        elif kind == "TurnStars":
+            self.across(kind, s, 2, [1, 0.9, 0.3, 0.4],
+                        children=[obj("Stars", [renderer("ring", (5, 5), [1, 0.95, 0.3, 1], L_EFFECT)], active=False)])
+        elif kind == "FireWork":
+            self.across(kind, s, 2, [0.95, 0.6, 0.2, 0.3],
+                        children=[obj("Burst0", [renderer("circle", (5, 5), [1, 0.3, 0.3, 0.8], L_EFFECT)], active=False,
+                                      pos=(-w / 2 - 4, 0)),
+                                  obj("Burst1", [renderer("circle", (5, 5), [0.3, 0.6, 1, 0.8], L_EFFECT)], active=False,
+                                      pos=(w / 2 + 4, 0))])
+        elif kind == "fire":
+            p, a = self.at(s, offset)
+            self.add("fire", p, a, [collider((3, 3), True), renderer("circle", (2.5, 2.5), [0.45, 0.2, 0.1, 1], L_THING)],
+                     children=[obj("Flame", [renderer("circle", (4, 4), [1, 0.45, 0.05, 0.85], L_EFFECT)], active=False)])
+            self.reserve(s, 6, 6)
+        else:
+            raise ValueError(kind)
+
+    def park_point(self, s, offset, name_suffix="", zone=None, length=8):
+        """A "ParkPoint": a bay that shows its marker and moves the route arrows on."""
+        p, a = self.at(s, offset)
+        comps = [collider((5, length), True), renderer("box", (5, length), [0.2, 0.6, 1, 0.35], L_ZONE)]
+        if zone:
+            comps.append(zone)
+        self.add("ParkPoint", p, a, comps,
+                 children=[obj("Marker" + name_suffix, [renderer("ring", (6, 6), [0.3, 1, 0.5, 1], L_EFFECT)], active=False)])
+        self.reserve(s, 12, 12)
+
+    def zone(self, name, s, offset, size, **fields):
+        """A MissionZone: what the story does when the vehicle arrives."""
+        p, a = self.at(s, offset)
+        comp = {"type": "MissionZone"}
+        comp.update(fields)
+        self.add(name, p, a, [collider(size, True), renderer("box", size, [0.3, 0.9, 0.9, 0.3], L_ZONE), comp],
+                 unique=True)
+        self.reserve(s, size[1] / 2 + 8, size[1] / 2 + 8)
+
+    def thing(self, name, s, offset, size, color, shape="box", active=True, children=None, angle=0):
+        """Scenery or cargo with no collider (stacks on a dock, passengers waiting)."""
+        p, a = self.at(s, offset)
+        self.add(name, p, a + angle, [renderer(shape, size, color, L_THING)], active=active, children=children,
+                 unique=True)
+
+    def solid(self, name, s, offset, size, color, tag="Boundary", angle=0):
+        p, a = self.at(s, offset)
+        self.add(name, p, a + angle, [collider(size), renderer("box", size, color, L_THING)], tag=tag, unique=True)
+
+    def finish(self, name, s=None, active=True, depth=2.5, color=(0.1, 0.8, 0.95, 1), width=None):
+        """The finish: a solid object tagged "LevelComplete" across the road."""
+        if s is None:
+            s = self.route.length + self.route.width / 2 - depth / 2 - 0.5
+        p, a = self.at(s)
+        w = (width or self.route.width) - 2
+        self.add(name, p, a, [collider((w, depth)), renderer("box", (w, depth), color, L_THING)],
+                 tag="LevelComplete", active=active, unique=True)
+        self.finish_station = s
+        return name
+
+    def arrow(self, s, offset=0.0, active=True, turn=0):
+        name = f"Arrow{len(self.arrows)}"
+        p, a = self.at(s, offset)
+        self.add(name, p, a + turn, [renderer("arrow", (3, 4), ARROW, L_ZONE)], active=active, unique=True)
+        self.arrows.append(name)
+        return name
+
+    def hazards(self, props=8, peds=4, barrels=2, kinds=("Cone", "Crate", "Bin", "RoadBlock")):
+        """Props, pedestrians and oil barrels at the road's edges, clear of the centre lane
+        (|offset| < 3.5 stays free) and of the reserved stretches (start, corners, features)."""
+        edge = self.route.width / 2
+        taken = []
+        for what, n in (("prop", props), ("ped", peds), ("barrel", barrels)):
+            count = tries = 0
+            while count < n:
+                tries += 1
+                if tries > 5000:
+                    raise ValueError(f"{self.name}: no room for {n} {what}s")
+                s = self.rng.uniform(20, self.route.length - 20)
+                if any(a <= s <= b for a, b in self.reserved) or any(abs(s - t) < 7 for t in taken):
+                    continue
+                side = self.rng.choice((1, -1))
+                if what == "prop":
+                    kind = self.rng.choice(kinds)
+                    half = {"Cone": 0.5, "Crate": 0.8, "Bin": 0.6, "RoadBlock": 1.5}[kind]
+                    self.prop(s, side * max(3.5 + half, edge - 1.0 - half), kind)
+                elif what == "ped":
+                    self.pedestrian(s, side * (edge - 1.0), male=self.rng.random() < 0.5)
+                else:
+                    self.oil_barrel(s, side * (edge - 1.1))
+                taken.append(s)
+                count += 1
+
+    # ---- output ---------------------------------------------------------------------
+    def build(self):
+        xs, ys = [], []
+        for start, d, length, st in self.route.segments:
+            for q in (start, (start[0] + d[0] * length, start[1] + d[1] * length)):
+                xs.append(q[0])
+                ys.append(q[1])
+        extent = self.route.width / 2 + MARGIN
+        x0, x1, y0, y1 = min(xs) - extent, max(xs) + extent, min(ys) - extent, max(ys) + extent
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        children = []
+        for o in self.objects:
+            local = [rnd(o["pos"][0] - cx), rnd(o["pos"][1] - cy)]
+            angle = rnd((o["angle"] + 180) % 360 - 180)
+            if "include" in o:
+                c = {"include": o["include"]}
+                if "name" in o:
+                    c["name"] = o["name"]
+                c["position"] = local
+                if angle:
+                    c["rotation"] = [0, 0, angle]
+            else:
+                c = {"name": o["name"]}
+                if "tag" in o:
+                    c["tag"] = o["tag"]
+                if "active" in o:
+                    c["active"] = o["active"]
+                c["position"] = local
+                if angle:
+                    c["rotation"] = [0, 0, angle]
+                c["components"] = o["components"]
+                if "children" in o:
+                    c["children"] = o["children"]
+            children.append(c)
+        return {
+            "// purpose": f"Level index {self.index}: \"{self.objective.rstrip()}\". Written by tools/levelgen from "
+                          "tools/levelgen/levels.py; edit the description there and run the generator.",
+            "name": self.name,
+            "position": [rnd(cx), rnd(cy)],
+            "components": [
+                renderer("box", (rnd(x1 - x0), rnd(y1 - y0)), GROUND, 0),
+                {"type": "RoadMapArrows", "arrowsList": self.arrows},
+            ],
+            "children": children,
+        }
+
+
+def obj(name, components, active=True, pos=None, children=None):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if pos:
+        o["position"] = [rnd(pos[0]), rnd(pos[1])]
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def main():
+    import levels
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
+    args = ap.parse_args()
+    os.makedirs(LEVEL_DIR, exist_ok=True)
+    stale = []
+    for index, (objective, describe) in enumerate(levels.LEVELS):
+        level = Level(index, objective)
+        describe(level)
+        text = format_json(level.build()) + "\n"
+        path = os.path.join(LEVEL_DIR, f"level{index:02d}.json")
+        if args.check:
+            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if stale:
+        print("out of date: " + ", ".join(os.path.relpath(p, ROOT) for p in stale))
+        return 1
+    print(f"{len(levels.LEVELS)} levels {'checked' if args.check else 'written'}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
