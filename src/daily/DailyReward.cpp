@@ -1,5 +1,7 @@
 #include "daily/DailyReward.h"
 
+#include <cmath>
+
 #include "daily/Guard.h"
 #include "daily/TimeManager.h"
 #include "frontend/PrefsKeys.h"
@@ -143,6 +145,8 @@ void DailyReward::setProgressWhereWeLeftOff() {
         const float waitSeconds = float(_endTime.count());
         const float leftSeconds = float(_remainingTime.count());
         _value = (1.0f / waitSeconds) / (1.0f / leftSeconds);
+        // A zero wait leaves nothing to count down: 0 / 0 would be no number at all.
+        if (std::isnan(_value)) _value = 0.0f;
         _progress->setFillAmount(_value);
     });
 }

@@ -130,7 +130,7 @@ void Button::registerType(TypeBuilder<Button>& t) {
 }
 HAUL_REGISTER_COMPONENT(Button)
 
-void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
+void Image::setFillAmount(float f) { fillAmount = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
 void Image::registerType(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("overrideSprite", &Image::overrideSprite)

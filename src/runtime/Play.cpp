@@ -1,15 +1,10 @@
-// The desktop game loop. Without a display it says so and returns; the window comes with
-// the desktop front end.
-#include <chrono>
-#include <cstdio>
+// `haul play`: the game in a window (runtime/desktop/DesktopGame.h). A play script for tests
+// is given by the environment variable HAUL_PLAY_SCRIPT (runtime/desktop/PlayScript.h).
 #include <cstdlib>
-#include <thread>
+#include <filesystem>
+#include <string>
 
-#include "platform/Application.h"
-#include "platform/Net.h"
-#include "runtime/CurlHttpClient.h"
-#include "runtime/Engine.h"
-#include "runtime/HeadlessApp.h"
+#include "runtime/desktop/DesktopGame.h"
 
 namespace haul {
 
@@ -22,30 +17,14 @@ std::filesystem::path defaultDataDir() {
 
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,
             const std::string& firstScene) {
-    (void)devTools;
-    std::filesystem::create_directories(dataDir);
-    Engine engine({assets, dataDir, dataDir / "prefs.db"});
-    engine.recorder().echo = true;
-    HeadlessApp app(engine, dataDir);
-    setAppServices(&app);
-    setAudioDevice(&app);
-    CurlHttpClient http;
-    Network::setClient(&http);
-    try {
-        engine.loadSceneNow(firstScene);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "haul: %s\n", e.what());
-        return 2;
-    }
-    // Runs a short while headless; the window replaces this loop.
-    for (int i = 0; i < 600 && !engine.quitRequested && !app.quitRequested; ++i) {
-        engine.runFrame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    Network::setClient(nullptr);
-    setAppServices(nullptr);
-    setAudioDevice(nullptr);
-    return 0;
+    DesktopOptions options;
+    options.assetDir = assets;
+    options.dataDir = dataDir;
+    options.devTools = devTools;
+    options.firstScene = firstScene;
+    if (const char* script = std::getenv("HAUL_PLAY_SCRIPT"); script && *script) options.script = script;
+    DesktopGame game(std::move(options));
+    return game.run();
 }
 
 }  // namespace haul

@@ -45,7 +45,7 @@ float Trailer::distanceToPin(const VehicleController& v) const {
 void Trailer::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
 
 void Trailer::Start() {
-    if (!hitchedAtStart || hitched) return;
+    if (hitched) return;
     struct Ctx {
         const Trailer* self;
         VehicleController* nearest = nullptr;
@@ -64,7 +64,7 @@ void Trailer::Start() {
             return true;
         },
         &ctx);
-    if (ctx.nearest) hitchTo(*ctx.nearest);
+    if (ctx.nearest && ctx.best <= hitchRange) hitchTo(*ctx.nearest);
 }
 
 void Trailer::hitchTo(VehicleController& vehicle) {
@@ -167,7 +167,6 @@ void Trailer::FixedUpdate() {
 void Trailer::registerType(TypeBuilder<Trailer>& t) {
     t.field("hitch", &Trailer::hitch)
         .field("hitchRange", &Trailer::hitchRange)
-        .field("hitchedAtStart", &Trailer::hitchedAtStart)
         .field("axle", &Trailer::axle)
         .field("grip", &Trailer::grip)
         .field("maxFold", &Trailer::maxFold)

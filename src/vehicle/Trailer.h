@@ -18,8 +18,6 @@ public:
     Ref<GameObject> hitch;
     /// How close, in units, a vehicle's tow point must come to the pin to hitch.
     float hitchRange = 1.5f;
-    /// Hitches to the nearest vehicle as the level starts (a level that begins towing).
-    bool hitchedAtStart = false;
     /// The wheels, in the trailer's own frame (units along its length), and their grip: the
     /// share of the sideways slide at the axle taken away each physics step.
     float axle = -2.5f;
@@ -40,7 +38,8 @@ public:
 
     /// Awake: when the trailer first becomes part of an active level; finds its body.
     void Awake() override;
-    /// Start: the first frame of the level; hitches when hitchedAtStart.
+    /// Start: the first frame of the level; a vehicle whose tow point already meets the pin
+    /// (a level that begins towing) is hitched at once.
     void Start() override;
     /// Each physics step: tyre grip, parking brake, and hitching a vehicle whose tow point
     /// has come within range while it touches the hitch.

@@ -54,9 +54,20 @@ def collider(size, trigger=False):
 
 
 def rnd(v):
-    """Rounds a coordinate for the file: 0.01 units, no negative zero."""
+    """Rounds a coordinate for the file: 0.01 units, whole numbers as integers."""
     r = round(v, 2)
-    return 0.0 if r == 0 else (int(r) if r == int(r) else r)
+    return int(r) if r == int(r) else r
+
+
+def tidy(value):
+    """Every float of a JSON tree rounded by rnd."""
+    if isinstance(value, float):
+        return rnd(value)
+    if isinstance(value, list):
+        return [tidy(v) for v in value]
+    if isinstance(value, dict):
+        return {k: tidy(v) for k, v in value.items()}
+    return value
 
 
 class Route:
@@ -128,7 +139,7 @@ class Level:
         self._walls()
         self._scenery()
         for c in r.corners():
-            self.reserved.append((c - 30, c + 30))
+            self.reserved.append((c - 25, c + 25))
         self.reserved.append((-10, 22))
         self.reserved.append((r.length - 20, r.length + 10))
 
@@ -364,7 +375,7 @@ class Level:
                     half = {"Cone": 0.5, "Crate": 0.8, "Bin": 0.6, "RoadBlock": 1.5}[kind]
                     self.prop(s, side * max(3.5 + half, edge - 1.0 - half), kind)
                 elif what == "ped":
-                    self.pedestrian(s, side * (edge - 1.0), male=self.rng.random() < 0.5)
+                    self.pedestrian(s, side * (edge - 1.0), male=count % 2 == 0)
                 else:
                     self.oil_barrel(s, side * (edge - 1.1))
                 taken.append(s)
@@ -439,7 +450,7 @@ def main():
     for index, (objective, describe) in enumerate(levels.LEVELS):
         level = Level(index, objective)
         describe(level)
-        text = format_json(level.build()) + "\n"
+        text = format_json(tidy(level.build())) + "\n"
         path = os.path.join(LEVEL_DIR, f"level{index:02d}.json")
         if args.check:
             old = open(path, encoding="utf-8").read() if os.path.exists(path) else None

@@ -14,10 +14,6 @@ struct SimulatedJavaBridge::Object {
     std::string className;
     std::string name;  // the class name for a class, CLASS#N for an object
     bool isClass = false;
-    // An intent's state.
-    std::string action, type;
-    std::vector<std::pair<std::string, std::string>> extras;
-    std::shared_ptr<Object> chooserTarget;
 };
 
 struct SimulatedJavaBridge::ClassDef {
@@ -41,9 +37,6 @@ public:
     const SimulatedJavaBridge* owner_;
     bool released_ = false;
 };
-
-const char* kActionSend = "android.intent.action.SEND";
-const char* kActionChooser = "android.intent.action.CHOOSER";
 
 }  // namespace
 
@@ -80,6 +73,8 @@ SimulatedJavaBridge::SimulatedJavaBridge() {
     plugin_ = makeObject(kPluginClass);
 }
 
+SimulatedJavaBridge::~SimulatedJavaBridge() = default;
+
 std::shared_ptr<SimulatedJavaBridge::Object> SimulatedJavaBridge::makeObject(const std::string& className) {
     auto o = std::make_shared<Object>();
     o->className = className;
@@ -114,9 +109,9 @@ void SimulatedJavaBridge::defineClasses() {
     ClassDef& intent = classes_[kIntentClass];
     intent.constructible = true;
     const std::pair<const char*, const char*> intentFields[] = {
-        {"ACTION_SEND", kActionSend},
+        {"ACTION_SEND", "android.intent.action.SEND"},
         {"ACTION_VIEW", "android.intent.action.VIEW"},
-        {"ACTION_CHOOSER", kActionChooser},
+        {"ACTION_CHOOSER", "android.intent.action.CHOOSER"},
         {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"},
         {"EXTRA_TEXT", "android.intent.extra.TEXT"},
         {"EXTRA_TITLE", "android.intent.extra.TITLE"},
@@ -125,17 +120,18 @@ void SimulatedJavaBridge::defineClasses() {
     for (auto [field, value] : intentFields) intent.staticFields[field] = [v = std::string(value)] { return JavaValue(v); };
     intent.methods["setAction"] = [this](const std::shared_ptr<Object>& self, const Args& a) -> JavaValue {
         arity(a, 1, kIntentClass, "setAction");
-        self->action = textArg(a, 0, "setAction");
+        textArg(a, 0, "setAction");
         return handleTo(self);
     };
     intent.methods["setType"] = [this](const std::shared_ptr<Object>& self, const Args& a) -> JavaValue {
         arity(a, 1, kIntentClass, "setType");
-        self->type = textArg(a, 0, "setType");
+        textArg(a, 0, "setType");
         return handleTo(self);
     };
     intent.methods["putExtra"] = [this](const std::shared_ptr<Object>& self, const Args& a) -> JavaValue {
         arity(a, 2, kIntentClass, "putExtra");
-        self->extras.emplace_back(textArg(a, 0, "putExtra"), textArg(a, 1, "putExtra"));
+        textArg(a, 0, "putExtra");
+        textArg(a, 1, "putExtra");
         return handleTo(self);
     };
     intent.staticMethods["createChooser"] = [this](const Args& a) -> JavaValue {
@@ -145,11 +141,8 @@ void SimulatedJavaBridge::defineClasses() {
         const std::shared_ptr<Object>& targetIntent = target(std::get<JavaRef>(a[0]), "createChooser");
         if (targetIntent->className != kIntentClass || targetIntent->isClass)
             throw std::runtime_error("java.lang.IllegalArgumentException: createChooser takes an intent");
-        auto chooser = makeObject(kIntentClass);
-        chooser->action = kActionChooser;
-        chooser->extras.emplace_back("android.intent.extra.TITLE", textArg(a, 1, "createChooser"));
-        chooser->chooserTarget = targetIntent;
-        return handleTo(chooser);
+        textArg(a, 1, "createChooser");
+        return handleTo(makeObject(kIntentClass));
     };
 
     classes_[kPlayerClass].staticFields["currentActivity"] = [this] { return JavaValue(handleTo(activity_)); };

@@ -39,6 +39,7 @@ public:
     static constexpr const char* kIntentClass = "android.content.Intent";
 
     SimulatedJavaBridge();
+    ~SimulatedJavaBridge() override;
 
     JavaRef findClass(const std::string& name) override;
     JavaValue getStatic(const JavaRef& cls, const std::string& field) override;

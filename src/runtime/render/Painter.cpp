@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace haul {
 
@@ -38,22 +39,94 @@ Rect Painter::clip() const {
     return {float(clipX0_), float(clipY0_), float(clipX1_ - clipX0_), float(clipY1_ - clipY0_)};
 }
 
-void Painter::blend(std::uint8_t* p, Color c, float coverage) {
-    float a = clamp01(c.a) * clamp01(coverage);
-    if (a <= 0) return;
+Painter::Ink Painter::inkOf(Color c) {
+    Ink ink;
+    ink.r = std::uint8_t(clamp01(c.r) * 255.0f + 0.5f);
+    ink.g = std::uint8_t(clamp01(c.g) * 255.0f + 0.5f);
+    ink.b = std::uint8_t(clamp01(c.b) * 255.0f + 0.5f);
+    ink.a = clamp01(c.a);
+    const std::uint8_t bytes[4] = {ink.r, ink.g, ink.b, 255};
+    std::memcpy(&ink.packed, bytes, 4);
+    return ink;
+}
+
+inline void Painter::blend(std::uint8_t* p, const Ink& ink, float coverage) {
+    float a = ink.a * coverage;
+    if (a <= 0.002f) return;
+    if (p[3] == 255) {  // an opaque destination, the common case: integer blending
+        if (a >= 0.998f) {
+            std::memcpy(p, &ink.packed, 4);
+            return;
+        }
+        unsigned take = unsigned(a * 256.0f + 0.5f), keep = 256 - take;
+        p[0] = std::uint8_t((p[0] * keep + ink.r * take) >> 8);
+        p[1] = std::uint8_t((p[1] * keep + ink.g * take) >> 8);
+        p[2] = std::uint8_t((p[2] * keep + ink.b * take) >> 8);
+        return;
+    }
     // Source over destination, neither premultiplied: a see-through destination (sprite art)
     // takes the source colour, not a darkened one.
     float da = p[3] / 255.0f;
     float outA = a + da * (1 - a);
     float keep = da * (1 - a) / outA, take = a / outA;
-    p[0] = std::uint8_t(p[0] * keep + clamp01(c.r) * 255.0f * take + 0.5f);
-    p[1] = std::uint8_t(p[1] * keep + clamp01(c.g) * 255.0f * take + 0.5f);
-    p[2] = std::uint8_t(p[2] * keep + clamp01(c.b) * 255.0f * take + 0.5f);
+    p[0] = std::uint8_t(p[0] * keep + ink.r * take + 0.5f);
+    p[1] = std::uint8_t(p[1] * keep + ink.g * take + 0.5f);
+    p[2] = std::uint8_t(p[2] * keep + ink.b * take + 0.5f);
     p[3] = std::uint8_t(outA * 255.0f + 0.5f);
+}
+
+void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const Ink& ink) {
+    fx0 = std::max(fx0, float(clipX0_)), fy0 = std::max(fy0, float(clipY0_));
+    fx1 = std::min(fx1, float(clipX1_)), fy1 = std::min(fy1, float(clipY1_));
+    if (fx1 <= fx0 || fy1 <= fy0) return;
+    const int x0 = int(std::floor(fx0)), x1 = int(std::ceil(fx1)), y0 = int(std::floor(fy0)), y1 = int(std::ceil(fy1));
+    // Whole pixels inside the left and right edges.
+    const int inner0 = std::min(x1, int(std::ceil(fx0))), inner1 = std::max(inner0, int(std::floor(fx1)));
+    auto& px = canvas_.rgba();
+    const int w = canvas_.width();
+    const bool solid = ink.a >= 0.998f;
+    const unsigned take = unsigned(ink.a * 256.0f + 0.5f), keep = 256 - take;
+    for (int y = y0; y < y1; ++y) {
+        const float cy = std::min(float(y + 1), fy1) - std::max(float(y), fy0);
+        std::uint8_t* row = &px[std::size_t(y) * w * 4];
+        auto edge = [&](int x) {
+            float cx = std::min(float(x + 1), fx1) - std::max(float(x), fx0);
+            blend(row + std::size_t(x) * 4, ink, cx * cy);
+        };
+        for (int x = x0; x < inner0; ++x) edge(x);
+        if (cy >= 0.998f && solid) {
+            for (int x = inner0; x < inner1; ++x) std::memcpy(row + std::size_t(x) * 4, &ink.packed, 4);
+        } else if (cy >= 0.998f) {
+            for (int x = inner0; x < inner1; ++x) {
+                std::uint8_t* p = row + std::size_t(x) * 4;
+                if (p[3] != 255) {
+                    blend(p, ink, 1);
+                    continue;
+                }
+                p[0] = std::uint8_t((p[0] * keep + ink.r * take) >> 8);
+                p[1] = std::uint8_t((p[1] * keep + ink.g * take) >> 8);
+                p[2] = std::uint8_t((p[2] * keep + ink.b * take) >> 8);
+            }
+        } else {
+            for (int x = inner0; x < inner1; ++x) blend(row + std::size_t(x) * 4, ink, cy);
+        }
+        for (int x = inner1; x < x1; ++x) edge(x);
+    }
 }
 
 void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     if (c.a <= 0) return;
+    const Ink ink = inkOf(c);
+    if (contours.size() == 1 && contours[0].size() == 4) {
+        const Path& q = contours[0];
+        bool aligned = (q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                       (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y);
+        if (aligned) {
+            fillAlignedRect(std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y), std::max(q[0].x, q[2].x),
+                            std::max(q[0].y, q[2].y), ink);
+            return;
+        }
+    }
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     std::vector<Edge> edges;
     for (const Path& path : contours) {
@@ -120,7 +193,7 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
         std::uint8_t* row = &px[(std::size_t(y) * canvas_.width()) * 4];
         for (int x = x0; x < x1; ++x) {
             float cv = cover_[x - x0];
-            if (cv > 0.002f) blend(row + std::size_t(x) * 4, c, std::min(1.0f, cv));
+            if (cv > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, cv));
         }
     }
 }
@@ -175,6 +248,7 @@ void Painter::fillMasked(Rect dst, Color c, FillMask fill) {
         return;
     }
     if (fill.amount <= 0 || c.a <= 0) return;
+    const Ink ink = inkOf(c);
     const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
     const int y0 = std::max(clipY0_, int(std::floor(dst.y))), y1 = std::min(clipY1_, int(std::ceil(dst.y + dst.h)));
     auto& px = canvas_.rgba();
@@ -183,7 +257,7 @@ void Painter::fillMasked(Rect dst, Color c, FillMask fill) {
         for (int x = x0; x < x1; ++x) {
             if (!inFill(fill, dst, x + 0.5f, y + 0.5f)) continue;
             float cx = std::min(float(x + 1), dst.x + dst.w) - std::max(float(x), dst.x);
-            blend(&px[(std::size_t(y) * canvas_.width() + x) * 4], c, clamp01(cx) * clamp01(cy));
+            blend(&px[(std::size_t(y) * canvas_.width() + x) * 4], ink, clamp01(cx) * clamp01(cy));
         }
     }
 }
@@ -229,13 +303,14 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
 
 void Painter::drawMask(const Mask& mask, int x, int y, Color c) {
     if (c.a <= 0) return;
+    const Ink ink = inkOf(c);
     const int x0 = std::max(clipX0_, x), x1 = std::min(clipX1_, x + mask.width);
     const int y0 = std::max(clipY0_, y), y1 = std::min(clipY1_, y + mask.height);
     auto& px = canvas_.rgba();
     for (int yy = y0; yy < y1; ++yy)
         for (int xx = x0; xx < x1; ++xx) {
             std::uint8_t m = mask.alpha[std::size_t(yy - y) * mask.width + (xx - x)];
-            if (m) blend(&px[(std::size_t(yy) * canvas_.width() + xx) * 4], c, m / 255.0f);
+            if (m) blend(&px[(std::size_t(yy) * canvas_.width() + xx) * 4], ink, m / 255.0f);
         }
 }
 

@@ -70,7 +70,17 @@ public:
     static Path transformed(const Path& p, Vec2 origin, float degrees);
 
 private:
-    void blend(std::uint8_t* px, Color c, float coverage);
+    /// A colour ready for blending many pixels.
+    struct Ink {
+        std::uint8_t r, g, b;
+        float a;
+        std::uint32_t packed;  // the opaque pixel, in canvas byte order
+    };
+    static Ink inkOf(Color c);
+    static void blend(std::uint8_t* px, const Ink& ink, float coverage);
+    static void blend(std::uint8_t* px, Color c, float coverage) { blend(px, inkOf(c), coverage); }
+    /// An axis-aligned rectangle with fractional edges, without the scanline machinery.
+    void fillAlignedRect(float x0, float y0, float x1, float y1, const Ink& ink);
     bool inFill(const FillMask& fill, Rect dst, float x, float y) const;
 
     Canvas& canvas_;

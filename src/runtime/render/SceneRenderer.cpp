@@ -89,6 +89,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
             ui.record({DrawItem::Kind::TextArea, nullptr, area.rect, true, {}, area.text});
         }
     }
+    if (options.ads) ads_.draw(ui, engine.unscaledTime());
     if (options.overlay) options.overlay(ui);
     rendering_ = nested;
 }

@@ -13,6 +13,7 @@
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 #include "runtime/Canvas.h"
+#include "runtime/render/AdOverlay.h"
 #include "runtime/render/FontCache.h"
 #include "runtime/render/SpriteLibrary.h"
 #include "runtime/render/UiPainter.h"
@@ -30,8 +31,10 @@ struct PointerState {
 
 struct RenderOptions {
     bool world = true;
+    /// The simulated ad SDKs' banners and full-screen ads, over everything of the scene.
+    bool ads = true;
     PointerState pointer;
-    /// Draws over everything else, after the scene's own widgets.
+    /// Draws over everything else, after the scene's widgets and the ads.
     std::function<void(UiPainter&)> overlay;
 };
 
@@ -66,6 +69,7 @@ private:
     FontCache fonts_;
     SpriteLibrary sprites_;
     WorldView world_;
+    AdOverlay ads_;
     std::vector<DrawItem> items_;
     bool rendering_ = false;
 };

@@ -140,6 +140,38 @@ void drawOutlined(const Stage& s, Vec2 pos, float angle, const Path& shape, Colo
         s.p.line(screenPath[i], screenPath[(i + 1) % screenPath.size()], outlinePx, darker(fill, 0.55f));
 }
 
+void drawVehicle(const Stage& s, Vec2 pos, float ang, float w, float h, Color c, bool truck, bool brakeLightsOn, float px) {
+    // Wheels under the body, a shadow, then the body: a truck has a cab ahead of its bed.
+    for (float side : {-1.0f, 1.0f})
+        for (float y : {h * 0.3f, -h * 0.3f})
+            s.fill(pos, ang, roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f), {0.06f, 0.06f, 0.06f, 1});
+    s.fill(pos, ang, roundBox(0.08f * w, -0.08f * w, w, h, w * 0.2f), {0, 0, 0, 0.25f});
+    if (truck) {
+        float cabH = h * 0.34f;
+        s.fill(pos, ang, box(0, -h / 2 - 0.15f, 0.35f, 0.5f), {0.15f, 0.15f, 0.15f, 1});  // tow hitch
+        drawOutlined(s, pos, ang, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f),
+                     mix(c, {0.9f, 0.9f, 0.88f, 1}, 0.75f), 1.5f * px);
+        for (int i = 1; i < 4; ++i)
+            s.fill(pos, ang, box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)), {0, 0, 0, 0.15f});
+        drawOutlined(s, pos, ang, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.18f), c, 1.5f * px);
+        s.fill(pos, ang, roundBox(0, h / 2 - cabH * 0.28f, w * 0.8f, cabH * 0.22f, w * 0.05f), {0.22f, 0.3f, 0.4f, 1});
+        s.fill(pos, ang, roundBox(0, h / 2 - cabH * 0.62f, w * 0.7f, cabH * 0.35f, w * 0.08f), mix(c, {1, 1, 1, 1}, 0.15f));
+    } else {
+        drawOutlined(s, pos, ang, roundBox(0, 0, w, h, w * 0.22f), c, 1.5f * px);
+        s.fill(pos, ang, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}},
+               {0.22f, 0.3f, 0.4f, 1});  // windscreen
+        s.fill(pos, ang, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}},
+               {0.22f, 0.3f, 0.4f, 1});  // rear window
+        s.fill(pos, ang, roundBox(0, -h * 0.03f, w * 0.72f, h * 0.28f, w * 0.1f), mix(c, {1, 1, 1, 1}, 0.12f));
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        s.fill(pos, ang, ellipse(side * w * 0.32f, h / 2 - h * 0.03f, w * 0.11f, h * 0.025f), {1, 0.95f, 0.6f, 1});
+        Color brake = brakeLightsOn ? Color{1, 0.15f, 0.1f, 1} : Color{0.5f, 0.05f, 0.05f, 1};
+        s.fill(pos, ang, box(side * w * 0.33f, -h / 2 + h * 0.02f, w * 0.2f, h * 0.03f), brake);
+        if (brakeLightsOn) s.fill(pos, ang, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
+    }
+}
+
 }  // namespace
 
 WorldView::Kind WorldView::kindOf(const GameObject& o) {
@@ -157,8 +189,11 @@ WorldView::Kind WorldView::kindOf(const GameObject& o) {
     if (n == "FireWork") return Kind::Firework;
     if (n == "fire") return Kind::Fire;
     std::string l = lower(n);
-    if (contains(l, "trailer")) return Kind::Trailer;
+    if (tag == "Trailer" || contains(l, "trailer")) return Kind::Trailer;
+    if (tag == "Boundary") return Kind::Boundary;
     if (contains(l, "arrow")) return Kind::Arrow;
+    if (contains(l, "cargo") || contains(l, "crate") || contains(l, "load")) return Kind::Cargo;
+    if (contains(l, "car") && !contains(l, "carrier")) return Kind::ParkedCar;
     if (contains(l, "boundary") || contains(l, "wall") || contains(l, "fence") || contains(l, "kerb") ||
         contains(l, "curb") || contains(l, "barrier"))
         return Kind::Boundary;
@@ -179,26 +214,30 @@ std::vector<WorldView::Item> WorldView::collect(Engine& engine) {
                 if (auto* o = dynamic_cast<GameObject*>(f->targetAt(*chain, i))) arrows.insert(o);
 
     int order = 0;
-    std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool insideEffect) {
+    // Below an effect (explosion, bursts, flames) or a vehicle, plain parts are drawn by the
+    // parent's look; other kinds (the cars on a carrier, a load) keep their own.
+    std::function<void(GameObject&, bool, bool)> walk = [&](GameObject& o, bool insideEffect, bool insideVehicle) {
         if (!o.activeSelf()) return;
         auto* mr = o.GetComponent<MeshRenderer>();
         bool renders = mr && mr->enabled();
         Kind kind = arrows.contains(&o) ? Kind::Arrow : kindOf(o);
         auto* collider = o.GetComponent<BoxCollider>();
-        // Effect children (explosions, bursts, flames) are drawn by their parent's look.
         bool special = kind != Kind::Generic && kind != Kind::Ground && kind != Kind::Road && kind != Kind::Marking &&
                        kind != Kind::Building && kind != Kind::Tree && kind != Kind::Boundary;
-        if (!insideEffect && (renders || (special && collider))) {
+        bool hidden = insideEffect || (insideVehicle && !special);
+        if (!hidden && (renders || (special && collider))) {
             Vec2 scale = worldScale(o);
             Vec2 size = renders ? mr->size : collider->size;
             Vec3 pos = o.transform().position();
+            if (kind == Kind::Generic && size.x * scale.x * size.y * scale.y > 4000) kind = Kind::Ground;
             items.push_back({&o, kind, {pos.x, pos.y}, o.transform().angleZ(), {size.x * scale.x, size.y * scale.y},
                              renders ? mr->color : kDefaultRendererColor, renders, renders ? mr->layer : 0, order++});
         }
         bool effectParent = kind == Kind::Firework || kind == Kind::Fire || kind == Kind::OilBarrel;
-        for (GameObject* c : o.children()) walk(*c, insideEffect || effectParent);
+        bool vehicleParent = kind == Kind::Vehicle || kind == Kind::Trailer || kind == Kind::ParkedCar;
+        for (GameObject* c : o.children()) walk(*c, insideEffect || effectParent, insideVehicle || vehicleParent);
     };
-    for (GameObject* r : engine.roots()) walk(*r, false);
+    for (GameObject* r : engine.roots()) walk(*r, false, false);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.kind != b.kind) return int(a.kind) < int(b.kind);
@@ -320,17 +359,26 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                         s.fill(pos, ang, alongY ? box(off, 0, lw, len) : box(0, off, len, lw), lineC);
                     }
                 }
-                if (len > wid * 1.5f && wid > 3) {
-                    float dash = 2.0f, gap = 2.0f;
-                    for (float t = -len / 2 + gap / 2; t + dash < len / 2; t += dash + gap)
-                        s.fill(pos, ang, alongY ? box(0, t + dash / 2, lw, dash) : box(t + dash / 2, 0, dash, lw),
-                               {0.98f, 0.85f, 0.2f, 0.95f});
-                }
                 break;
             }
-            case Kind::Marking:
-                s.fill(pos, ang, box(0, 0, w, h), base({0.95f, 0.95f, 0.92f, 0.9f}));
+            case Kind::Marking: {
+                Color c = base({0.95f, 0.95f, 0.92f, 0.9f});
+                bool alongY = h >= w;
+                float len = alongY ? h : w, wid = alongY ? w : h;
+                if (len < wid * 8) {
+                    s.fill(pos, ang, box(0, 0, w, h), c);
+                    break;
+                }
+                // A long thin marking is a dashed centre line.
+                const float dash = 3, gap = 3;
+                std::vector<Path> dashes;
+                for (float t = -len / 2; t < len / 2; t += dash + gap) {
+                    float l = std::min(dash, len / 2 - t);
+                    dashes.push_back(alongY ? box(0, t + l / 2, wid, l) : box(t + l / 2, 0, l, wid));
+                }
+                s.fillMany(pos, ang, dashes, c);
                 break;
+            }
             case Kind::Boundary: {
                 Color c = base({0.75f, 0.75f, 0.72f, 1});
                 s.fill(pos, ang, box(0, 0, w, h), c);
@@ -449,20 +497,43 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                 break;
             }
             case Kind::Prop: {
-                Color c = base({0.95f, 0.5f, 0.1f, 1});
-                if (colliderOff) c = withAlpha(darker(c, 0.6f), 0.7f);
-                if (shape == "circle" || shape == "cylinder") {
-                    float r = std::min(w, h) / 2;
+                std::string l = lower(name);
+                float r = std::min(w, h) / 2;
+                float fade = colliderOff ? 0.55f : 1;  // a prop already hit
+                if (contains(l, "cone")) {
+                    s.fill(pos, ang, roundBox(0, 0, w, h, r * 0.3f), withAlpha({0.15f, 0.15f, 0.15f, 1}, fade));
+                    s.fill(pos, ang, ellipse(0, 0, r * 0.85f, r * 0.85f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
+                    s.fill(pos, ang, ellipse(0, 0, r * 0.55f, r * 0.55f), withAlpha({1, 1, 1, 1}, fade));
+                    s.fill(pos, ang, ellipse(0, 0, r * 0.3f, r * 0.3f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
+                } else if (contains(l, "bin")) {
+                    s.fill(pos, ang, ellipse(0, 0, w / 2, h / 2), withAlpha(base({0.15f, 0.45f, 0.2f, 1}), fade));
+                    s.fill(pos, ang, ellipse(0, 0, w * 0.38f, h * 0.38f), withAlpha({0.1f, 0.3f, 0.12f, 1}, fade));
+                    s.fill(pos, ang, box(0, 0, w * 0.5f, h * 0.08f), withAlpha({0.6f, 0.6f, 0.6f, 1}, fade));
+                } else if (contains(l, "crate") || contains(l, "box")) {
+                    Color c = withAlpha(base({0.65f, 0.45f, 0.22f, 1}), fade);
+                    drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
+                    s.fill(pos, ang, box(0, 0, w * 0.8f, h * 0.8f), darker(c, 0.85f));
+                    for (float sign : {-1.0f, 1.0f})
+                        s.fill(pos, ang, {{-w * 0.4f, -sign * h * 0.32f}, {-w * 0.32f, -sign * h * 0.4f}, {w * 0.4f, sign * h * 0.32f},
+                                          {w * 0.32f, sign * h * 0.4f}},
+                               mix(c, {1, 1, 1, 1}, 0.15f));
+                } else if (shape == "circle" || shape == "cylinder") {
+                    Color c = withAlpha(base({0.95f, 0.5f, 0.1f, 1}), fade);
                     s.fill(pos, ang, ellipse(0, 0, r, r), c);
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.6f, r * 0.6f), {1, 1, 1, colliderOff ? 0.4f : 0.95f});
+                    s.fill(pos, ang, ellipse(0, 0, r * 0.6f, r * 0.6f), withAlpha({1, 1, 1, 0.95f}, fade));
                     s.fill(pos, ang, ellipse(0, 0, r * 0.3f, r * 0.3f), c);
                 } else {
+                    // A road block: red and white bands across its length.
+                    Color c = withAlpha(base({0.9f, 0.15f, 0.1f, 1}), fade);
                     drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
-                    float k = std::min(w, h) * 0.18f;
-                    s.fill(pos, ang, {{-w / 2 + k, -h / 2}, {-w / 2, -h / 2 + k}, {w / 2 - k, h / 2}, {w / 2, h / 2 - k}},
-                           {0.15f, 0.12f, 0.1f, 0.6f});
-                    s.fill(pos, ang, {{w / 2 - k, -h / 2}, {w / 2, -h / 2 + k}, {-w / 2 + k, h / 2}, {-w / 2, h / 2 - k}},
-                           {0.15f, 0.12f, 0.1f, 0.6f});
+                    bool alongY = h > w;
+                    float len = alongY ? h : w, wid = alongY ? w : h;
+                    int bands = std::max(3, int(len / std::max(0.3f, wid * 0.7f)));
+                    for (int i = 1; i < bands; i += 2) {
+                        float t = -len / 2 + len * (i + 0.5f) / bands;
+                        s.fill(pos, ang, alongY ? box(0, t, wid * 0.9f, len / bands) : box(t, 0, len / bands, wid * 0.9f),
+                               withAlpha({1, 1, 1, 1}, fade));
+                    }
                 }
                 break;
             }
@@ -511,36 +582,17 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                     s.fill(pos, ang, box(0, -h / 2 + h * i / 5, w * 0.85f, std::max(0.05f, h * 0.01f)), darker(c, 0.8f));
                 break;
             }
-            case Kind::Vehicle: {
-                Color c = base({0.85f, 0.15f, 0.12f, 1});
-                bool truck = h > w * 2.4f;
-                // Wheels under the body.
-                for (float side : {-1.0f, 1.0f})
-                    for (float y : {h * 0.3f, -h * 0.3f})
-                        s.fill(pos, ang, roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f), {0.06f, 0.06f, 0.06f, 1});
-                s.fill(pos, ang, roundBox(0.08f * w, -0.08f * w, w, h, w * 0.2f), {0, 0, 0, 0.25f});  // shadow
-                if (truck) {
-                    float cabH = h * 0.28f;
-                    drawOutlined(s, pos, ang, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.15f), c, 1.5f * px);
-                    s.fill(pos, ang, roundBox(0, h / 2 - cabH * 0.3f, w * 0.8f, cabH * 0.25f, w * 0.05f), {0.25f, 0.35f, 0.45f, 1});
-                    drawOutlined(s, pos, ang, roundBox(0, -cabH / 2 - h * 0.02f, w * 0.96f, h - cabH - h * 0.04f, w * 0.06f),
-                                 {0.9f, 0.9f, 0.88f, 1}, 1.5f * px);
-                } else {
-                    drawOutlined(s, pos, ang, roundBox(0, 0, w, h, w * 0.22f), c, 1.5f * px);
-                    s.fill(pos, ang, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}},
-                           {0.22f, 0.3f, 0.4f, 1});  // windscreen
-                    s.fill(pos, ang, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}},
-                           {0.22f, 0.3f, 0.4f, 1});  // rear window
-                    s.fill(pos, ang, roundBox(0, -h * 0.03f, w * 0.72f, h * 0.28f, w * 0.1f), mix(c, {1, 1, 1, 1}, 0.12f));
-                }
-                for (float side : {-1.0f, 1.0f}) {
-                    s.fill(pos, ang, ellipse(side * w * 0.32f, h / 2 - h * 0.03f, w * 0.11f, h * 0.025f), {1, 0.95f, 0.6f, 1});
-                    Color brake = brakeLightsOn ? Color{1, 0.15f, 0.1f, 1} : Color{0.5f, 0.05f, 0.05f, 1};
-                    s.fill(pos, ang, box(side * w * 0.33f, -h / 2 + h * 0.02f, w * 0.2f, h * 0.03f), brake);
-                }
-                if (brakeLightsOn)
-                    for (float side : {-1.0f, 1.0f})
-                        s.fill(pos, ang, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
+            case Kind::Vehicle:
+                drawVehicle(s, pos, ang, w, h, base({0.85f, 0.15f, 0.12f, 1}), contains(lower(name), "truck"), brakeLightsOn, px);
+                break;
+            case Kind::ParkedCar:
+                drawVehicle(s, pos, ang, w, h, base({0.3f, 0.5f, 0.8f, 1}), contains(lower(name), "truck"), false, px);
+                break;
+            case Kind::Cargo: {
+                Color c = base({0.7f, 0.5f, 0.28f, 1});
+                drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
+                s.fill(pos, ang, box(0, 0, w, std::max(0.08f, h * 0.08f)), darker(c, 0.7f));
+                s.fill(pos, ang, box(0, 0, std::max(0.08f, w * 0.08f), h), darker(c, 0.7f));
                 break;
             }
             case Kind::Firework: {

@@ -29,7 +29,7 @@ public:
     /// The kinds with looks of their own, in the order they are drawn within a layer.
     enum class Kind {
         Ground, Road, Marking, Boundary, Building, Tree, Generic, Finish, Checkpoint, Coin, Prop,
-        OilBarrel, Pedestrian, Trailer, Vehicle, Firework, Fire, Arrow
+        OilBarrel, Pedestrian, Cargo, Trailer, ParkedCar, Vehicle, Firework, Fire, Arrow
     };
 
     static constexpr float kDefaultViewHeight = 36;

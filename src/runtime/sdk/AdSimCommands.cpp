@@ -16,7 +16,8 @@
 //                                        (they append wp8.* entries to the ads list) / removes them
 //
 // Queries: ads.screen (the full-screen ad on top, or none), ads.screen.placement, ads.banners
-// (list: "adunit CORNER", "video CORNER"), ads.played; and the identifier getters of
+// (list: "adunit CORNER", "video CORNER"), ads.played, ads.interstitial.wait (the seconds the
+// next interstitial load waits after failed ones); and the identifier getters of
 // QTZSettings and AdInitializer by name (QTZSettings.getNAME, AdInitializer.GetproductName).
 #include <charconv>
 #include <optional>
@@ -137,6 +138,7 @@ std::optional<Json> query(Runner&, const std::string& q) {
     if (q == "ads.banners.count") return onScreen().banners.size();
     if (q == "ads.played") return Json(played());
     if (q == "ads.played.count") return played().size();
+    if (q == "ads.interstitial.wait") return AdInitializer::interstitialReloadWait();
     // The identifier getters, which return a value and change nothing.
     auto dot = q.find('.');
     if (dot == std::string::npos) return std::nullopt;

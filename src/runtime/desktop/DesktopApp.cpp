@@ -1,0 +1,50 @@
+#include "runtime/desktop/DesktopApp.h"
+
+#include <date/tz.h>
+
+#include <cstdio>
+
+#include "runtime/Engine.h"
+#include "runtime/render/SceneRenderer.h"
+#include "runtime/sdk/UrlOpener.h"
+
+namespace haul {
+
+DesktopApp::DesktopApp(Engine& engine, std::filesystem::path dataDir) : engine_(engine), dataDir_(std::move(dataDir)) {
+    timeZone = systemTimeZone();
+}
+
+std::string DesktopApp::systemTimeZone() {
+    try {
+        return std::string(date::current_zone()->name());
+    } catch (const std::exception&) {
+        return "UTC";
+    }
+}
+
+void DesktopApp::openURL(std::string_view url) {
+    engine_.recorder().urls.emplace_back(url);
+    sdk::UrlOpener::open(url);
+}
+
+int DesktopApp::screenWidth() const { return SceneRenderer::kCanvasWidth; }
+int DesktopApp::screenHeight() const { return SceneRenderer::kCanvasHeight; }
+
+std::filesystem::path DesktopApp::captureFile(std::string_view fileName) const {
+    std::filesystem::path name(fileName);
+    return name.is_absolute() ? name : dataDir_ / "screenshots" / name;
+}
+
+void DesktopApp::captureScreenshot(std::string_view fileName, int superSize) {
+    std::filesystem::path file = captureFile(fileName);
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, std::max(1, superSize)).writePng(file);
+        engine_.recorder().screenshots.emplace_back(fileName);
+        std::fprintf(stderr, "haul: screenshot written to %s\n", file.c_str());
+    } catch (const std::exception& e) {
+        engine_.logError(std::string("screen capture failed: ") + e.what());
+    }
+}
+
+}  // namespace haul

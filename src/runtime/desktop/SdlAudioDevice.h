@@ -1,0 +1,57 @@
+#pragma once
+// Sound through SDL2_mixer: assets/sounds/<clip>.wav, read on first use and kept. Each source
+// has its own channel for the clip it plays (Play replaces it, Stop ends it, a looping source
+// loops it); one-shots take a free channel of their own, so they overlap each other and the
+// source's clip. Without a sound device the game runs silent (said once on stderr).
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/Audio.h"
+
+struct Mix_Chunk;
+
+namespace haul {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    static constexpr int kChannels = 32;
+
+    explicit SdlAudioDevice(std::filesystem::path soundDir);
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    /// Opens the sound device; false when there is none (everything then plays nothing).
+    bool open();
+    bool isOpen() const { return open_; }
+
+    void play(const AudioSource& source, const AudioClip& clip, bool loop, float volume) override;
+    void stop(const AudioSource& source) override;
+    void oneShot(const AudioSource& source, const AudioClip& clip, float volume) override;
+    void release(const AudioSource& source) override;
+
+    /// Channels now sounding for the source (its clip and its one-shots), for tests.
+    int soundingChannels(const AudioSource& source) const;
+
+    /// Clip names are plain words (letters, digits, '_', '-'), so scene data names a file of
+    /// the sound folder and nothing else.
+    static bool isValidClipName(const std::string& name);
+
+private:
+    struct Owner {
+        const AudioSource* source = nullptr;
+        bool main = false;  // the source's own clip, not a one-shot
+    };
+    Mix_Chunk* chunk(const AudioClip& clip);
+    int start(const AudioSource& source, const AudioClip& clip, int loops, float volume, bool main);
+
+    std::filesystem::path soundDir_;
+    bool open_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> reported_;
+    Owner owners_[kChannels];
+};
+
+}  // namespace haul

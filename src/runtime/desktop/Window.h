@@ -1,0 +1,54 @@
+#pragma once
+// The game's SDL window: resizable, 1280 x 720 by default, showing the rendered canvas scaled
+// to fit with its 16:9 aspect kept (black bars fill the rest), vsync'd when the display allows.
+#include <memory>
+#include <string>
+
+#include "runtime/Canvas.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace haul {
+
+class Window {
+public:
+    /// Opens the window; nullptr with the reason in `error` when there is no display.
+    static std::unique_ptr<Window> open(int width, int height, const std::string& title, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// The pixel size to render the canvas at: the picture's size on screen, 16:9, kept
+    /// between 640 and 1920 pixels wide.
+    void canvasSize(int& width, int& height) const;
+    /// Shows the canvas, letterboxed, and presents the frame.
+    void present(const Canvas& canvas);
+    /// A window point (SDL's window coordinates) in canvas units; false outside the picture.
+    bool toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const;
+    /// A canvas point in window coordinates.
+    void toWindow(float canvasX, float canvasY, int& windowX, int& windowY) const;
+
+    unsigned id() const;
+    /// Whether presenting waits for the display (else the game loop paces itself).
+    bool vsync() const { return vsync_; }
+    /// The display's refresh rate in Hz (60 when it cannot be told).
+    int refreshRate() const;
+
+private:
+    Window() = default;
+    struct Box {
+        float x = 0, y = 0, w = 1, h = 1;  // the picture, in output pixels
+    };
+    Box picture() const;
+    float pixelsPerWindowUnit() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    bool vsync_ = false;
+};
+
+}  // namespace haul
