@@ -59,6 +59,7 @@ bool AdInitializer::initialized = false;
 Ref<AdInitializer> AdInitializer::intance;
 double AdInitializer::reloadWait = 0;
 RoutineHandle AdInitializer::pendingReload;
+std::string AdInitializer::waitingReloadUnit;
 
 void AdInitializer::resetStatics() {
     const OutboundLinks& links = OutboundLinks::get();
@@ -78,6 +79,7 @@ void AdInitializer::resetStatics() {
     intance = nullptr;
     reloadWait = 0;
     pendingReload = {};
+    waitingReloadUnit.clear();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -90,7 +92,11 @@ void AdInitializer::Start() {
         Debug::Log(kNoInternet);
         return;
     }
-    if (initialized) return;
+    if (initialized) {
+        // A waiting interstitial reload ends with the ad manager it waited on; this one takes it over.
+        if (!waitingReloadUnit.empty() && pendingReload.done()) createAndLoadInterstitial(waitingReloadUnit, this);
+        return;
+    }
     guard("Error Initializing Ads", [&] {
         adUnit().Initialize(Admob_PROJECT_ID);
         initialized = true;
@@ -131,12 +137,14 @@ void AdInitializer::createAndLoadInterstitial(const std::string& unitId, AdIniti
         loadInterstitialNow(unitId, host);
         return;
     }
+    waitingReloadUnit = unitId;
     pendingReload = timer->StartCoroutine(
         loadInterstitialAfter(unitId, Ref<AdInitializer>(host), reloadWait).named("CreateAndLoadInterstitial"));
 }
 
 Routine AdInitializer::loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds) {
     co_await WaitForSecondsRealtime{seconds};
+    waitingReloadUnit.clear();
     loadInterstitialNow(unitId, creator);
 }
 

@@ -133,6 +133,8 @@ private:
     static Routine loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds);
     static double reloadWait;
     static RoutineHandle pendingReload;
+    /// The ad-unit id of the reload that waits, until it loads.
+    static std::string waitingReloadUnit;
 };
 
 }  // namespace haul

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/SoundController.h"
+#include "frontend/CarSelection.h"
 #include "frontend/LevelSellection.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
@@ -136,9 +137,7 @@ private:
     int challangeMode = 0;       // 1 while the challenge mode is played
     Ref<GameObject> breakLights;  // the object last found with tag "Lights"
     Ref<SoundController> soundController;  // found at start; may be absent
-    /// Not used. Held as a plain component reference: the vehicle screen's class is not
-    /// part of the gameplay scenes.
-    Ref<Component> carSellection;
+    Ref<CarSelection> carSellection;      // not used
     Ref<LevelSellection> levelSelection;  // not used
 };
 

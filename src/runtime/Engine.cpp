@@ -26,11 +26,12 @@ std::vector<std::string>* Recorder::list(std::string_view name) {
     if (name == "urls") return &urls;
     if (name == "java") return &java;
     if (name == "screenshots") return &screenshots;
+    if (name == "writes") return &writes;
     return nullptr;
 }
 
 const std::vector<std::string>& Recorder::names() {
-    static const std::vector<std::string> n{"log", "errors", "audio", "ads", "urls", "java", "screenshots"};
+    static const std::vector<std::string> n{"log", "errors", "audio", "ads", "urls", "java", "screenshots", "writes"};
     return n;
 }
 

@@ -39,6 +39,8 @@ class Gui;
 /// The lists a test driver observes, each in the order things happened.
 struct Recorder {
     std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
+    /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
+    std::vector<std::string> writes;
     std::vector<std::string>* list(std::string_view name);
     static const std::vector<std::string>& names();
     bool echo = false;  // also write log lines to stderr

@@ -3,6 +3,10 @@
 // running before start-up or in tools reads and writes consistently instead of crashing.
 #include "platform/Prefs.h"
 
+#include <charconv>
+
+#include "runtime/Engine.h"
+
 #include <memory>
 
 #include "runtime/PrefsStore.h"
@@ -23,13 +27,31 @@ PrefsStore& active() {
 }  // namespace
 
 int Prefs::GetInt(std::string_view key, int defaultValue) { return active().getInt(key, defaultValue); }
-void Prefs::SetInt(std::string_view key, int value) { active().setInt(key, value); }
+namespace {
+/// The running engine's record of store writes, in order, for test drivers.
+void record(std::string entry) {
+    if (Engine* e = Engine::current()) e->recorder().writes.push_back(std::move(entry));
+}
+}  // namespace
+
+void Prefs::SetInt(std::string_view key, int value) {
+    active().setInt(key, value);
+    record("int " + std::string(key) + " " + std::to_string(value));
+}
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return active().getFloat(key, defaultValue); }
-void Prefs::SetFloat(std::string_view key, float value) { active().setFloat(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) {
+    active().setFloat(key, value);
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    record("float " + std::string(key) + " " + std::string(buf, r.ptr));
+}
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return active().getString(key, defaultValue);
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { active().setString(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    active().setString(key, value);
+    record("string " + std::string(key) + " " + std::string(value));
+}
 bool Prefs::HasKey(std::string_view key) { return active().hasKey(key); }
 void Prefs::Save() { active().saveNow(); }
 

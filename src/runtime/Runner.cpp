@@ -343,6 +343,14 @@ Json Runner::query(const std::string& q) {
     if (q == "app.sleepTimeout") return app_->sleepTimeout;
     if (q == "app.cursorLocked") return app_->cursorLocked;
     if (auto* list = engine_->recorder().list(q)) return Json(*list);
+    if (auto b = q.find('['); b != std::string::npos && q.back() == ']') {
+        if (auto* list = engine_->recorder().list(q.substr(0, b))) {
+            auto i = asInteger(q.substr(b + 1, q.size() - b - 2));
+            if (!i || *i < 0) throw ScriptError("bad index in '" + q + "'");
+            if (std::size_t(*i) >= list->size()) return nullptr;
+            return (*list)[std::size_t(*i)];
+        }
+    }
     auto dot = q.find('.');
     if (dot != std::string::npos) {
         std::string head = q.substr(0, dot), rest = q.substr(dot + 1);

@@ -12,6 +12,7 @@ centre line) and offset (units right of the centre line, facing the way of trave
 Units: scene units (one is a metre); angles in degrees, counter-clockwise, 0 facing +y.
 """
 import argparse
+import json
 import math
 import os
 import random
@@ -22,6 +23,7 @@ from jsonfmt import format_json  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVEL_DIR = os.path.join(ROOT, "assets", "scenes", "levels")
+SIM_DIR = os.path.join(ROOT, "tests", "scenarios", "vehicle", "levels")
 
 WALL = 1.0          # wall thickness
 MARGIN = 40.0       # ground beyond the outermost road edge
@@ -229,6 +231,7 @@ class Level:
 
     def towed_trailer(self, prefab="vehicle/trailer.json", name="Trailer"):
         """A trailer pinned behind the vehicle placed last: it starts hitched."""
+        self.towing = True
         s = self.start_station - TOW_BEHIND - PIN_AHEAD
         p, a = self.at(s)
         self.objects.append({"include": prefab, "name": name, "pos": p, "angle": a})
@@ -440,25 +443,69 @@ def obj(name, components, active=True, pos=None, children=None):
     return o
 
 
+def level_sim(level):
+    """The scenario that loads the level in both gameplay scenes."""
+    n = level.name
+    towing = any("include" in o and "Trailer" in o.get("name", "") for o in level.objects)
+    hitched = towing and getattr(level, "towing", False)
+    lines = [
+        f"# {n} loads in both gameplay scenes: the level object of its index alone is active, with",
+        "# its vehicle in play, and the vehicle drives off the start. Written by tools/levelgen.",
+    ]
+    for scene, flags, key in (("GamePlay", (1, 0), "SelectedLevel"), ("EasyModePlay", (0, 1), "EasyModeLevel")):
+        lines += [
+            "",
+            f"prefs set_int ChallangeMode {flags[0]}",
+            f"prefs set_int EasyMode {flags[1]}",
+            f"prefs set_int SelectedLevel {level.index}",
+            f"prefs set_int EasyModeLevel {level.index}",
+            f"load {scene}",
+            "frames 2",
+            f"expect /Levels/{n}.active == true",
+        ]
+        for other in (level.index - 1, level.index + 1):
+            if 0 <= other <= 20:
+                lines.append(f"expect /Levels/Level{other:02d}.active == false")
+        lines += [
+            "expect count.VehicleController == 1",
+            f"expect RoadMapArrows@/Levels/{n}.arrowsList.count == {len(level.arrows)}",
+        ]
+        if towing:
+            lines.append(f"expect Trailer.hitched == {'true' if hitched else 'false'}")
+        lines += [
+            "call GamePlayController.levelObjectives",
+            f"expect GamePlayController.objectiveText.text == {json.dumps(level.objective)}",
+            "call GamePlayController.objectivePanel_Off",
+            "key up down",
+            "advance 2",
+            "expect VehicleController.speed > 7",
+            "key up up",
+            "expect errors.count == 0",
+        ]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     import levels
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
     args = ap.parse_args()
     os.makedirs(LEVEL_DIR, exist_ok=True)
+    os.makedirs(SIM_DIR, exist_ok=True)
     stale = []
     for index, (objective, describe) in enumerate(levels.LEVELS):
         level = Level(index, objective)
         describe(level)
-        text = format_json(tidy(level.build())) + "\n"
-        path = os.path.join(LEVEL_DIR, f"level{index:02d}.json")
-        if args.check:
-            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(path)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        outputs = {os.path.join(LEVEL_DIR, f"level{index:02d}.json"): format_json(tidy(level.build())) + "\n",
+                   os.path.join(SIM_DIR, f"level{index:02d}.sim"): level_sim(level)}
+        for path, text in outputs.items():
+            if args.check:
+                old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+                if old != text:
+                    stale.append(path)
+            else:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
     if stale:
         print("out of date: " + ", ".join(os.path.relpath(p, ROOT) for p in stale))
         return 1

@@ -150,7 +150,7 @@ void drawVehicle(const Stage& s, Vec2 pos, float ang, float w, float h, Color c,
         float cabH = h * 0.34f;
         s.fill(pos, ang, box(0, -h / 2 - 0.15f, 0.35f, 0.5f), {0.15f, 0.15f, 0.15f, 1});  // tow hitch
         drawOutlined(s, pos, ang, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f),
-                     mix(c, {0.9f, 0.9f, 0.88f, 1}, 0.75f), 1.5f * px);
+                     {0.88f, 0.88f, 0.86f, 1}, 1.5f * px);
         for (int i = 1; i < 4; ++i)
             s.fill(pos, ang, box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)), {0, 0, 0, 0.15f});
         drawOutlined(s, pos, ang, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.18f), c, 1.5f * px);
