@@ -35,7 +35,8 @@ Vec2 Trailer::pinLocal() const {
 }
 
 Vec2 Trailer::pinPosition() const {
-    return flat(transform().position()) + rotate(pinLocal(), transform().angleZ());
+    GameObject* h = hitch.get();
+    return flat((h ? h->transform() : transform()).position());
 }
 
 float Trailer::distanceToPin(const VehicleController& v) const {
