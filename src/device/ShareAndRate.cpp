@@ -1,8 +1,8 @@
 #include "device/ShareAndRate.h"
 
 #include "ads/AdInitializer.h"
+#include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
-#include "device/StoreLinks.h"
 #include "platform/Application.h"
 #include "platform/JavaBridge.h"
 
@@ -19,7 +19,7 @@ JavaRef asObject(const JavaValue& v) {
 
 void ShareAndRate::Start() {
     subject = QTZSettings::getNAME();
-    body = std::string(store::kWebAppPage) + AdInitializer::GetbundleIdentifier();
+    body = OutboundLinks::get().shareLink + AdInitializer::GetbundleIdentifier();
 }
 
 void ShareAndRate::OnAndroidTextSharingClick() { StartCoroutine(ShareAndroidText()); }
@@ -47,7 +47,7 @@ Routine ShareAndRate::ShareAndroidText() {
 void ShareAndRate::OniOSTextSharingClick() {}
 
 void ShareAndRate::RateUs() {
-    Application::OpenURL(std::string(store::kAppPageDeepLink) + AdInitializer::GetbundleIdentifier());
+    Application::OpenURL(OutboundLinks::get().rateLink + AdInitializer::GetbundleIdentifier());
 }
 
 void ShareAndRate::registerType(TypeBuilder<ShareAndRate>& t) {

@@ -1,7 +1,9 @@
 #pragma once
 // Backs a share and a rate control: the share sends a short text about the game (its name and
 // its store page) through the Android share sheet; the rate opens the game's page in the store
-// application. Off Android the share does nothing.
+// application. Both store links are settings of the build (OutboundLinks: shareLink, the
+// store's web app page, and rateLink, the store application's deep link), each followed by the
+// package identifier. Off Android the share does nothing.
 #include <string>
 
 #include "platform/Object.h"

@@ -2,6 +2,7 @@
 // User-interface widgets. Each is a component on a scene object; the object's RectTransform
 // gives where it is drawn on the canvas.
 #include <string>
+#include <vector>
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
@@ -25,16 +26,21 @@ struct Codec<Sprite> {
     }
 };
 
-/// One operation bound to a widget event: the component type on the target object, the
-/// operation's name and its argument. A static operation needs no target.
+/// The operations bound to a widget event, each the component type on its target object,
+/// the operation's name and its argument (a static operation needs no target). A scene
+/// file writes one as an object, several as an array of them; they run in that order.
 struct Binding {
     Ref<GameObject> target;
     std::string type;
     std::string op;
     OpArg arg;
+    std::vector<Binding> more;  // the further operations of the same event
     bool bound() const { return !op.empty(); }
-    /// Runs the operation; a target gone or lacking the component writes an error line.
+    /// Runs the operations; a target gone or lacking the component writes an error line.
     void invoke() const;
+
+private:
+    void invokeOne() const;
 };
 
 template <>

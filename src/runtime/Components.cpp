@@ -11,8 +11,39 @@ namespace haul {
 
 // ---------------------------------------------------------------- bindings
 
+namespace {
+Json encodeOne(const Binding& b);
+void decodeOne(const Json& j, Binding& b, const RefResolver& r);
+}  // namespace
+
 Json Codec<Binding>::encode(const Binding& b) {
     if (!b.bound()) return nullptr;
+    if (b.more.empty()) return encodeOne(b);
+    Json all = Json::array({encodeOne(b)});
+    for (const Binding& m : b.more) all.push_back(encodeOne(m));
+    return all;
+}
+
+void Codec<Binding>::decode(const Json& j, Binding& b, const RefResolver& r) {
+    b = Binding{};
+    if (!j.is_array()) {
+        decodeOne(j, b, r);
+        return;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        Binding one;
+        try {
+            decodeOne(j[i], one, r);
+        } catch (const FieldError& e) {
+            throw FieldError("binding " + std::to_string(i) + ": " + e.what());
+        }
+        if (i == 0) b = std::move(one);
+        else b.more.push_back(std::move(one));
+    }
+}
+
+namespace {
+Json encodeOne(const Binding& b) {
     Json j{{"type", b.type}, {"op", b.op}};
     if (auto* t = b.target.get()) j["target"] = t->path();
     if (auto* i = std::get_if<int>(&b.arg)) j["arg"] = *i;
@@ -21,7 +52,7 @@ Json Codec<Binding>::encode(const Binding& b) {
     return j;
 }
 
-void Codec<Binding>::decode(const Json& j, Binding& b, const RefResolver& r) {
+void decodeOne(const Json& j, Binding& b, const RefResolver& r) {
     b = Binding{};
     if (j.is_null()) return;
     if (!j.is_object()) throw FieldError(std::string("expected a binding {target, type, op, arg}, got ") + detail::jsonKind(j));
@@ -64,9 +95,22 @@ void Codec<Binding>::decode(const Json& j, Binding& b, const RefResolver& r) {
         throw FieldError("binding of " + b.type + "." + b.op + " needs a \"target\" object");
     }
 }
+}  // namespace
 
 void Binding::invoke() const {
     if (!bound()) return;
+    for (const Binding* b : [&] {
+             std::vector<const Binding*> all{this};
+             for (const Binding& m : more) all.push_back(&m);
+             return all;
+         }()) {
+        Binding one = *b;
+        one.more.clear();
+        one.invokeOne();
+    }
+}
+
+void Binding::invokeOne() const {
     Engine& engine = Engine::get();
     const TypeInfo* type = Registry::instance().find(this->type);
     const OpInfo* op = type ? type->op(this->op) : nullptr;

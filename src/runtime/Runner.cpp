@@ -379,7 +379,8 @@ Json Runner::query(const std::string& q) {
         }
     }
     if (!q.empty() && q.front() == '/') {
-        auto last = q.rfind('.');
+        // The property starts at the first dot after the path's last name begins.
+        auto last = q.find('.', q.rfind('/'));
         if (last == std::string::npos) throw ScriptError("expected /PATH.PROP, got '" + q + "'");
         GameObject* o = engine_->findByPath(q.substr(0, last));
         if (!o) throw ScriptError("no object at '" + q.substr(0, last) + "'");
@@ -754,8 +755,6 @@ int Runner::runLine(const std::vector<Token>& t) {
         std::fflush(stdout);
     } else if (auto it = commands().find(cmd); it != commands().end()) {
         it->second(*this, std::vector<Token>(t.begin() + 1, t.end()));
-    } else if (cmd == "ads" || cmd == "android" || cmd == "devtools") {
-        throw ScriptError("the '" + cmd + "' commands are not part of this build yet");
     } else {
         throw ScriptError("unknown command '" + cmd + "'");
     }

@@ -9,8 +9,9 @@ namespace haul {
 
 namespace {
 constexpr float kDeg = 3.14159265358979f / 180.0f;
-// A watched vehicle counts as inside while its centre is within the zone grown by this (units).
-constexpr float kMargin = 2;
+// A watched vehicle counts as inside while its centre is within the zone grown by this
+// (units): more than half a vehicle's length, as the trigger fires at its first touch.
+constexpr float kMargin = 3.5f;
 }  // namespace
 
 bool MissionZone::ready(VehicleController& v) const {

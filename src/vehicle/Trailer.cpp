@@ -1,5 +1,6 @@
 #include "vehicle/Trailer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

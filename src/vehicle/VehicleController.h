@@ -2,7 +2,6 @@
 // A top-down vehicle on the physics world: throttle, brake, reverse and steering from the
 // keyboard and the on-screen controls, with tyres that grip (the sideways slide dies out
 // within a few steps) and a turn rate that grows with speed (no turning on the spot).
-#include <vector>
 
 #include "platform/Object.h"
 #include "platform/Physics.h"

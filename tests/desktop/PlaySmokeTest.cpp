@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Run {
+struct PlayRun {
     int status = -1;
     std::string output;
 };
@@ -39,12 +39,12 @@ protected:
     }
 
     /// Runs `haul play` under a fresh X server with the script; at most two minutes.
-    Run play(const std::string& script) {
+    PlayRun play(const std::string& script) {
         std::ofstream(dir_ / "script.play") << script;
         std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
                           " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " play --data-dir " +
                           (dir_ / "data").string() + " 2>&1";
-        Run r;
+        PlayRun r;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];
             std::size_t n;
@@ -75,7 +75,7 @@ std::string withoutGameLog(const std::string& out) {
 }  // namespace
 
 TEST_F(PlaySmoke, MenusToLevelZeroDriveScreenshotAndQuit) {
-    Run r = play(R"(# menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
+    PlayRun r = play(R"(# menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
 wait_scene MainMenu 30
 click /Canvas/Play
 wait_scene ModeSelection
@@ -106,13 +106,13 @@ quit
 }
 
 TEST_F(PlaySmoke, ABadScriptStopsWithTheLineNamed) {
-    Run r = play("wait_scene MainMenu\nfly away\n");
+    PlayRun r = play("wait_scene MainMenu\nfly away\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("script.play:2: unknown step 'fly'"), std::string::npos) << r.output;
 }
 
 TEST_F(PlaySmoke, AFailedStepQuitsWithStatusThree) {
-    Run r = play("wait_scene NoSuchScene 1\n");
+    PlayRun r = play("wait_scene NoSuchScene 1\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.output.find("script.play:1: the scene NoSuchScene did not come"), std::string::npos) << withoutGameLog(r.output);
 }

@@ -179,3 +179,20 @@ TEST_F(EngineFixture, IncludedFilesResolveReferencesFromTheirOwnRoot) {
     EXPECT_EQ(second->panel.get(), engine_->findByPath("Second"));
     EXPECT_FALSE(engine_->findByPath("Second")->activeSelf());
 }
+
+TEST_F(EngineFixture, AButtonEventRunsEveryBoundOperationInOrder) {
+    scene("S", R"({"objects":[
+      {"name":"P","components":[{"type":"RuntimeProbe"}]},
+      {"name":"B","components":[{"type":"Button","onClick":[
+          {"target":"/P","type":"RuntimeProbe","op":"ping"},
+          {"type":"RuntimeProbe","op":"staticPing"},
+          {"target":"/P","type":"RuntimeProbe","op":"ping"}]}]}]})");
+    engine_->loadSceneNow("S");
+    engine_->findByPath("B")->GetComponent<Button>()->click();
+    EXPECT_EQ(field("pings"), 2);
+    std::vector<std::string> expected{"ping", "static ping", "ping"};
+    std::vector<std::string> got;
+    for (auto& l : engine_->recorder().log)
+        if (l.find("ping") != std::string::npos) got.push_back(l);
+    EXPECT_EQ(got, expected);
+}

@@ -319,7 +319,7 @@ class Level:
             comps.append(zone)
         self.add("ParkPoint", p, a, comps,
                  children=[obj("Marker" + name_suffix, [renderer("ring", (6, 6), [0.3, 1, 0.5, 1], L_EFFECT)], active=False)])
-        self.reserve(s, 12, 12)
+        self.reserve(s, 32, 14)  # the way in to the bay stays clear
 
     def zone(self, name, s, offset, size, **fields):
         """A MissionZone: what the story does when the vehicle arrives."""

@@ -290,7 +290,7 @@ def level10(L):
 
 # ---- pick and drop passengers -----------------------------------------------------------
 
-def passenger_run(L, points, stops, width=14):
+def passenger_run(L, points, stops, width=14, hazards=(6, 4, 1)):
     """stops: ("pick" or "drop", station, group letter). A pick stop's passengers wait beside
     the road and board when the truck stops in the bay; a drop stop lets a boarded group
     off. Each bay is a "ParkPoint" moving the route arrows on; the last drop shows the finish."""
@@ -313,7 +313,7 @@ def passenger_run(L, points, stops, width=14):
             zone = L.zone(f"DropOff{group}", s, width / 2 - 3, (5, 8), maxSpeed=3, show=shown)
             L.objects[-1]["active"] = False
         L.arrow(s + 16, 0, active=False)
-    L.hazards(props=7, peds=4, barrels=2)
+    L.hazards(props=hazards[0], peds=hazards[1], barrels=hazards[2])
     L.finish(finish, active=False)
 
 
@@ -325,7 +325,7 @@ def level15(L):
 
 def level16(L):
     passenger_run(L, [(0, 0), (0, 120), (-90, 120), (-90, 240), (0, 240)],
-                  [("pick", 60, "A"), ("pick", 165, "B"), ("drop", 270, "A"), ("drop", 300, "B")])
+                  [("pick", 60, "A"), ("pick", 165, "B"), ("drop", 270, "A"), ("drop", 300, "B")], hazards=(5, 3, 1))
     L.coins(340, 390, 10)
     L.checkpoint("Clapping", 395)
 
@@ -345,7 +345,7 @@ def level18(L):
 
 def level19(L):
     passenger_run(L, [(0, 0), (0, 110), (-110, 110), (-110, 220), (-220, 220)],
-                  [("pick", 60, "A"), ("drop", 165, "A"), ("pick", 275, "B"), ("drop", 385, "B")])
+                  [("pick", 60, "A"), ("drop", 165, "A"), ("pick", 275, "B"), ("drop", 385, "B")], hazards=(5, 3, 1))
     L.checkpoint("fire", 300, -5.5)
 
 

@@ -51,6 +51,16 @@ bool hasComponentNamed(const GameObject& o, const char* typeName) {
     return type && o.GetComponent(*type) != nullptr;
 }
 
+/// A bool field of any component on the object, by name (false when there is none).
+bool boolField(const GameObject& o, const char* field) {
+    for (auto& c : o.components())
+        if (const FieldInfo* f = c->type().field(field)) {
+            Json v = f->get(*c);
+            if (v.is_boolean()) return v.get<bool>();
+        }
+    return false;
+}
+
 /// A float field of any component on the object, by name.
 bool floatField(const GameObject& o, const char* field, float& out) {
     for (auto& c : o.components()) {
@@ -81,7 +91,11 @@ struct Stage {
     float cx, cy;
     double time;
 
-    Vec2 screen(Vec2 w) const { return {cx + (w.x - cam.centre.x) * ppu, cy - (w.y - cam.centre.y) * ppu}; }
+    Vec2 screen(Vec2 w) const {
+        Vec2 d = w - cam.centre;
+        if (cam.angle != 0) d = rotate(d, -cam.angle);
+        return {cx + d.x * ppu, cy - d.y * ppu};
+    }
     Path place(Vec2 pos, float angle, const Path& local) const {
         Path out;
         out.reserve(local.size());
@@ -273,6 +287,7 @@ WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item
     if (camObject) {
         Vec3 p = camObject->transform().position();
         cam.centre = {p.x, p.y};
+        if (boolField(*camObject, "followRotation")) cam.angle = camObject->transform().angleZ();
         float size = 0;
         if (floatField(*camObject, "orthographicSize", size) && size > 0) cam.viewHeight = 2 * size;
         else if (floatField(*camObject, "viewHeight", size) && size > 0) cam.viewHeight = size;
@@ -314,14 +329,15 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
     painter.fillRect({0, 0, W, H}, {0.29f, 0.47f, 0.25f, 1});
     {
         const float tile = 8;
-        float left = camera_.centre.x - W / 2 / s.ppu, right = camera_.centre.x + W / 2 / s.ppu;
-        float bottom = camera_.centre.y - H / 2 / s.ppu, top = camera_.centre.y + H / 2 / s.ppu;
+        const float reach = std::sqrt(W * W + H * H) / 2 / s.ppu;  // covers the screen at any camera turn
+        float left = camera_.centre.x - reach, right = camera_.centre.x + reach;
+        float bottom = camera_.centre.y - reach, top = camera_.centre.y + reach;
+        std::vector<Path> tiles;
         for (float ty = std::floor(bottom / tile) * tile; ty < top; ty += tile)
             for (float tx = std::floor(left / tile) * tile; tx < right; tx += tile)
-                if ((int(std::floor(tx / tile)) + int(std::floor(ty / tile))) % 2 == 0) {
-                    Vec2 a = s.screen({tx, ty + tile}), b = s.screen({tx + tile, ty});
-                    painter.fillRect({a.x, a.y, b.x - a.x, b.y - a.y}, {0.33f, 0.52f, 0.28f, 1});
-                }
+                if ((int(std::floor(tx / tile)) + int(std::floor(ty / tile))) % 2 == 0)
+                    tiles.push_back(s.place({tx + tile / 2, ty + tile / 2}, 0, box(0, 0, tile, tile)));
+        for (const Path& t : tiles) painter.fillPath(t, {0.33f, 0.52f, 0.28f, 1});
     }
 
     bool brakeLightsOn = false;
@@ -331,6 +347,7 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
             auto e = colors.find("_EmissionColor");
             brakeLightsOn = e != colors.end() && (e->second.r + e->second.g + e->second.b) > 1.5f;
         }
+    if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake
 
     for (const Item& it : items) {
         const float w = std::max(it.size.x, 0.05f), h = std::max(it.size.y, 0.05f);
@@ -490,7 +507,7 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
             }
             case Kind::Coin: {
                 float r = std::min(w, h) / 2;
-                float spin = std::max(0.25f, std::fabs(float(std::cos(s.time * 3 + pos.x))));
+                float spin = std::max(0.45f, std::fabs(float(std::cos(s.time * 3 + pos.x))));
                 s.fill(pos, 0, ellipse(0, 0, r * spin, r), {0.72f, 0.5f, 0.05f, 1});
                 s.fill(pos, 0, ellipse(0, 0, r * spin * 0.8f, r * 0.8f), {1, 0.82f, 0.2f, 1});
                 s.fill(pos, 0, ellipse(-r * 0.2f * spin, r * 0.25f, r * spin * 0.25f, r * 0.2f), {1, 0.97f, 0.7f, 0.9f});
@@ -556,19 +573,20 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                 bool male = name == "Male";
                 bool dead = false;
                 if (auto* an = it.object->GetComponent<Animator>()) dead = an->GetBool("Death");
-                float sc = std::max(0.6f, std::min(w, h));
+                float sc = std::max(0.8f, std::max(w, h)) * 1.25f;  // a little larger than the collider, to be seen
                 Color body = male ? Color{0.2f, 0.4f, 0.8f, 1} : Color{0.9f, 0.35f, 0.6f, 1};
                 float a = ang;
                 if (dead) {
-                    s.fill(pos, 0, ellipse(0.1f * sc, -0.1f * sc, sc * 0.9f, sc * 0.7f), {0.6f, 0.05f, 0.05f, 0.8f});
+                    s.fill(pos, 0, ellipse(0.1f * sc, -0.1f * sc, sc * 0.8f, sc * 0.6f), {0.6f, 0.05f, 0.05f, 0.8f});
                     a += 90;
                     body = darker(body, 0.7f);
                 }
-                float walk = dead ? 0 : float(std::sin(s.time * 8)) * 0.15f * sc;
-                s.fill(pos, a, ellipse(-0.18f * sc, walk, 0.1f * sc, 0.16f * sc), {0.15f, 0.15f, 0.2f, 1});
-                s.fill(pos, a, ellipse(0.18f * sc, -walk, 0.1f * sc, 0.16f * sc), {0.15f, 0.15f, 0.2f, 1});
-                s.fill(pos, a, ellipse(0, 0, 0.4f * sc, 0.22f * sc), body);
-                s.fill(pos, a, ellipse(0, 0.02f * sc, 0.17f * sc, 0.17f * sc), male ? Color{0.35f, 0.22f, 0.12f, 1} : Color{0.95f, 0.8f, 0.3f, 1});
+                float walk = dead ? 0 : float(std::sin(s.time * 8 + pos.x)) * 0.12f * sc;
+                s.fill(pos, a, ellipse(-0.16f * sc, walk, 0.09f * sc, 0.15f * sc), {0.15f, 0.15f, 0.2f, 1});
+                s.fill(pos, a, ellipse(0.16f * sc, -walk, 0.09f * sc, 0.15f * sc), {0.15f, 0.15f, 0.2f, 1});
+                s.fill(pos, a, ellipse(0, 0, 0.42f * sc, 0.22f * sc), body);
+                s.fill(pos, a, ellipse(0, 0.02f * sc, 0.18f * sc, 0.18f * sc),
+                       male ? Color{0.35f, 0.22f, 0.12f, 1} : Color{0.95f, 0.8f, 0.3f, 1});
                 break;
             }
             case Kind::Trailer: {

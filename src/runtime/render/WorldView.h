@@ -4,7 +4,8 @@
 // their own (found by name and tag: the vehicle and its trailer, roads and boundaries, coins,
 // props, pedestrians, oil barrels, checkpoints, the finish, route arrows, fireworks, fire).
 // The camera follows the drive camera (the gameplay controller's drvCamera, or an object
-// named "DriveCamera"), else the player's vehicle, else frames everything there is.
+// named "DriveCamera"; with its viewHeight, and its turn when it has followRotation set),
+// else the player's vehicle, else frames everything there is.
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@ class FontCache;
 
 class WorldView {
 public:
-    /// What the camera shows: the world point at the centre of the screen and how many scene
-    /// units the screen is high.
+    /// What the camera shows: the world point at the centre of the screen, how many scene
+    /// units the screen is high, and the camera's turn (degrees counter-clockwise; the view
+    /// turns the other way, so that a camera turning with the vehicle keeps its heading up).
     struct Camera {
         Vec2 centre;
         float viewHeight = 36;
+        float angle = 0;
     };
 
     /// The kinds with looks of their own, in the order they are drawn within a layer.

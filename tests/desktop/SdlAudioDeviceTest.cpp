@@ -1,0 +1,82 @@
+// Sound through SDL2_mixer on SDL's silent "dummy" driver: a source's clip has one channel
+// that Play replaces and Stop ends; one-shots overlap it and each other; a source that goes
+// away is silenced; clip names that are not plain words are refused.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Audio.h"
+#include "runtime/desktop/SdlAudioDevice.h"
+
+using namespace haul;
+
+namespace {
+
+/// A second of a quiet tone as a 16-bit mono PCM WAV file.
+void writeTone(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050, samples = rate, bytes = samples * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
+        u16(2), u16(16), out.write("data", 4), u32(bytes);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t((i % 50) * 40 - 1000)));
+}
+
+class SdlSound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir_ = std::filesystem::temp_directory_path() / ("haul-sound-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        writeTone(dir_ / "tone.wav");
+        device_ = std::make_unique<SdlAudioDevice>(dir_);
+        if (!device_->open()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    }
+    void TearDown() override {
+        device_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<SdlAudioDevice> device_;
+    AudioSource music, effects;  // never attached to an object: the device only keeps their identity
+    const AudioClip tone{"tone"};
+};
+
+}  // namespace
+
+TEST_F(SdlSound, PlayReplacesTheSourcesClipAndOneShotsOverlap) {
+    device_->play(music, tone, true, 1);
+    EXPECT_EQ(device_->soundingChannels(music), 1);
+    device_->play(music, tone, true, 1);
+    EXPECT_EQ(device_->soundingChannels(music), 1) << "a second Play replaces the first";
+    device_->oneShot(music, tone, 1);
+    device_->oneShot(music, tone, 1);
+    EXPECT_EQ(device_->soundingChannels(music), 3);
+    device_->stop(music);
+    EXPECT_EQ(device_->soundingChannels(music), 2) << "Stop ends the clip, not the one-shots";
+    device_->release(music);
+    EXPECT_EQ(device_->soundingChannels(music), 0);
+}
+
+TEST_F(SdlSound, SourcesAreApart) {
+    device_->play(music, tone, true, 1);
+    device_->play(effects, tone, false, 0.5f);
+    device_->stop(effects);
+    EXPECT_EQ(device_->soundingChannels(music), 1);
+    EXPECT_EQ(device_->soundingChannels(effects), 0);
+}
+
+TEST_F(SdlSound, MissingFilesAndOddNamesPlayNothing) {
+    device_->play(music, AudioClip{"no_such_clip"}, true, 1);
+    device_->oneShot(music, AudioClip{"../tone"}, 1);
+    device_->play(music, AudioClip{}, true, 1);
+    EXPECT_EQ(device_->soundingChannels(music), 0);
+    for (const char* bad : {"../tone", "a/b", "tone.wav", ""}) EXPECT_FALSE(SdlAudioDevice::isValidClipName(bad)) << bad;
+    EXPECT_TRUE(SdlAudioDevice::isValidClipName("menuMusic"));
+}

@@ -1,0 +1,98 @@
+// Drawing primitives: coverage at fractional edges, the non-zero rule, fill masks, image
+// scaling with a tint, and blending onto see-through pixels.
+#include <gtest/gtest.h>
+
+#include "runtime/render/Painter.h"
+
+using namespace haul;
+
+namespace {
+
+const Color kWhite{1, 1, 1, 1};
+const Color kBlack{0, 0, 0, 1};
+
+int red(const Canvas& c, int x, int y) { return int(c.pixel(x, y) >> 24); }
+int alpha(const Canvas& c, int x, int y) { return int(c.pixel(x, y) & 0xff); }
+
+/// Sum of the red channel over the canvas, in whole pixels of white.
+double inkedArea(const Canvas& c) {
+    double sum = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) sum += red(c, x, y) / 255.0;
+    return sum;
+}
+
+}  // namespace
+
+TEST(Painter, RectangleEdgesCoverTheirShareOfAPixel) {
+    Canvas c(40, 20, kBlack);
+    Painter p(c);
+    p.fillRect({10.5f, 5, 20, 10}, kWhite);
+    EXPECT_NEAR(red(c, 10, 8), 128, 2) << "half of the left edge pixel";
+    EXPECT_EQ(red(c, 11, 8), 255);
+    EXPECT_NEAR(red(c, 30, 8), 128, 2) << "half of the right edge pixel";
+    EXPECT_EQ(red(c, 31, 8), 0);
+    EXPECT_EQ(red(c, 15, 4), 0);
+    EXPECT_NEAR(inkedArea(c), 200, 1);
+}
+
+TEST(Painter, PolygonsCoverTheirAreaAndHolesStayEmpty) {
+    Canvas tri(100, 100, kBlack);
+    Painter(tri).fillPath({{10, 10}, {90, 10}, {10, 90}}, kWhite);
+    EXPECT_NEAR(inkedArea(tri), 80 * 80 / 2.0, 80 * 80 / 2.0 * 0.02);
+
+    Canvas ring(100, 100, kBlack);
+    Painter rp(ring);
+    rp.fillPaths({Painter::ellipsePath({50, 50}, 40, 40, 64), Painter::reversed(Painter::ellipsePath({50, 50}, 20, 20, 64))},
+                 kWhite);
+    EXPECT_EQ(red(ring, 50, 50), 0) << "the reversed inner contour is a hole";
+    EXPECT_EQ(red(ring, 50, 20), 255);
+    EXPECT_EQ(red(ring, 2, 2), 0);
+}
+
+TEST(Painter, FillMasksShowTheirShare) {
+    struct Case {
+        FillMask::Method method;
+        float amount;
+        int x, y;  // a pixel of a 100 x 100 rectangle
+        bool inked;
+    };
+    const Case cases[] = {
+        {FillMask::Method::Horizontal, 0.5f, 25, 50, true},  {FillMask::Method::Horizontal, 0.5f, 75, 50, false},
+        {FillMask::Method::Vertical, 0.5f, 50, 75, true},    {FillMask::Method::Vertical, 0.5f, 50, 25, false},
+        {FillMask::Method::Radial, 0.25f, 75, 25, true},     // top right: the first quarter clockwise from the top
+        {FillMask::Method::Radial, 0.25f, 75, 75, false},    {FillMask::Method::Radial, 0.25f, 25, 25, false},
+        {FillMask::Method::Radial, 0.75f, 25, 75, true},     {FillMask::Method::Radial, 0.75f, 25, 25, false},
+        {FillMask::Method::Radial, 0.0f, 75, 25, false},     {FillMask::Method::Radial, 1.0f, 25, 25, true},
+    };
+    for (const Case& k : cases) {
+        Canvas c(100, 100, kBlack);
+        Painter(c).fillMasked({0, 0, 100, 100}, kWhite, {k.method, k.amount});
+        EXPECT_EQ(red(c, k.x, k.y) > 128, k.inked) << int(k.method) << " " << k.amount << " at " << k.x << "," << k.y;
+    }
+}
+
+TEST(Painter, ImagesScaleAndTakeTheTint) {
+    Canvas image(2, 2, {0, 0, 0, 0});
+    Painter(image).fillRect({0, 0, 1, 2}, kWhite);  // the left column white, the right one clear
+    Canvas c(40, 20, kBlack);
+    Painter(c).drawImage(image, {0, 0, 40, 20}, {1, 0, 0, 1});
+    EXPECT_EQ(c.pixel(2, 10), 0xff0000ffu) << "white tinted red";
+    EXPECT_EQ(c.pixel(38, 10), 0x000000ffu) << "the clear half leaves the background";
+}
+
+TEST(Painter, BlendingOntoClearPixelsKeepsTheColour) {
+    Canvas c(4, 4, {0, 0, 0, 0});
+    Painter(c).fillRect({0, 0, 4, 4}, {1, 1, 1, 0.5f});
+    EXPECT_EQ(red(c, 1, 1), 255) << "not darkened towards the clear pixel's black";
+    EXPECT_NEAR(alpha(c, 1, 1), 128, 1);
+}
+
+TEST(Painter, ClipLimitsEverything) {
+    Canvas c(20, 20, kBlack);
+    Painter p(c);
+    p.setClip({5, 5, 5, 5});
+    p.fillRect({0, 0, 20, 20}, kWhite);
+    p.fillCircle({10, 10}, 10, kWhite);
+    EXPECT_NEAR(inkedArea(c), 25, 0.5);
+}
