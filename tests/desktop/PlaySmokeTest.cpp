@@ -1,7 +1,8 @@
 // `haul play` in a real window under Xvfb, driven through its event queue by a play script
 // (HAUL_PLAY_SCRIPT): the menus, the mode selection and level 0 are clicked through, the
 // vehicle is driven for a few seconds, a screenshot is taken and the game quits cleanly.
-// Skipped where xvfb-run is missing.
+// Skipped where xvfb-run is missing. The play script's own checks run on SDL's offscreen
+// video driver.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,25 +26,24 @@ struct PlayRun {
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-class PlaySmoke : public ::testing::Test {
+/// `haul play` with a play script, in a folder of the test's own: under a fresh X server
+/// (xvfb-run), or on SDL's offscreen video driver; at most two minutes.
+class PlayRunner : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
         dir_ = std::filesystem::temp_directory_path() /
                ("haul-play-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    /// Runs `haul play` under a fresh X server with the script; at most two minutes.
-    PlayRun play(const std::string& script) {
+    PlayRun play(const std::string& script, bool underX) {
         std::ofstream(dir_ / "script.play") << script;
+        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "
+                                     : "SDL_VIDEODRIVER=offscreen timeout 120 ";
         std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
-                          " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " play --data-dir " +
-                          (dir_ / "data").string() + " 2>&1";
+                          " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
         PlayRun r;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];
@@ -56,6 +56,14 @@ protected:
     }
 
     std::filesystem::path dir_;
+};
+
+class PlaySmoke : public PlayRunner {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
+        PlayRunner::SetUp();
+    }
 };
 
 /// Only the lines that are not the game's own log (the game writes its log to stderr).
@@ -92,7 +100,8 @@ expect_moved 5
 screenshot smoke.png
 wait 0.5
 quit
-)");
+)",
+                     true);
     ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
     auto shot = dir_ / "data" / "screenshots" / "smoke.png";
     ASSERT_TRUE(std::filesystem::exists(shot)) << withoutGameLog(r.output);
@@ -105,14 +114,14 @@ quit
     EXPECT_GT(colours.size(), 20u) << "the screenshot is (almost) blank";
 }
 
-TEST_F(PlaySmoke, ABadScriptStopsWithTheLineNamed) {
-    PlayRun r = play("wait_scene MainMenu\nfly away\n");
+TEST_F(PlayRunner, ABadScriptStopsWithTheLineNamedBeforeAnyWindow) {
+    PlayRun r = play("wait_scene MainMenu\nfly away\n", false);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("script.play:2: unknown step 'fly'"), std::string::npos) << r.output;
 }
 
-TEST_F(PlaySmoke, AFailedStepQuitsWithStatusThree) {
-    PlayRun r = play("wait_scene NoSuchScene 1\n");
+TEST_F(PlayRunner, AFailedStepQuitsWithStatusThree) {
+    PlayRun r = play("wait_scene NoSuchScene 1\n", false);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.output.find("script.play:1: the scene NoSuchScene did not come"), std::string::npos) << withoutGameLog(r.output);
 }

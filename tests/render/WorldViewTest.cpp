@@ -70,7 +70,8 @@ TEST_F(World, KindsComeFromNamesAndTags) {
         {"Wall", "Boundary", WorldView::Kind::Boundary},     {"Marking0", "Untagged", WorldView::Kind::Marking},
         {"Arrow2", "Untagged", WorldView::Kind::Arrow},      {"Tree", "Untagged", WorldView::Kind::Tree},
         {"Building", "Untagged", WorldView::Kind::Building}, {"SecondCar", "Untagged", WorldView::Kind::ParkedCar},
-        {"Rock", "Untagged", WorldView::Kind::Generic},
+        {"Rock", "Untagged", WorldView::Kind::Generic},      {"TrailerYard", "Untagged", WorldView::Kind::Zone},
+        {"CarTrailerDeck", "Untagged", WorldView::Kind::Trailer}, {"TrailerDepotGate", "LevelComplete", WorldView::Kind::Finish},
     };
     for (const Case& c : cases) {
         GameObject* o = engine_->createObject(c.name);

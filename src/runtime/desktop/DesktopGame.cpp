@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "device/DevToolsGate.h"
+#include "platform/Application.h"
 #include "platform/JavaBridge.h"
 #include "platform/Net.h"
 #include "runtime/CurlHttpClient.h"
@@ -41,6 +42,14 @@ DesktopGame::~DesktopGame() {
 }
 
 int DesktopGame::run() {
+    if (!options_.script.empty()) {
+        try {
+            PlayScript::read(options_.script);  // a bad script stops here, before any window opens
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "haul play: %s\n", e.what());
+            return 2;
+        }
+    }
     std::string error;
     window_ = Window::open(options_.width, options_.height, "Haul", error);
     if (!window_) {
@@ -127,6 +136,19 @@ int DesktopGame::run() {
 void DesktopGame::frame(double seconds) {
     engine_->runFrame(seconds);
     window_->present(canvas_);
+    // Nothing reads the recorded lists in play (the log goes to stderr); keep them small.
+    for (const std::string& name : Recorder::names())
+        if (auto* list = engine_->recorder().list(name); list->size() > kMaxRecorded) list->clear();
+    // What the game asked of the screen this frame: the cursor lock and the screen saver.
+    if (app_->cursorLocked != cursorLocked_) {
+        cursorLocked_ = app_->cursorLocked;
+        SDL_SetRelativeMouseMode(cursorLocked_ ? SDL_TRUE : SDL_FALSE);
+    }
+    if (app_->sleepTimeout != sleepTimeout_) {
+        sleepTimeout_ = app_->sleepTimeout;
+        if (sleepTimeout_ == Screen::NeverSleep) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
 }
 
 }  // namespace haul

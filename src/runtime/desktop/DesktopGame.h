@@ -4,7 +4,8 @@
 // the play settings; no Java bridge), and the game loop. Each pass of the loop takes the
 // window's events, runs one engine frame with the real time that has passed (the engine steps
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
-// display's refresh rate where presenting does not wait.
+// display's refresh rate where presenting does not wait. The game's cursor lock and
+// never-sleep setting apply to the window.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     /// The longest real time one frame may account for (after a stall, a dragged window).
     static constexpr double kMaxFrameSeconds = 0.25;
+    /// Entries the engine's recorded lists may hold before play drops them.
+    static constexpr std::size_t kMaxRecorded = 10000;
 
 private:
     void frame(double seconds);
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<PlayScript> script_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};
+    bool cursorLocked_ = false;
+    int sleepTimeout_ = 0;
 };
 
 }  // namespace haul

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/Registry.h"
+#include "platform/Widgets.h"
 #include "runtime/Engine.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/AdOverlay.h"
@@ -40,9 +43,35 @@ Button* InputMapper::buttonAt(float x, float y, std::string* overlayAction) cons
     return SceneRenderer::buttonOf(*hit);
 }
 
+GameObject* InputMapper::joystickAt(float x, float y) const {
+    GameObject* found = nullptr;
+    engine_.forEachLiveComponent([&](Component& c) {
+        auto* rt = dynamic_cast<RectTransform*>(&c);
+        if (rt && rt->enabled() && rt->rect.contains(x, y) && c.name().find("Joystick") != std::string::npos &&
+            !c.gameObject().GetComponent<Button>())
+            found = &c.gameObject();  // the last one drawn is on top
+        return true;
+    });
+    return found;
+}
+
+void InputMapper::steerJoystick(float x, float y) {
+    auto* rt = joystick_.get() ? joystick_->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !joystick_->activeInHierarchy()) {
+        engine_.input().axes.erase("Joystick X");
+        engine_.input().axes.erase("Joystick Y");
+        joystick_ = nullptr;
+        return;
+    }
+    Rect r = rt->rect;
+    engine_.input().axes["Joystick X"] = std::clamp((x - (r.x + r.w / 2)) / std::max(1.0f, r.w / 2), -1.0f, 1.0f);
+    engine_.input().axes["Joystick Y"] = std::clamp(((r.y + r.h / 2) - y) / std::max(1.0f, r.h / 2), -1.0f, 1.0f);
+}
+
 void InputMapper::moved(float x, float y) {
     Button* b = buttonAt(x, y, nullptr);
     hovered_ = b ? &b->gameObject() : nullptr;
+    if (joystick_.get()) steerJoystick(x, y);
 }
 
 void InputMapper::down(float x, float y) {
@@ -51,6 +80,7 @@ void InputMapper::down(float x, float y) {
     pressedOverlay_ = action;
     if (!b || !b->interactable || !b->isActiveAndEnabled()) {
         pressed_ = nullptr;
+        if (action.empty() && !renderer_.hit(x, y) && (joystick_ = joystickAt(x, y))) steerJoystick(x, y);
         return;
     }
     pressed_ = &b->gameObject();
@@ -62,6 +92,10 @@ void InputMapper::up(float x, float y) {
     Button* over = buttonAt(x, y, &action);
     if (!pressedOverlay_.empty() && action == pressedOverlay_) AdOverlay::press(action);
     pressedOverlay_.clear();
+    if (joystick_.get()) {
+        joystick_ = nullptr;
+        steerJoystick(x, y);  // lets go of both axes
+    }
     GameObject* pressed = pressed_.get();
     pressed_ = nullptr;
     if (!pressed) return;

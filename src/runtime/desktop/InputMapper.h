@@ -4,7 +4,9 @@
 // H also presses the gameplay HUD's horn control. The mouse presses the button under it: the
 // button's pointer-down when it goes down, pointer-up when it comes up, and a click when it
 // comes up over the same button; the topmost thing drawn takes the press, and a press on a
-// button's icon or label is a press on the button. Mouse motion feeds the "Mouse X" and
+// button's icon or label is a press on the button. Held down on the on-screen joystick (an
+// active widget named "...Joystick..." without a button), it holds the "Joystick X" and
+// "Joystick Y" axes at its offset from the stick's centre. Mouse motion feeds the "Mouse X" and
 // "Mouse Y" axes, the wheel "Mouse ScrollWheel". While a full-screen ad holds the screen the
 // game takes no presses: the ad's own controls do.
 #include <string>
@@ -42,12 +44,15 @@ private:
     void key(const std::string& name, bool pressed, bool repeat);
     void pressHorn();
     Button* buttonAt(float x, float y, std::string* overlayAction) const;
+    GameObject* joystickAt(float x, float y) const;
+    void steerJoystick(float x, float y);
 
     Engine& engine_;
     SceneRenderer& renderer_;
     Window& window_;
     Ref<GameObject> hovered_, pressed_;
     std::string pressedOverlay_;
+    Ref<GameObject> joystick_;  // the on-screen stick held
     bool haveMouse_ = false;
 };
 

@@ -42,38 +42,39 @@ bool number(const Token& t, double& out) {
 }  // namespace
 
 PlayScript::PlayScript(std::filesystem::path file, Engine& engine, Window& window, SceneRenderer& renderer)
-    : file_(std::move(file)), engine_(engine), window_(window), renderer_(renderer) {
-    std::ifstream in(file_);
-    if (!in) throw std::runtime_error(file_.string() + ": cannot open the play script");
+    : file_(std::move(file)), engine_(engine), window_(window), renderer_(renderer), lines_(read(file_)) {}
+
+std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(file.string() + ": cannot open the play script");
+    std::vector<Line> lines;
     std::string text;
     for (int n = 1; std::getline(in, text); ++n) {
+        auto where = [&] { return file.string() + ":" + std::to_string(n) + ": "; };
         std::vector<Token> words;
         try {
             words = tokenize(text);
         } catch (const ScriptError& e) {
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": " + e.what());
+            throw std::runtime_error(where() + e.what());
         }
         if (words.empty()) continue;
         auto it = arity().find(words[0].text);
-        if (it == arity().end() || words[0].quoted)
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": unknown step '" + words[0].text + "'");
+        if (it == arity().end() || words[0].quoted) throw std::runtime_error(where() + "unknown step '" + words[0].text + "'");
         std::size_t args = words.size() - 1;
         if (args < it->second.first || args > it->second.second)
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": wrong number of words for '" +
-                                     words[0].text + "'");
+            throw std::runtime_error(where() + "wrong number of words for '" + words[0].text + "'");
         double d = 0;
         const std::string& w = words[0].text;
         bool timed = w == "wait_scene" || w == "click" || w == "click_text";
-        if ((w == "wait" || w == "expect_moved") && !number(words[1], d))
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": '" + w + "' takes a number");
+        if ((w == "wait" || w == "expect_moved") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
         if (((timed && args == 2) || (w == "close_ad" && args == 1)) && !number(words.back(), d))
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": the time-out must be a number of seconds");
+            throw std::runtime_error(where() + "the time-out must be a number of seconds");
         if ((w == "key" || w == "press") && keycodeOf(words[1].text) == 0)
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": unknown key '" + words[1].text + "'");
-        if (w == "key" && words[2].text != "down" && words[2].text != "up")
-            throw std::runtime_error(file_.string() + ":" + std::to_string(n) + ": key KEY down|up");
-        lines_.push_back({n, std::move(words)});
+            throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
+        if (w == "key" && words[2].text != "down" && words[2].text != "up") throw std::runtime_error(where() + "key KEY down|up");
+        lines.push_back({n, std::move(words)});
     }
+    return lines;
 }
 
 int PlayScript::keycodeOf(const std::string& name) {

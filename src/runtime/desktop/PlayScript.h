@@ -39,7 +39,7 @@ class PlayScript {
 public:
     static constexpr int kFailureStatus = 3;
 
-    /// Reads the script; throws std::runtime_error naming the file when it cannot.
+    /// Reads the script; throws std::runtime_error naming the file and the line when it cannot.
     PlayScript(std::filesystem::path file, Engine& engine, Window& window, SceneRenderer& renderer);
 
     /// Runs the steps that are due; called once per frame, before the engine's frame.
@@ -50,11 +50,14 @@ public:
     /// The SDL key code of an engine key name, or 0.
     static int keycodeOf(const std::string& name);
 
-private:
     struct Line {
         int number;
         std::vector<Token> words;
     };
+    /// The steps of a script file, checked; throws std::runtime_error naming the file and the line.
+    static std::vector<Line> read(const std::filesystem::path& file);
+
+private:
     bool run(const Line& line);  // true when the step is complete
     void fail(const Line& line, const std::string& why);
     double elapsed() const;

@@ -202,9 +202,11 @@ WorldView::Kind WorldView::kindOf(const GameObject& o) {
     if (checkpoints.contains(n)) return Kind::Checkpoint;
     if (n == "FireWork") return Kind::Firework;
     if (n == "fire") return Kind::Fire;
-    std::string l = lower(n);
-    if (tag == "Trailer" || contains(l, "trailer")) return Kind::Trailer;
+    if (tag == "Trailer" || hasComponentNamed(o, "Trailer")) return Kind::Trailer;
     if (tag == "Boundary") return Kind::Boundary;
+    std::string l = lower(n);
+    if (hasComponentNamed(o, "MissionZone") || contains(l, "yard") || contains(l, "zone")) return Kind::Zone;
+    if (contains(l, "trailer") || contains(l, "deck")) return Kind::Trailer;
     if (contains(l, "arrow")) return Kind::Arrow;
     if (contains(l, "cargo") || contains(l, "crate") || contains(l, "load")) return Kind::Cargo;
     if (contains(l, "car") && !contains(l, "carrier")) return Kind::ParkedCar;
@@ -237,7 +239,7 @@ std::vector<WorldView::Item> WorldView::collect(Engine& engine) {
         Kind kind = arrows.contains(&o) ? Kind::Arrow : kindOf(o);
         auto* collider = o.GetComponent<BoxCollider>();
         bool special = kind != Kind::Generic && kind != Kind::Ground && kind != Kind::Road && kind != Kind::Marking &&
-                       kind != Kind::Building && kind != Kind::Tree && kind != Kind::Boundary;
+                       kind != Kind::Building && kind != Kind::Tree && kind != Kind::Boundary && kind != Kind::Zone;
         bool hidden = insideEffect || (insideVehicle && !special);
         if (!hidden && (renders || (special && collider))) {
             Vec2 scale = worldScale(o);
@@ -262,6 +264,17 @@ std::vector<WorldView::Item> WorldView::collect(Engine& engine) {
 
 WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item>& items) const {
     Camera cam;
+    // The developer's free camera, while it flies: its ground position (x, and z as the
+    // depth of the plane) and its yaw; climbing (y) widens the view.
+    if (Component* tool = firstLiveOfType(engine, "ScreenShotScript"))
+        if (boolField(tool->gameObject(), "AllowMovement")) {
+            const Transform& t = tool->transform();
+            Vec3 p = t.position();
+            cam.centre = {p.x, p.z};
+            cam.angle = -t.localEulerAngles.y;
+            cam.viewHeight = std::clamp(kDefaultViewHeight + p.y * 2, 8.0f, 400.0f);
+            return cam;
+        }
     GameObject* camObject = nullptr;
     if (Component* gpc = firstLiveOfType(engine, "GamePlayController"))
         if (const FieldInfo* f = gpc->type().field("drvCamera"))
@@ -394,6 +407,26 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                     dashes.push_back(alongY ? box(0, t + l / 2, wid, l) : box(t + l / 2, 0, l, wid));
                 }
                 s.fillMany(pos, ang, dashes, c);
+                break;
+            }
+            case Kind::Zone: {
+                // A goal area: its own see-through colour, breathing, inside a dashed border.
+                Color c = base({0.3f, 0.9f, 0.9f, 0.3f});
+                s.fill(pos, ang, box(0, 0, w, h), withAlpha(c, 0.75f + 0.25f * pulse(s.time, 3)));
+                Color edge = withAlpha(mix(c, {1, 1, 1, 1}, 0.5f), 0.9f);
+                const float lw = std::max(0.2f, std::min(w, h) * 0.03f), dash = 2, gap = 1.5f;
+                std::vector<Path> dashes;
+                for (float t = -w / 2; t < w / 2; t += dash + gap) {
+                    float l = std::min(dash, w / 2 - t);
+                    dashes.push_back(box(t + l / 2, h / 2 - lw / 2, l, lw));
+                    dashes.push_back(box(t + l / 2, -h / 2 + lw / 2, l, lw));
+                }
+                for (float t = -h / 2; t < h / 2; t += dash + gap) {
+                    float l = std::min(dash, h / 2 - t);
+                    dashes.push_back(box(w / 2 - lw / 2, t + l / 2, lw, l));
+                    dashes.push_back(box(-w / 2 + lw / 2, t + l / 2, lw, l));
+                }
+                s.fillMany(pos, ang, dashes, edge);
                 break;
             }
             case Kind::Boundary: {
@@ -573,7 +606,7 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
                 bool male = name == "Male";
                 bool dead = false;
                 if (auto* an = it.object->GetComponent<Animator>()) dead = an->GetBool("Death");
-                float sc = std::max(0.8f, std::max(w, h)) * 1.25f;  // a little larger than the collider, to be seen
+                float sc = std::max(1.0f, std::max(w, h)) * 1.8f;  // larger than the collider, to be seen from above
                 Color body = male ? Color{0.2f, 0.4f, 0.8f, 1} : Color{0.9f, 0.35f, 0.6f, 1};
                 float a = ang;
                 if (dead) {

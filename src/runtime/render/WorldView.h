@@ -2,10 +2,12 @@
 // The gameplay world seen from above: every live object with a MeshRenderer, drawn by its
 // shape, size and colour in scene units, and the object kinds of the missions with looks of
 // their own (found by name and tag: the vehicle and its trailer, roads and boundaries, coins,
-// props, pedestrians, oil barrels, checkpoints, the finish, route arrows, fireworks, fire).
+// props, pedestrians, oil barrels, checkpoints, mission zones, the finish, route arrows,
+// fireworks, fire).
 // The camera follows the drive camera (the gameplay controller's drvCamera, or an object
 // named "DriveCamera"; with its viewHeight, and its turn when it has followRotation set),
-// else the player's vehicle, else frames everything there is.
+// else the player's vehicle, else frames everything there is. The developer's free camera,
+// while it flies, takes over.
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ public:
 
     /// The kinds with looks of their own, in the order they are drawn within a layer.
     enum class Kind {
-        Ground, Road, Marking, Boundary, Building, Tree, Generic, Finish, Checkpoint, Coin, Prop,
+        Ground, Road, Marking, Zone, Boundary, Building, Tree, Generic, Finish, Checkpoint, Coin, Prop,
         OilBarrel, Pedestrian, Cargo, Trailer, ParkedCar, Vehicle, Firework, Fire, Arrow
     };
 
