@@ -522,17 +522,17 @@ int Runner::runLine(const std::vector<Token>& t) {
         }
     } else if (cmd == "set") {
         need(t, 3, "set TYPE.FIELD VALUE");
-        std::string spec = t[1].text;
+        std::string subject = t[1].text;
         GameObject* at = nullptr;
-        if (auto a = spec.find('@'); a != std::string::npos) {
-            auto dot = spec.find('.', a);
-            if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + spec + "'");
-            std::string path = spec.substr(a + 1, dot - a - 1);
+        if (auto a = subject.find('@'); a != std::string::npos) {
+            auto dot = subject.find('.', a);
+            if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + subject + "'");
+            std::string path = subject.substr(a + 1, dot - a - 1);
             at = e.findByPath(path);
             if (!at) throw ScriptError("no object at '" + path + "'");
-            spec = spec.substr(0, a) + spec.substr(dot);
+            subject = subject.substr(0, a) + subject.substr(dot);
         }
-        auto [typeName, member] = splitTypeMember(spec, "FIELD");
+        auto [typeName, member] = splitTypeMember(subject, "FIELD");
         const TypeInfo& type = typeNamed(typeName);
         auto instance = [&]() -> Component& {
             if (!at) return liveOf(e, type);
