@@ -19,7 +19,7 @@ OutboundLinks OutboundLinks::read(const std::filesystem::path& path) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("is not JSON: ") + e.what());
     }
     if (!j.is_object()) throw std::runtime_error("must be an object of addresses");

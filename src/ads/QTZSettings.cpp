@@ -39,7 +39,7 @@ QTZSettings QTZSettings::read(const std::filesystem::path& file) {
     Json j;
     try {
         j = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("is not JSON: ") + e.what());
     }
     if (!j.is_object()) throw std::runtime_error(std::string("must be an object of fields, got ") + detail::jsonKind(j));

@@ -70,6 +70,8 @@ template <>
 struct Codec<int> {
     static Json encode(int v) { return v; }
     static void decode(const Json& j, int& v, const RefResolver&) {
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+            throw FieldError("integer out of 32-bit range");
         if (j.is_number_integer()) {
             auto x = j.get<std::int64_t>();
             if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())

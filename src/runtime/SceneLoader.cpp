@@ -104,7 +104,7 @@ private:
         ss << in.rdbuf();
         try {
             return Json::parse(ss.str());
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             throw SceneError(location(file) + ": not valid JSON: " + e.what());
         }
     }
@@ -115,8 +115,8 @@ private:
         if (!j.is_object()) throw SceneError(location(file) + ": object under '" + here + "': expected an object");
         if (j.contains("include")) return includeObject(j, parent, file);
 
-        std::string name = j.value("name", std::string());
-        if (!j.contains("name") || !j["name"].is_string() || name.empty())
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
+        if (name.empty())
             throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
                              "': needs a \"name\"");
         auto obj = std::unique_ptr<GameObject>(new GameObject(name, engine_));
@@ -255,7 +255,12 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view nam
     if (!std::filesystem::exists(dir_ / (std::string(name) + ".json")))
         throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
     SceneBuilder builder(engine_, dir_);
-    return builder.build(std::string(name));
+    try {
+        return builder.build(std::string(name));
+    } catch (const Json::exception& e) {
+        // A value of a kind no check above expected: still the file's fault, not a crash.
+        throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
+    }
 }
 
 std::vector<std::string> SceneLoader::sceneNames() const {

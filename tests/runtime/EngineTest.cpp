@@ -139,9 +139,13 @@ TEST_F(EngineFixture, ABadSceneFileIsRefusedNamingFileObjectAndFieldAndTheSceneS
          "assets/scenes/Bad.json: object 'A': component RuntimeProbe: field 'panel': no object at path 'Missing'"},
         {R"({"objects":[{"name":"A","components":[{"type":"Button","onClick":{"target":"/A","type":"RuntimeProbe","op":"nope"}}]}]})",
          "assets/scenes/Bad.json: object 'A': component Button: field 'onClick': binding names an unknown operation 'RuntimeProbe.nope'"},
+        {R"({"objects":[{"name":["A"]}]})", "assets/scenes/Bad.json: object under '/': needs a \"name\""},
         {R"({"objects":[{"name":"A","colour":1}]})", "assets/scenes/Bad.json: object 'A': unknown key 'colour'"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Text","fontSize":18446744073709551615}]}]})",
+         "field 'fontSize': integer out of 32-bit range"},
         {R"({"objects":[{"include":"../etc.json"}]})", "must be a path inside assets/scenes"},
         {R"({"objects":[ )", "assets/scenes/Bad.json: not valid JSON"},
+        {R"({"objects":[{"name":"A","position":[263e5555555555,0]}]})", "assets/scenes/Bad.json: not valid JSON"},
     };
     engine_->loadSceneNow("Good");
     for (const Case& c : cases) {

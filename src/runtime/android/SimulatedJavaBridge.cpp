@@ -16,13 +16,6 @@ struct SimulatedJavaBridge::Object {
     bool isClass = false;
 };
 
-struct SimulatedJavaBridge::ClassDef {
-    bool constructible = false;
-    std::map<std::string, std::function<JavaValue()>> staticFields;
-    std::map<std::string, std::function<JavaValue(const Args&)>> staticMethods;
-    std::map<std::string, std::function<JavaValue(const std::shared_ptr<Object>& self, const Args&)>> methods;
-    std::shared_ptr<Object> classObject;
-};
 
 namespace {
 

@@ -62,10 +62,17 @@ public:
     static std::string describe(const JavaValue& value);
 
     struct Object;
-    struct ClassDef;
 
 private:
     using Args = std::vector<JavaValue>;
+
+    struct ClassDef {
+        bool constructible = false;
+        std::map<std::string, std::function<JavaValue()>> staticFields;
+        std::map<std::string, std::function<JavaValue(const Args&)>> staticMethods;
+        std::map<std::string, std::function<JavaValue(const std::shared_ptr<Object>& self, const Args&)>> methods;
+        std::shared_ptr<Object> classObject;
+    };
 
     void defineClasses();
     void record(const std::string& entry);
