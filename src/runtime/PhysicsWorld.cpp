@@ -71,23 +71,26 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
-    if (rb) {
-        auto& rec = bodies_[rb];
-        if (!rec.body) {
-            b2BodyDef def;
-            def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
-            Vec3 p = rb->transform().position();
-            def.position.Set(p.x, p.y);
-            def.angle = rb->transform().angleZ() * kDeg;
-            def.linearDamping = rb->linearDamping;
-            def.angularDamping = rb->angularDamping;
-            rec.body = world_->CreateBody(&def);
-            rec.lastPosition = p;
-            rec.lastAngle = rb->transform().angleZ();
-        }
-        return rec.body;
+b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
+    Rigidbody* rb = &body;
+    auto& rec = bodies_[rb];
+    if (!rec.body) {
+        b2BodyDef def;
+        def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
+        Vec3 p = rb->transform().position();
+        def.position.Set(p.x, p.y);
+        def.angle = rb->transform().angleZ() * kDeg;
+        def.linearDamping = rb->linearDamping;
+        def.angularDamping = rb->angularDamping;
+        rec.body = world_->CreateBody(&def);
+        rec.lastPosition = p;
+        rec.lastAngle = rb->transform().angleZ();
     }
+    return rec.body;
+}
+
+b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
+    if (rb) return ensureBody(*rb);
     auto& rec = staticBodies_[&c];
     if (!rec.body) {
         b2BodyDef def;
@@ -156,19 +159,7 @@ void PhysicsWorld::sync() {
     }
     for (auto& [rb, used] : usedBodies) {
         (void)used;
-        auto& rec = bodies_[rb];
-        if (!rec.body) {
-            b2BodyDef def;
-            def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
-            Vec3 p = rb->transform().position();
-            def.position.Set(p.x, p.y);
-            def.angle = rb->transform().angleZ() * kDeg;
-            def.linearDamping = rb->linearDamping;
-            def.angularDamping = rb->angularDamping;
-            rec.body = world_->CreateBody(&def);
-            rec.lastPosition = p;
-            rec.lastAngle = rb->transform().angleZ();
-        }
+        ensureBody(*rb);
     }
     // New fixtures.
     for (auto& [c, rb] : live) {

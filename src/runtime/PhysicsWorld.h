@@ -58,6 +58,7 @@ private:
     void sync();
     void syncJoints();
     b2Body* bodyFor(Collider& c, Rigidbody* rb);
+    b2Body* ensureBody(Rigidbody& rb);
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
