@@ -1,8 +1,9 @@
 #include "ads/OutboundLinks.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/JsonFile.h"
 #include <utility>
 #include <vector>
 
@@ -14,14 +15,7 @@ std::optional<OutboundLinks> OutboundLinks::loaded;
 std::optional<std::filesystem::path> OutboundLinks::file;
 
 OutboundLinks OutboundLinks::read(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot be read");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("is not JSON: ") + e.what());
-    }
+    nlohmann::json j = readJsonFile(path);
     if (!j.is_object()) throw std::runtime_error("must be an object of addresses");
     OutboundLinks links;
     const std::vector<std::pair<const char*, std::string OutboundLinks::*>> fields{

@@ -1,7 +1,8 @@
 #include "ads/QTZSettings.h"
 
-#include <fstream>
 #include <stdexcept>
+
+#include "platform/JsonFile.h"
 
 #include "platform/Log.h"
 
@@ -34,14 +35,7 @@ Brand brandOf(const Json& value, const std::string& field) {
 }  // namespace
 
 QTZSettings QTZSettings::read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot be read");
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw std::runtime_error(std::string("is not JSON: ") + e.what());
-    }
+    Json j = readJsonFile(file);
     if (!j.is_object()) throw std::runtime_error(std::string("must be an object of fields, got ") + detail::jsonKind(j));
     QTZSettings record;
     for (auto& [key, value] : j.items()) {

@@ -14,27 +14,27 @@ constexpr float kDeg = 3.14159265358979f / 180.0f;
 
 bool takesPart(Collider& c) { return c.isActiveAndEnabled(); }
 
-void sendTrigger(GameObject& self, Rigidbody* rb, Collider& other) {
+/// Calls a contact hook on the components of the collider's object and, when the body sits
+/// on another object, on that object's components too.
+template <class F>
+void sendContact(GameObject& self, Rigidbody* rb, const char* hook, F&& call) {
     std::vector<GameObject*> targets{&self};
     if (rb && &rb->gameObject() != &self) targets.push_back(&rb->gameObject());
     for (GameObject* t : targets) {
         std::vector<Component*> comps;
         for (auto& c : t->components()) comps.push_back(c.get());
         for (Component* c : comps)
-            if (c->isActiveAndEnabled()) Engine::get().guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+            if (c->isActiveAndEnabled()) Engine::get().guarded(*c, hook, [&] { call(*c); });
     }
+}
+
+void sendTrigger(GameObject& self, Rigidbody* rb, Collider& other) {
+    sendContact(self, rb, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
 }
 
 void sendCollision(GameObject& self, Rigidbody* rb, Collider& other, Vec2 relative) {
     Collision col{&other.gameObject(), &other, relative};
-    std::vector<GameObject*> targets{&self};
-    if (rb && &rb->gameObject() != &self) targets.push_back(&rb->gameObject());
-    for (GameObject* t : targets) {
-        std::vector<Component*> comps;
-        for (auto& c : t->components()) comps.push_back(c.get());
-        for (Component* c : comps)
-            if (c->isActiveAndEnabled()) Engine::get().guarded(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
-    }
+    sendContact(self, rb, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
 }
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "runtime/sdk/SimSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/JsonFile.h"
 
 namespace haul::sdk {
 
@@ -26,14 +27,7 @@ bool loadOutcome(const Json& v, const std::string& key) {
 }  // namespace
 
 SimSettings SimSettings::read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot be read");
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw std::runtime_error(std::string("is not JSON: ") + e.what());
-    }
+    Json j = readJsonFile(file);
     if (!j.is_object()) throw std::runtime_error("must be an object");
     SimSettings s;
     for (auto& [key, v] : j.items()) {

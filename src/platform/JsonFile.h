@@ -1,0 +1,13 @@
+#pragma once
+// Reading a JSON resource file of the build (records, settings).
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+namespace haul {
+
+/// The file's JSON value. Throws std::runtime_error with "cannot be read" or "is not JSON: ..."
+/// for the caller to prefix with the file's name.
+nlohmann::json readJsonFile(const std::filesystem::path& file);
+
+}  // namespace haul
