@@ -1,89 +1,114 @@
-// Costs of the saved-progress store on the main thread: one frame's writes plus the
-// end-of-frame commit, a commit with nothing to write, and reads from the cache.
+// The saved-progress store as the game uses it, through haul::Prefs on the main thread, on a
+// file in a temporary directory:
+//
+//   PrefsGet             a read from the cache
+//   PrefsSet             a write to the cache (the key becomes dirty)
+//   PrefsCommit/N        one frame's N writes, each to a new value, and the end-of-frame
+//                        commit (N = 0: the usual frame, nothing to write)
+//   PrefsOpen/10000      opening a store file of 10 000 keys (all loaded into the cache)
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "platform/Prefs.h"
 #include "runtime/PrefsStore.h"
 
-namespace haul {
+namespace haul::bench {
+
 namespace {
 
-namespace fs = std::filesystem;
-
-// A store in a fresh temporary directory, holding as many keys as the game's schema (43).
+/// A store of `count` keys of the three kinds, installed as the one Prefs uses.
 class BenchStore {
 public:
-    BenchStore() {
-        std::string pattern = (fs::temp_directory_path() / "haul-prefs-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        store = PrefsStore::open(dir_ / "prefs.db");
-        for (int i = 0; i < 43; ++i) {
+    explicit BenchStore(int count) : dir_("haul-bench-prefs") {
+        store = PrefsStore::open(file());
+        for (int i = 0; i < count; ++i) {
             keys.push_back("key" + std::to_string(i));
-            store->setInt(keys.back(), i);
+            switch (i % 3) {
+                case 0: store->setInt(keys.back(), i); break;
+                case 1: store->setFloat(keys.back(), float(i) * 0.5f); break;
+                default: store->setString(keys.back(), "value " + std::to_string(i)); break;
+            }
         }
         store->saveNow();
+        Prefs::setStore(store.get());
     }
     ~BenchStore() {
+        Prefs::setStore(nullptr);
         store.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
+    std::filesystem::path file() const { return dir_.path() / "prefs.db"; }
 
     std::unique_ptr<PrefsStore> store;
     std::vector<std::string> keys;
 
 private:
-    fs::path dir_;
+    TempDir dir_;
 };
 
-// range(0) keys written per frame, each to a new value, then the commit.
-void FrameWritesAndCommit(benchmark::State& state) {
-    BenchStore bench;
+/// As many keys as the game's schema has (43), or as a frame writes.
+constexpr int kGameKeys = 43;
+
+void PrefsGet(benchmark::State& state) {
+    BenchStore bench(kGameKeys);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Prefs::GetInt(bench.keys[i], -1));
+        if (++i == bench.keys.size()) i = 0;
+    }
+}
+BENCHMARK(PrefsGet);
+
+void PrefsSet(benchmark::State& state) {
+    BenchStore bench(kGameKeys);
+    std::size_t i = 0;
+    int value = 0;
+    for (auto _ : state) {
+        Prefs::SetInt(bench.keys[i], ++value);
+        if (++i == bench.keys.size()) i = 0;
+    }
+}
+BENCHMARK(PrefsSet);
+
+void PrefsCommit(benchmark::State& state) {
     const int writes = int(state.range(0));
+    BenchStore bench(std::max(writes, kGameKeys));
     int frame = 0;
     for (auto _ : state) {
         ++frame;
         for (int i = 0; i < writes; ++i) {
             const std::string& key = bench.keys[std::size_t(i)];
             switch (i % 3) {
-            case 0: bench.store->setInt(key, frame); break;
-            case 1: bench.store->setFloat(key, float(frame) * 0.5f); break;
-            default: bench.store->setString(key, "Standby"); break;
+                case 0: Prefs::SetInt(key, frame); break;
+                case 1: Prefs::SetFloat(key, float(frame) * 0.5f); break;
+                default: Prefs::SetString(key, "frame " + std::to_string(frame)); break;
             }
         }
         bench.store->commitFrame();
     }
     state.SetItemsProcessed(state.iterations() * writes);
 }
-BENCHMARK(FrameWritesAndCommit)->Arg(1)->Arg(4)->Arg(16)->Arg(43);
+BENCHMARK(PrefsCommit)->Arg(0)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The usual frame: nothing written, or only values the store already holds.
-void CleanFrameCommit(benchmark::State& state) {
-    BenchStore bench;
+void PrefsOpen(benchmark::State& state) {
+    std::unique_ptr<BenchStore> bench = std::make_unique<BenchStore>(int(state.range(0)));
+    const std::filesystem::path file = bench->file();
+    bench->store.reset();  // closed: each iteration opens the file anew
+    Prefs::setStore(nullptr);
     for (auto _ : state) {
-        bench.store->setInt(bench.keys[0], 0);
-        bench.store->commitFrame();
+        std::unique_ptr<PrefsStore> store = PrefsStore::open(file);
+        benchmark::DoNotOptimize(store.get());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(CleanFrameCommit);
-
-void ReadFromCache(benchmark::State& state) {
-    BenchStore bench;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.store->getInt(bench.keys[i], -1));
-        i = (i + 1) % bench.keys.size();
-    }
-}
-BENCHMARK(ReadFromCache);
+BENCHMARK(PrefsOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace haul
+
+}  // namespace haul::bench

@@ -1,14 +1,21 @@
 #include "runtime/PrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +43,10 @@ constexpr const char* kUpsert =
 // stalls on the lock.
 constexpr int kOpenBusyTimeoutMs = 1000;
 
+// A file that cannot be opened for writing is tried again at most this often by
+// commitFrame(), so that a read-only directory costs nothing per frame.
+constexpr auto kReopenInterval = std::chrono::seconds(1);
+
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 bool isCorruption(int rc) {
@@ -46,6 +57,60 @@ bool isCorruption(int rc) {
 // SQLITE_ERROR from a statement on our own table means the file holds a table (or index or
 // view) of that name laid out differently: the table cannot be read.
 bool isUnreadableTable(int rc) { return isCorruption(rc) || (rc & 0xff) == SQLITE_ERROR; }
+
+// A commit failing with one of these will not succeed on the same connection: it is closed and
+// the file opened again.
+bool connectionLost(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || isCorruption(rc);
+}
+
+// SQLite's message for the last failure on `db`, with the system's when it has one.
+std::string errorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int code = sqlite3_system_errno(db))
+        text += std::string(": ") + std::strerror(code);
+    return text;
+}
+
+// Why this process cannot write `file` or create files next to it; empty when it can.
+std::string writeAccessProblem(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return "cannot create files in " + dir.string() + ": " + std::strerror(errno);
+    if (access(file.c_str(), W_OK) != 0 && errno != ENOENT)
+        return "cannot write " + file.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+// Why writes to `file` may run out of room (a full disk, a file size limit); empty when no
+// reason shows.
+std::string roomProblem(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    struct statvfs disk {};
+    if (statvfs(dir.c_str(), &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < 64 * 1024)
+        return "the disk of " + dir.string() + " is full";
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return "files are limited to " + std::to_string(limit.rlim_cur) + " bytes";
+    return {};
+}
+
+// `file` as the path of an SQLite URI: every byte but unreserved ones and '/' percent-encoded.
+std::string uriPath(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    return out;
+}
 
 bool pathTaken(const std::string& path) {
     std::error_code ec;
@@ -78,6 +143,16 @@ std::string localTimeStamp() {
     return text;
 }
 
+// Floats compare by bit pattern: -0.0 differs from 0.0, and a NaN equals itself.
+template <class Value>
+bool sameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
 std::string inQuotes(std::string_view text) {
     std::string out = "\"";
     out += text;
@@ -100,7 +175,7 @@ std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
-    commit();
+    commit(true);
     close();
 }
 
@@ -151,15 +226,10 @@ void PrefsStore::set(std::string_view key, Value value) {
     } else {
         Slot& slot = it->second;
         // A clean slot mirrors the file, so writing its own value again changes nothing there.
-        // Floats compare by bit pattern: -0.0 differs from 0.0, and a NaN equals itself.
-        const bool same =
-            slot.value.index() == value.index() &&
-            (std::holds_alternative<float>(value)
-                 ? std::bit_cast<std::uint32_t>(std::get<float>(slot.value)) ==
-                       std::bit_cast<std::uint32_t>(std::get<float>(value))
-                 : slot.value == value);
-        if (same && !slot.dirty)
+        if (!slot.dirty && sameValue(slot.value, value))
             return;
+        if (!slot.dirty)
+            slot.saved = std::move(slot.value);
         slot.value = std::move(value);
     }
     if (!it->second.dirty) {
@@ -190,43 +260,70 @@ std::vector<PrefsStore::Entry> PrefsStore::entries() const {
 // --- File --------------------------------------------------------------------------------
 
 void PrefsStore::openFile() {
+    std::string why;
+    bool unreadable = false;
+    if (connect(kOpenBusyTimeoutMs, why, unreadable))
+        return;
+    nextOpen_ = Clock::now() + kReopenInterval;
+    if (!unreadable && readSaved()) {
+        failed(why);
+        return;
+    }
+    failing_ = true;
+    Debug::LogError("Prefs: progress cannot be read from or saved to " + file_.string() + " (" + why +
+                    "); the game starts without it, and what it saves once writing works never replaces a value "
+                    "saved there");
+}
+
+bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) {
+    unreadable = false;
     const std::filesystem::path parent = file_.parent_path();
     std::error_code ec;
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
     if (ec) {
-        Debug::LogError("Prefs: cannot create the directory " + parent.string() + " (" + ec.message() +
-                        "); values are kept for this run only");
-        return;
+        why = "cannot create the directory " + parent.string() + ": " + ec.message();
+        return false;
     }
 
     // A file without the database header is moved aside before SQLite opens it: SQLite would
     // reset a -wal file it cannot apply, and the moved-aside files should be as they were.
-    std::string why = headerProblem(file_);
-    OpenResult result = why.empty() ? tryOpen(why) : OpenResult::Corrupt;
+    Rows rows;
+    why = headerProblem(file_);
+    OpenResult result = why.empty() ? tryOpen(busyTimeoutMs, rows, why) : OpenResult::Corrupt;
     if (result == OpenResult::Corrupt) {
         close();
-        cache_.clear();
-        if (!moveAside(why))
-            return;
-        result = tryOpen(why);
+        rows.clear();
+        if (std::string error = moveAside(why); !error.empty()) {
+            why = std::move(error);
+            unreadable = true;
+            return false;
+        }
+        result = tryOpen(busyTimeoutMs, rows, why);
     }
     if (result != OpenResult::Ok) {
         close();
-        cache_.clear();
-        Debug::LogError("Prefs: cannot open " + file_.string() + " (" + why +
-                        "); it is left as it is and values are kept for this run only");
+        if (std::string problem = writeAccessProblem(file_); !problem.empty())
+            why = problem + "; " + why;
+        return false;
     }
+    adopt(std::move(rows));
+    return true;
 }
 
-PrefsStore::OpenResult PrefsStore::tryOpen(std::string& why) {
+PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::string& why) {
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
-        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        why = db_ ? errorText(db_) : sqlite3_errstr(rc);
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     }
-    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // SQLite opens a file it may not write read-only.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
 
     // Runs one statement to its end and returns its code; `firstText` gets the first column
     // of the first row, if any.
@@ -243,7 +340,7 @@ PrefsStore::OpenResult PrefsStore::tryOpen(std::string& why) {
         if (code == SQLITE_DONE)
             code = SQLITE_OK;
         else
-            why = sqlite3_errmsg(db_);
+            why = errorText(db_);
         sqlite3_finalize(stmt);
         return code;
     };
@@ -266,6 +363,10 @@ PrefsStore::OpenResult PrefsStore::tryOpen(std::string& why) {
 
     if ((rc = run(kCreateTable)) != SQLITE_OK)
         return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    // A connection may read and still not write (SQLite falls back to reading when it cannot
+    // write the -shm file): taking the write lock once tells.
+    if ((rc = run("BEGIN IMMEDIATE")) != SQLITE_OK || (rc = run("COMMIT")) != SQLITE_OK)
+        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 
     // Prepared before the rows load, so that a table laid out differently is found before any
     // row of it is reported.
@@ -274,25 +375,27 @@ PrefsStore::OpenResult PrefsStore::tryOpen(std::string& why) {
     for (const auto& [sql, stmt] : statements) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
-            why = sqlite3_errmsg(db_);
+            why = errorText(db_);
             return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
         }
     }
 
-    const OpenResult loaded = loadRows(why);
+    const OpenResult loaded = loadRows(db_, rows, why);
     if (loaded == OpenResult::Ok)
         sqlite3_busy_timeout(db_, 0);
     return loaded;
 }
 
-PrefsStore::OpenResult PrefsStore::loadRows(std::string& why) {
+PrefsStore::OpenResult PrefsStore::loadRows(sqlite3* db, Rows& rows, std::string& why) {
     sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
     if (rc != SQLITE_OK) {
-        why = sqlite3_errmsg(db_);
+        why = errorText(db);
         return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     }
 
+    // Skipped rows are reported at the first read only; a later read finds them again.
+    const bool report = !rowsRead_;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(keyText ? keyText : "", std::size_t(sqlite3_column_bytes(select, 0)));
@@ -328,20 +431,84 @@ PrefsStore::OpenResult PrefsStore::loadRows(std::string& why) {
         }
 
         if (problem.empty())
-            cache_.emplace(std::move(key), Slot{std::move(value)});
-        else
+            rows.emplace_back(std::move(key), std::move(value));
+        else if (report)
             Debug::Log("Prefs: skipped the stored value of " + inQuotes(key) + " in " + file_.string() + ": " +
                        problem);
     }
     if (rc != SQLITE_DONE)
-        why = sqlite3_errmsg(db_);
+        why = errorText(db);
     sqlite3_finalize(select);
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        rowsRead_ = true;
         return OpenResult::Ok;
+    }
     return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 }
 
-bool PrefsStore::moveAside(const std::string& why) {
+bool PrefsStore::readSaved() {
+    if (!pathTaken(file_.string()))
+        return true;  // nothing saved yet
+    // Read-only, the file is read with its -wal file when SQLite can use that; else as the
+    // main file holds it ("immutable": no -shm file is needed, the -wal file is not read).
+    for (const char* how : {"mode=ro", "immutable=1"}) {
+        const std::string uri = "file:" + uriPath(file_) + "?" + how;
+        sqlite3* db = nullptr;
+        Rows rows;
+        std::string why;
+        const bool read =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK &&
+            loadRows(db, rows, why) == OpenResult::Ok;
+        sqlite3_close(db);
+        if (read) {
+            adopt(std::move(rows));
+            return true;
+        }
+    }
+    return false;
+}
+
+void PrefsStore::adopt(Rows rows) {
+    std::set<const Slot*> inFile;
+    std::vector<std::string> kept;
+    for (auto& [key, value] : rows) {
+        auto it = cache_.find(key);
+        if (it == cache_.end()) {
+            it = cache_.emplace(std::move(key), Slot{std::move(value)}).first;
+            inFile.insert(&it->second);
+            continue;
+        }
+        Slot& slot = it->second;
+        inFile.insert(&slot);
+        if (slot.dirty && slot.saved && sameValue(*slot.saved, value))
+            continue;  // the file holds what this run read: the write goes on top
+        if (slot.dirty)
+            kept.push_back(it->first);
+        slot.value = std::move(value);
+        slot.dirty = false;
+        slot.saved.reset();
+    }
+    std::erase_if(dirty_, [](Cache::iterator it) { return !it->second.dirty; });
+
+    // What this run holds and the file lacks is written to it: a file started afresh gets it all.
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (!it->second.dirty && !inFile.contains(&it->second)) {
+            it->second.dirty = true;
+            dirty_.push_back(it);
+        }
+    }
+
+    if (!kept.empty()) {
+        std::string names;
+        for (const std::string& key : kept)
+            names += (names.empty() ? "" : ", ") + inQuotes(key);
+        Debug::Log("Prefs: kept the values saved in " + file_.string() + " for " + names +
+                   ": they changed there while this run could not save");
+    }
+}
+
+std::string PrefsStore::moveAside(const std::string& why) {
     const std::string from = file_.string();
     const std::string base = from + ".corrupt-" + localTimeStamp();
     auto taken = [](const std::string& name) {
@@ -366,13 +533,10 @@ bool PrefsStore::moveAside(const std::string& why) {
         if (pathTaken(from + suffix))
             std::filesystem::rename(from + suffix, to + suffix, ec);
     }
-    if (ec) {
-        Debug::LogError("Prefs: " + from + " cannot be read (" + why + ") and moving it to " + to + " failed (" +
-                        ec.message() + "); values are kept for this run only");
-        return false;
-    }
+    if (ec)
+        return "the file cannot be read (" + why + ") and moving it to " + to + " failed: " + ec.message();
     Debug::Log("Prefs: " + from + " cannot be read (" + why + "); moved it to " + to + " and started an empty store");
-    return true;
+    return {};
 }
 
 void PrefsStore::close() {
@@ -388,19 +552,34 @@ void PrefsStore::close() {
 
 // --- Commit ------------------------------------------------------------------------------
 
-void PrefsStore::commitFrame() { commit(); }
+void PrefsStore::commitFrame() { commit(false); }
 
-void PrefsStore::saveNow() { commit(); }
+void PrefsStore::saveNow() { commit(true); }
 
-void PrefsStore::commit() {
+void PrefsStore::commit(bool now) {
     if (dirty_.empty())
         return;
-    if (db_) {
+    if (!file_.empty() && !db_) {
+        const Clock::time_point time = Clock::now();
+        if (!now && time < nextOpen_)
+            return;
+        nextOpen_ = time + kReopenInterval;
+        std::string why;
+        bool unreadable = false;
+        if (!connect(0, why, unreadable)) {
+            failed(why);
+            return;
+        }
+    }
+    if (db_ && !dirty_.empty()) {
         std::string error;
+        int failure = SQLITE_OK;
         auto step = [&](sqlite3_stmt* stmt) {
             const int rc = sqlite3_step(stmt);
-            if (rc != SQLITE_DONE && error.empty())
-                error = sqlite3_errmsg(db_);
+            if (rc != SQLITE_DONE && failure == SQLITE_OK) {
+                failure = rc;
+                error = errorText(db_);
+            }
             sqlite3_reset(stmt);
             return rc == SQLITE_DONE;
         };
@@ -429,21 +608,38 @@ void PrefsStore::commit() {
         if (!ok) {
             if (!sqlite3_get_autocommit(db_))
                 step(rollback_);
-            if (!failing_)
-                Debug::LogError("Prefs: could not write " + std::to_string(dirty_.size()) + " values to " +
-                                file_.string() + " (" + error +
-                                "); they stay in memory and are retried at every commit");
-            failing_ = true;
+            if (const int code = failure & 0xff; code == SQLITE_IOERR || code == SQLITE_FULL)
+                if (std::string problem = roomProblem(file_); !problem.empty())
+                    error = problem + "; " + error;
+            if (connectionLost(failure)) {
+                close();
+                nextOpen_ = Clock::now() + kReopenInterval;
+            }
+            failed(error);
             return;
         }
-        if (failing_) {
-            failing_ = false;
-            Debug::Log("Prefs: writing to " + file_.string() + " works again");
-        }
     }
-    for (const auto it : dirty_)
+    for (const auto it : dirty_) {
         it->second.dirty = false;
+        it->second.saved.reset();
+    }
     dirty_.clear();
+    recovered();
+}
+
+void PrefsStore::failed(const std::string& why) {
+    if (failing_)
+        return;
+    failing_ = true;
+    Debug::LogError("Prefs: progress cannot be saved to " + file_.string() + " (" + why +
+                    "); it is kept in memory and saved again once writing works");
+}
+
+void PrefsStore::recovered() {
+    if (!failing_)
+        return;
+    failing_ = false;
+    Debug::Log("Prefs: saving progress to " + file_.string() + " works again");
 }
 
 }  // namespace haul

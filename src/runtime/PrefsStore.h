@@ -20,17 +20,30 @@
 //   and an empty store starts in its place;
 // - a row with an unknown kind, or a value that does not fit its kind, is skipped with a log
 //   line naming its key; it stays in the file until the key is written again;
-// - a failed commit (disk full, file locked by another process...) is logged once per run of
-//   failures; the values stay in memory and dirty and are retried at the next commit;
-// - a file that cannot be opened at all (no permission, I/O error) is left untouched, and the
-//   store keeps its values in memory for this run only.
+// - when progress cannot be written (a full disk, a read-only directory, a file locked by
+//   another process...) one line says so for each run of failures; the written values stay
+//   in memory and dirty, and a line says when saving works again;
+// - a commit that fails on an open file is retried at the next commit;
+// - a file that cannot be opened for writing at open (a read-only directory, where WAL cannot
+//   create its -wal and -shm files; no permission; a lock held too long) is read read-only,
+//   so the saved values show, and is not touched; opening it for writing is retried at
+//   commits with pending writes, at most once a second (saveNow() and the destructor try at
+//   once). The same holds when a commit finds the connection unusable (read-only, the file
+//   gone or damaged);
+// - once such a file opens, its rows are read again: a key this run has not written takes the
+//   file's value; a written key whose value in the file is no longer the one this run read
+//   (another writer, or a file that could not be read at all) keeps the file's value, so a
+//   retry never replaces saved progress with values derived from older or default ones; the
+//   rest of the writes go in, and values the file lacks are written to it.
 //
 // Main thread only. A store must not be carried across fork(): open one in each process.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,7 +92,8 @@ public:
     /// Writes every dirty key in one transaction; does nothing when no key is dirty. Setting
     /// a key to the value and kind it already holds does not make it dirty.
     void commitFrame();
-    /// Commits the pending writes now (the same transaction commitFrame() would write).
+    /// Commits the pending writes now (the same transaction commitFrame() would write); when
+    /// the file is not open for writing, tries to open it at once.
     void saveNow();
     /// Number of keys written since the last successful commit.
     std::size_t dirtyCount() const { return dirty_.size(); }
@@ -97,8 +111,13 @@ private:
     struct Slot {
         Value value;
         bool dirty = false;
+        // While dirty: the value the file held when the key was last clean; none when the
+        // file did not hold the key, or its value was never read.
+        std::optional<Value> saved;
     };
     using Cache = std::map<std::string, Slot, std::less<>>;
+    using Rows = std::vector<std::pair<std::string, Value>>;
+    using Clock = std::chrono::steady_clock;
     enum class OpenResult { Ok, Corrupt, Failed };
 
     explicit PrefsStore(std::filesystem::path file);
@@ -106,11 +125,22 @@ private:
     const Value* find(std::string_view key) const;
 
     void openFile();
-    OpenResult tryOpen(std::string& why);
-    OpenResult loadRows(std::string& why);
-    bool moveAside(const std::string& why);
+    // Opens the file for writing and adopts its rows. On failure `why` tells why, and
+    // `unreadable` whether the file could not be read either (damaged, and not moved aside).
+    bool connect(int busyTimeoutMs, std::string& why, bool& unreadable);
+    OpenResult tryOpen(int busyTimeoutMs, Rows& rows, std::string& why);
+    OpenResult loadRows(sqlite3* db, Rows& rows, std::string& why);
+    // Adopts the saved rows through a read-only connection; false when they cannot be read.
+    bool readSaved();
+    // Merges rows just read from the file into the cache, by the rules above.
+    void adopt(Rows rows);
+    // Why moving the file aside failed; empty once it has moved.
+    std::string moveAside(const std::string& why);
     void close();
-    void commit();
+    // `now`: try to open the file even if the last try was less than a second ago.
+    void commit(bool now);
+    void failed(const std::string& why);
+    void recovered();
 
     std::filesystem::path file_;
     Cache cache_;
@@ -120,7 +150,9 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
-    bool failing_ = false;  // the last commit failed; logged once until one succeeds
+    bool failing_ = false;       // progress could not be written; logged once until it can
+    bool rowsRead_ = false;      // the rows have been read once (skipped rows are logged then)
+    Clock::time_point nextOpen_;  // the earliest commitFrame() that tries to open the file again
 };
 
 }  // namespace haul

@@ -285,6 +285,99 @@ TEST(PrefsStore, AFailedCommitIsLoggedOnceAndRetriedUntilItSucceeds) {
     EXPECT_EQ(reopened->getInt("b"), 2);
 }
 
+// --- Files that cannot be written ----------------------------------------------------------
+
+// Ways a file cannot be opened for writing for a while, that hold for root too.
+struct Obstacle {
+    const char* what;
+    bool saved;  // the file holds earlier values, which stay readable
+    std::function<void(const fs::path& file)> place;
+    std::function<void(const fs::path& file)> remove;
+};
+
+const Obstacle kShmCannotBeMade{
+    "its -shm file cannot be made", true, [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); },
+    [](const fs::path& f) { fs::remove(f.string() + "-shm"); }};
+const Obstacle kDirectoryCannotBeMade{
+    "its directory cannot be made", false, [](const fs::path& f) { writeBytes(f.parent_path(), "a file"); },
+    [](const fs::path& f) { fs::remove(f.parent_path()); }};
+const Obstacle kFileCannotBeRead{
+    "it cannot be read", false, [](const fs::path& f) { fs::create_directory(f); },
+    [](const fs::path& f) { fs::remove(f); }};
+
+TEST(PrefsStore, AFileThatCannotBeWrittenShowsItsValuesAndGetsThePendingWritesOnceItCan) {
+    for (const Obstacle& obstacle : {kShmCannotBeMade, kDirectoryCannotBeMade}) {
+        SCOPED_TRACE(obstacle.what);
+        Sandbox box;
+        const fs::path file = box.dir / "saves" / "prefs.db";
+        if (obstacle.saved) {
+            auto store = PrefsStore::open(file);
+            store->setInt("money", 100);
+            store->setString("name", "x");
+        }
+        obstacle.place(file);
+        const std::string before = readBytes(file);
+
+        auto store = PrefsStore::open(file);
+        ASSERT_EQ(box.lines.size(), 1u);
+        EXPECT_TRUE(mentions(box.lines[0], file)) << box.lines[0];
+        EXPECT_EQ(store->getInt("money"), obstacle.saved ? 100 : 0);
+        store->setInt("money", 150);
+        store->setInt("fresh", 1);
+        for (int frame = 0; frame < 3; ++frame)
+            store->commitFrame();
+        EXPECT_EQ(store->dirtyCount(), 2u);
+        EXPECT_EQ(box.lines.size(), 1u);
+        EXPECT_EQ(readBytes(file), before);
+
+        obstacle.remove(file);
+        store->saveNow();
+        EXPECT_EQ(store->dirtyCount(), 0u);
+        ASSERT_EQ(box.lines.size(), 2u);  // writing works again
+        EXPECT_TRUE(mentions(box.lines[1], file)) << box.lines[1];
+        const auto reopened = PrefsStore::open(file);
+        EXPECT_EQ(reopened->getInt("money"), 150);
+        EXPECT_EQ(reopened->getInt("fresh"), 1);
+        EXPECT_EQ(reopened->getString("name"), obstacle.saved ? "x" : "");
+        EXPECT_EQ(box.lines.size(), 2u);
+    }
+}
+
+TEST(PrefsStore, ValuesSavedWhileTheFileCouldNotBeWrittenAreNotOverwritten) {
+    // Once writable, the file gets a value from another store; this run's write of that key
+    // was derived from what it read (the earlier value, or the default when nothing could be
+    // read), so the file's value stays.
+    for (const Obstacle& obstacle : {kShmCannotBeMade, kFileCannotBeRead}) {
+        SCOPED_TRACE(obstacle.what);
+        Sandbox box;
+        if (obstacle.saved)
+            PrefsStore::open(box.file())->setInt("money", 100);
+        obstacle.place(box.file());
+
+        auto store = PrefsStore::open(box.file());
+        EXPECT_EQ(store->getInt("money"), obstacle.saved ? 100 : 0);
+        store->setInt("money", store->getInt("money") + 50);
+        store->setInt("own", 1);
+        obstacle.remove(box.file());
+        {
+            auto other = PrefsStore::open(box.file());
+            other->setInt("money", 5000);
+            other->setInt("other", 2);
+        }
+        box.lines.clear();
+        store->saveNow();
+        EXPECT_EQ(store->getInt("money"), 5000);
+        EXPECT_EQ(store->dirtyCount(), 0u);
+        EXPECT_EQ(std::count_if(box.lines.begin(), box.lines.end(),
+                                [](const std::string& line) { return line.find("\"money\"") != std::string::npos; }),
+                  1);
+        const auto reopened = PrefsStore::open(box.file());
+        EXPECT_EQ(reopened->getInt("money"), 5000);
+        EXPECT_EQ(reopened->getInt("own"), 1);
+        EXPECT_EQ(reopened->getInt("other"), 2);
+    }
+}
+
 // --- Damaged files -----------------------------------------------------------------------
 
 TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {

@@ -1,0 +1,451 @@
+// haul_benchtable: runs the benchmarks and the playthrough, prints one table of the figures,
+// saves the run as JSON, and sets it beside an earlier run.
+//
+//   haul_benchtable --bench B --haul H --script S --save FILE [--compare BASE] [--note TEXT]
+//   haul_benchtable --show FILE [--compare BASE]
+//
+// A run: haul_bench for every level briefly (LevelFrame), to find the heaviest level; then
+// haul_bench again for the heaviest level at scale (ScaledFrame), the scene loads and the
+// store; then the playthrough script under `haul sim`, a few times, each on a fresh data
+// directory, for its wall time and peak memory (getrusage of the child). The saved file holds
+// the figures and Google Benchmark's own JSON of both haul_bench runs.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr int kPlaythroughRuns = 3;
+constexpr const char* kFormat = "haul-bench 1";
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---------------------------------------------------------------- child processes
+
+struct ChildResult {
+    int status = -1;      // exit status, or 128 + signal
+    double seconds = 0;   // wall time
+    long maxRssKb = 0;    // peak resident memory of the child
+};
+
+/// Runs argv[0] with its standard output (and error) appended to `log`.
+ChildResult runChild(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) throw Failure("cannot fork");
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
+        execv(argv[0], argv.data());
+        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) < 0) throw Failure("wait4 failed for " + args[0]);
+    ChildResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.maxRssKb = usage.ru_maxrss;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string tail(const fs::path& file, std::size_t lines) {
+    std::ifstream in(file);
+    std::vector<std::string> all;
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    std::string out;
+    for (std::size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) out += all[i] + "\n";
+    return out;
+}
+
+void require(const ChildResult& r, const std::string& what, const fs::path& log) {
+    if (r.status != 0)
+        throw Failure(what + " failed (status " + std::to_string(r.status) + "); its last output:\n" + tail(log, 20));
+}
+
+json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw Failure("cannot read " + file.string());
+    try {
+        return json::parse(in);
+    } catch (const json::exception& e) {
+        throw Failure(file.string() + ": not JSON: " + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- Google Benchmark results
+
+/// A result's time per iteration in milliseconds.
+double millis(const json& b) {
+    const std::string unit = b.value("time_unit", "ns");
+    const double t = b.at("real_time").get<double>();
+    if (unit == "ns") return t / 1e6;
+    if (unit == "us") return t / 1e3;
+    if (unit == "ms") return t;
+    if (unit == "s") return t * 1e3;
+    throw Failure("unknown time unit '" + unit + "'");
+}
+
+/// The iteration results by run name, failing on one that reported an error; of a run
+/// repeated, the fastest repetition (the one least disturbed by the rest of the machine).
+std::map<std::string, json> results(const json& report) {
+    std::map<std::string, json> out;
+    for (const json& b : report.at("benchmarks")) {
+        if (b.value("run_type", "iteration") != "iteration") continue;
+        std::string name = b.value("run_name", b.at("name").get<std::string>());
+        if (b.value("error_occurred", false))
+            throw Failure("benchmark " + name + " failed: " + b.value("error_message", "?"));
+        auto it = out.find(name);
+        if (it == out.end() || millis(b) < millis(it->second)) out[name] = b;
+    }
+    return out;
+}
+
+/// The result whose run name starts with `prefix` (names carry "/iterations:N" and the like).
+const json* find(const std::map<std::string, json>& rs, const std::string& prefix) {
+    for (const auto& [name, b] : rs)
+        if (name == prefix || name.rfind(prefix + "/", 0) == 0) return &b;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- figures
+
+struct Figure {
+    std::string key;      // stable across runs: what --compare matches
+    std::string section;
+    std::string label;
+    double value = 0;
+    std::string unit;     // ms, us, ns, s, MB
+    bool budget = false;  // show the share of a 16.67 ms frame
+};
+
+json toJson(const Figure& f) {
+    return {{"key", f.key}, {"section", f.section}, {"label", f.label}, {"value", f.value}, {"unit", f.unit},
+            {"budget", f.budget}};
+}
+
+Figure fromJson(const json& j) {
+    return {j.at("key"), j.value("section", ""), j.value("label", ""), j.at("value"), j.value("unit", ""),
+            j.value("budget", false)};
+}
+
+double toMs(double value, const std::string& unit) {
+    if (unit == "ms") return value;
+    if (unit == "us") return value / 1e3;
+    if (unit == "ns") return value / 1e6;
+    if (unit == "s") return value * 1e3;
+    return NAN;
+}
+
+std::string levelName(int index) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Level%02d", index);
+    return buf;
+}
+
+std::string thousands(double v) {
+    std::string digits = std::to_string(static_cast<long long>(std::llround(v)));
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+struct Options {
+    std::string bench, haul, script, save, compare, show, note;
+};
+
+json run(const Options& o) {
+    char tmpl[] = "/tmp/haul-benchtable-XXXXXX";
+    if (!mkdtemp(tmpl)) throw Failure("cannot make a temporary directory");
+    const fs::path work = tmpl;
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{work};
+    const fs::path log = work / "log.txt";
+    auto step = [](const std::string& what) { std::fprintf(stderr, "bench: %s\n", what.c_str()); };
+
+    // 1. Every level briefly: the heaviest.
+    step("gameplay frame of each level");
+    const fs::path sweepFile = work / "sweep.json";
+    require(runChild({o.bench, "--benchmark_filter=^LevelFrame/", "--benchmark_out=" + sweepFile.string(),
+                      "--benchmark_out_format=json"},
+                     log),
+            "haul_bench (levels)", log);
+    const json sweep = readJson(sweepFile);
+    int heaviest = -1;
+    double heaviestMs = -1;
+    std::vector<Figure> levelRows;
+    for (const auto& [name, b] : results(sweep)) {
+        int index = -1;
+        if (std::sscanf(name.c_str(), "LevelFrame/%d", &index) != 1) continue;
+        const double ms = millis(b);
+        if (ms > heaviestMs) heaviestMs = ms, heaviest = index;
+        levelRows.push_back({"level." + levelName(index), "Gameplay frame of each level (best of 3 x 10 s of play)",
+                             levelName(index) + " (" + thousands(b.value("components", 0.0)) + " components)", ms,
+                             "ms", true});
+    }
+    if (heaviest < 0) throw Failure("haul_bench ran no LevelFrame benchmark");
+    std::sort(levelRows.begin(), levelRows.end(), [](const Figure& a, const Figure& b) { return a.key < b.key; });
+
+    // 2. The heaviest level at scale, the scene loads, the store.
+    step("heaviest level " + levelName(heaviest) + " at 1, 10, 100 and 1000 copies; scene loads; store");
+    const fs::path mainFile = work / "main.json";
+    const ChildResult mainRun =
+        runChild({o.bench, "--scaled-level=" + std::to_string(heaviest),
+                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs)", "--benchmark_out=" + mainFile.string(),
+                  "--benchmark_out_format=json"},
+                 log);
+    require(mainRun, "haul_bench (scale, scenes, store)", log);
+    const json mainReport = readJson(mainFile);
+    const auto rs = results(mainReport);
+
+    std::vector<Figure> figures;
+    const std::string frame = "Gameplay frame, logic + physics, headless";
+    const std::string scale = "Gameplay frame at scale: " + levelName(heaviest) + " copied";
+    for (int copies : {1, 10, 100, 1000}) {
+        const std::string name =
+            "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies);
+        const json* b = find(rs, name);
+        if (!b) throw Failure("no result for " + name);
+        const std::string size = thousands(b->value("objects", 0.0)) + " objects, " +
+                                 thousands(b->value("components", 0.0)) + " components";
+        if (copies == 1)
+            figures.push_back({"frame.heaviest", frame, "heaviest level: " + levelName(heaviest) + ", " + size + ", best of 3",
+                               millis(*b), "ms", true});
+        else
+            figures.push_back({"frame.x" + std::to_string(copies), scale,
+                               "frame, x" + std::to_string(copies) + " (" + size + ")", millis(*b), "ms", true});
+    }
+    for (int copies : {1, 10, 100, 1000}) {
+        const json* b = find(rs, "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies));
+        figures.push_back({"start.x" + std::to_string(copies), scale,
+                           "level start, x" + std::to_string(copies) + ": scene load", b->value("load_ms", 0.0), "ms",
+                           true});
+        figures.push_back({"startframes.x" + std::to_string(copies), scale,
+                           "level start, x" + std::to_string(copies) + ": first 2 frames", b->value("start_ms", 0.0),
+                           "ms", true});
+    }
+    figures.push_back({"memory.scaled", scale, "peak memory of the run with x1000", double(mainRun.maxRssKb) / 1024,
+                       "MB", false});
+
+    for (const auto& [name, b] : rs)
+        if (name.rfind("SceneLoad/", 0) == 0) {
+            std::string scene = name.substr(10);
+            scene = scene.substr(0, scene.find('/'));
+            figures.push_back({"load." + scene, "Scene load, file to end of first frame", scene, millis(b), "ms", true});
+        }
+
+    const std::string store = "Saved progress (haul::Prefs on a SQLite file)";
+    struct PrefsRow {
+        const char* bench;
+        const char* key;
+        const char* label;
+        const char* unit;
+        double scale;  // from ms
+    };
+    for (PrefsRow p : {PrefsRow{"PrefsGet", "prefs.get", "get, from the cache", "ns", 1e6},
+                       PrefsRow{"PrefsSet", "prefs.set", "set, into the cache", "ns", 1e6},
+                       PrefsRow{"PrefsCommit/0", "prefs.commit0", "end-of-frame commit, nothing written", "ns", 1e6},
+                       PrefsRow{"PrefsCommit/1", "prefs.commit1", "1 write + end-of-frame commit", "us", 1e3},
+                       PrefsRow{"PrefsCommit/10", "prefs.commit10", "10 writes + end-of-frame commit", "us", 1e3},
+                       PrefsRow{"PrefsCommit/100", "prefs.commit100", "100 writes + end-of-frame commit", "us", 1e3},
+                       PrefsRow{"PrefsOpen/10000", "prefs.open10000", "open a store of 10 000 keys", "ms", 1}}) {
+        const json* b = find(rs, p.bench);
+        if (!b) throw Failure(std::string("no result for ") + p.bench);
+        figures.push_back({p.key, store, p.label, millis(*b) * p.scale, p.unit, true});
+    }
+
+    // 3. The playthrough.
+    step("playthrough " + o.script + " (" + std::to_string(kPlaythroughRuns) + " runs)");
+    double best = INFINITY;
+    long peak = 0;
+    for (int i = 0; i < kPlaythroughRuns; ++i) {
+        const fs::path data = work / ("playthrough-" + std::to_string(i));
+        const ChildResult r = runChild({o.haul, "sim", "--data-dir", data.string(), o.script}, log);
+        require(r, "the playthrough", log);
+        best = std::min(best, r.seconds);
+        peak = std::max(peak, r.maxRssKb);
+    }
+    const std::string play = "Playthrough: 40 levels, both modes (haul sim " + fs::path(o.script).filename().string() + ")";
+    figures.push_back({"playthrough.wall", play, "wall time, best of " + std::to_string(kPlaythroughRuns), best, "s", false});
+    figures.push_back({"playthrough.memory", play, "peak memory", double(peak) / 1024, "MB", false});
+    figures.insert(figures.end(), levelRows.begin(), levelRows.end());
+
+    char when[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    char host[256] = "?";
+    gethostname(host, sizeof host - 1);
+    json record = {{"format", kFormat},
+                   {"created", when},
+                   {"host", host},
+                   {"cpus", sysconf(_SC_NPROCESSORS_ONLN)},
+                   {"note", o.note},
+                   {"heaviestLevel", heaviest},
+                   {"figures", json::array()},
+                   {"benchmarks", {{"levels", sweep}, {"main", mainReport}}}};
+    for (const Figure& f : figures) record["figures"].push_back(toJson(f));
+    return record;
+}
+
+// ---------------------------------------------------------------- the table
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "-";
+    char buf[32];
+    const double a = std::fabs(v);
+    if (a >= 1000) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else if (a >= 100) std::snprintf(buf, sizeof buf, "%.1f", v);
+    else if (a >= 10) std::snprintf(buf, sizeof buf, "%.2f", v);
+    else if (a >= 0.001 || a == 0) std::snprintf(buf, sizeof buf, "%.3f", v);
+    else std::snprintf(buf, sizeof buf, "%.2g", v);
+    return buf;
+}
+
+/// The figure as a share of a frame at 60 frames per second: 1 is the whole frame.
+std::string share(double ms) { return std::isfinite(ms) ? number(ms / kFrameBudgetMs) : ""; }
+
+std::string pad(const std::string& s, std::size_t width, bool right = false) {
+    // Widths count bytes; the labels are ASCII.
+    if (s.size() >= width) return s;
+    return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
+void print(const json& record, const json* base) {
+    std::map<std::string, Figure> old;
+    if (base)
+        for (const json& j : base->at("figures")) {
+            Figure f = fromJson(j);
+            old[f.key] = f;
+        }
+    std::vector<Figure> figures;
+    for (const json& j : record.at("figures")) figures.push_back(fromJson(j));
+
+    std::size_t labelWidth = 10;
+    for (const Figure& f : figures) labelWidth = std::max(labelWidth, f.label.size() + 2);
+
+    std::printf("Haul benchmarks, %s on %s (%d cpus)%s%s\n", record.value("created", "?").c_str(),
+                record.value("host", "?").c_str(), record.value("cpus", 0),
+                record.value("note", "").empty() ? "" : ", ", record.value("note", "").c_str());
+    if (base)
+        std::printf("compared with %s on %s%s%s\n", base->value("created", "?").c_str(), base->value("host", "?").c_str(),
+                    base->value("note", "").empty() ? "" : ", ", base->value("note", "").c_str());
+    std::string header = pad("figure", labelWidth) + pad("value", 10, true) + "  " + pad("unit", 4) +
+                         pad("/ 16.67 ms", 12, true);
+    if (base) header += pad("base", 10, true) + pad("new/base", 10, true);
+    const std::string rule(header.size(), '-');
+    std::string section;
+    for (const Figure& f : figures) {
+        if (f.section != section) {
+            section = f.section;
+            std::printf("\n%s\n%s\n%s\n", section.c_str(), header.c_str(), rule.c_str());
+        }
+        std::string line = pad("  " + f.label, labelWidth) + pad(number(f.value), 10, true) + "  " + pad(f.unit, 4) +
+                           pad(f.budget ? share(toMs(f.value, f.unit)) : "", 12, true);
+        if (base) {
+            auto it = old.find(f.key);
+            if (it == old.end() || it->second.unit != f.unit || it->second.value == 0) {
+                line += pad(it == old.end() ? "-" : number(it->second.value), 10, true) + pad("-", 10, true);
+            } else {
+                char ratio[32];
+                std::snprintf(ratio, sizeof ratio, "%.2f", f.value / it->second.value);
+                line += pad(number(it->second.value), 10, true) + pad(ratio, 10, true);
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+json readRecord(const std::string& file) {
+    json r = readJson(file);
+    if (r.value("format", "") != kFormat || !r.contains("figures") || !r["figures"].is_array())
+        throw Failure(file + ": not a saved run of bin/bench (format \"" + std::string(kFormat) + "\")");
+    try {
+        for (const json& f : r["figures"]) fromJson(f);
+    } catch (const json::exception& e) {
+        throw Failure(file + ": a figure without key or value: " + e.what());
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Runs the Haul benchmarks and prints one table; compares with an earlier run"};
+    Options o;
+    app.add_option("--bench", o.bench, "The haul_bench executable");
+    app.add_option("--haul", o.haul, "The haul executable (for the playthrough)");
+    app.add_option("--script", o.script, "The playthrough script");
+    app.add_option("--save", o.save, "Where to save this run (JSON)");
+    app.add_option("--compare", o.compare, "A run saved earlier: each figure beside it, as new/base");
+    app.add_option("--show", o.show, "Print a saved run instead of running");
+    app.add_option("--note", o.note, "A note saved with the run (the commit, say)");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        std::optional<json> base;
+        if (!o.compare.empty()) base = readRecord(o.compare);  // before the new run may overwrite it
+        json record;
+        if (!o.show.empty()) {
+            record = readRecord(o.show);
+        } else {
+            if (o.bench.empty() || o.haul.empty() || o.script.empty() || o.save.empty())
+                throw Failure("a run needs --bench, --haul, --script and --save (or --show FILE)");
+            record = run(o);
+            const fs::path save = o.save;
+            if (save.has_parent_path()) fs::create_directories(save.parent_path());
+            const fs::path partial = save.string() + ".partial";
+            {
+                std::ofstream out(partial);
+                out << record.dump(1) << "\n";
+                out.close();
+                if (!out) throw Failure("cannot write " + partial.string());
+            }
+            fs::rename(partial, save);
+        }
+        print(record, base ? &*base : nullptr);
+        if (o.show.empty()) std::printf("\nsaved: %s\n", o.save.c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul_benchtable: %s\n", e.what());
+        return 1;
+    }
+}
