@@ -149,8 +149,7 @@ void PhysicsWorld::sync() {
     });
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (!usedBodies.count(it->first)) {
-            for (auto f = fixtures_.begin(); f != fixtures_.end();)
-                f = f->second.body == it->second.body ? fixtures_.erase(f) : std::next(f);
+            forgetFixturesOf(it->second.body);
             world_->DestroyBody(it->second.body);
             it = bodies_.erase(it);
         } else {
@@ -312,6 +311,16 @@ void PhysicsWorld::deliverContacts() {
     }
 }
 
+// Drops the records of a body's fixtures before the body goes; the body's own fixture list
+// names their colliders, so this does not walk every fixture of the world.
+void PhysicsWorld::forgetFixturesOf(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        auto rec = fixtures_.find(reinterpret_cast<Collider*>(f->GetUserData().pointer));
+        if (rec != fixtures_.end() && rec->second.body == body)
+            fixtures_.erase(rec);
+    }
+}
+
 void PhysicsWorld::forget(GameObject& object) {
     for (auto& c : object.components()) {
         Component* comp = c.get();
@@ -333,8 +342,8 @@ void PhysicsWorld::forget(GameObject& object) {
         }
         if (auto* rb = dynamic_cast<Rigidbody*>(comp)) {
             if (auto b = bodies_.find(rb); b != bodies_.end()) {
-                for (auto f = fixtures_.begin(); f != fixtures_.end();)
-                    f = f->second.body == b->second.body ? fixtures_.erase(f) : std::next(f);
+                // The body's own fixtures name their colliders: no walk over every fixture.
+                forgetFixturesOf(b->second.body);
                 world_->DestroyBody(b->second.body);
                 bodies_.erase(b);
             }

@@ -59,6 +59,7 @@ private:
     void syncJoints();
     b2Body* bodyFor(Collider& c, Rigidbody* rb);
     b2Body* ensureBody(Rigidbody& rb);
+    void forgetFixturesOf(b2Body* body);
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
