@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Handle.h"
@@ -226,21 +227,19 @@ private:
 namespace detail {
 /// Every live component, in scene order (scene objects first, then persistent ones), depth first.
 void forEachLiveComponent(bool (*visit)(Component&, void*), void* context);
+/// The first live component, in the order above, for which `matches` holds. The components
+/// that match (live or not) are remembered per `key` until the tree of loaded objects changes,
+/// so that many lookups of one type in a large scene cost one walk.
+Component* findFirstLive(const std::type_info& key, bool (*matches)(const Component&));
+/// Called wherever objects or components join, leave or move in the tree of loaded objects.
+void treeChanged();
 }
 
 template <class T>
 T* Component::FindObjectOfType() {
-    T* found = nullptr;
-    detail::forEachLiveComponent(
-        [](Component& c, void* ctx) {
-            if (auto* t = dynamic_cast<T*>(&c)) {
-                *static_cast<T**>(ctx) = t;
-                return false;
-            }
-            return true;
-        },
-        &found);
-    return found;
+    Component* found = detail::findFirstLive(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    return found ? dynamic_cast<T*>(found) : nullptr;
 }
 
 /// Free forms for code that is not a component.

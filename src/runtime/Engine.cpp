@@ -264,6 +264,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
     } else {
         sceneRoots_.push_back(std::move(owned));
     }
+    detail::treeChanged();
     return obj;
 }
 
@@ -272,6 +273,7 @@ void Engine::attachComponent(GameObject& object, std::unique_ptr<Component> comp
     c.owner_ = &object;
     if (!c.type_) c.type_ = Registry::instance().find(typeid(c));
     object.components_.push_back(std::move(component));
+    detail::treeChanged();
     if (object.live_ && object.activeInHierarchy() && !object.pendingDestroy_) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -392,6 +394,7 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
     root->persistent_ = true;
     persistentRoots_.push_back(std::move(*it));
     sceneRoots_.erase(it);
+    detail::treeChanged();
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -484,6 +487,7 @@ void Engine::sweep() {
 void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots) {
     auto old = std::move(sceneRoots_);
     sceneRoots_.clear();
+    detail::treeChanged();
     for (auto& r : old) destroyNow(*r);
     old.clear();
     activeScene_ = std::move(name);
@@ -497,6 +501,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
         added.push_back(r.get());
         sceneRoots_.push_back(std::move(r));
     }
+    detail::treeChanged();
     for (GameObject* r : added)
         if (!r->pendingDestroy_) activate(*r);
 }

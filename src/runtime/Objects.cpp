@@ -1,6 +1,9 @@
 // Scene objects, components and the static engine services that game code calls.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/Application.h"
 #include "platform/Input.h"
@@ -62,6 +65,7 @@ Vec2 Transform::right() const { return rotate({1, 0}, angleZ()); }
 
 GameObject::GameObject(std::string name, Engine& engine) : engine_(engine), name_(std::move(name)) {}
 GameObject::~GameObject() {
+    detail::treeChanged();
     invalidateHandles();
     for (auto& c : components_) c.reset();
 }
@@ -104,6 +108,7 @@ void GameObject::setParent(GameObject* newParent) {
     if (!self) return;  // roots move through the engine only (scene loads, persistence)
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(std::move(self));
+    detail::treeChanged();
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
@@ -137,7 +142,10 @@ bool GameObject::isPersistent() const {
 
 // ---------------------------------------------------------------- components
 
-Component::~Component() { invalidateHandles(); }
+Component::~Component() {
+    detail::treeChanged();
+    invalidateHandles();
+}
 
 const TypeInfo& Component::type() const {
     static const TypeInfo unregistered = [] {
@@ -190,6 +198,55 @@ void Component::DontDestroyOnLoad(GameObject* object) { Engine::get().dontDestro
 
 void detail::forEachLiveComponent(bool (*visit)(Component&, void*), void* context) {
     Engine::get().forEachLiveComponent([&](Component& c) { return visit(c, context); });
+}
+
+namespace {
+
+// Bumped by every change of the tree of loaded objects; a remembered lookup of another
+// version is walked again.
+std::uint64_t g_treeVersion = 1;
+
+struct TypeLookup {
+    std::uint64_t version = 0;
+    const Engine* engine = nullptr;
+    std::vector<Component*> matching;  // in scene order, inactive and pending objects included
+};
+
+std::unordered_map<std::type_index, TypeLookup>& typeLookups() {
+    static std::unordered_map<std::type_index, TypeLookup> lookups;
+    return lookups;
+}
+
+// What the live walk checks on the way down: every object up to the root active and not
+// being destroyed.
+bool isLive(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (!o->activeSelf() || o->isPendingDestroy()) return false;
+    return true;
+}
+
+void collectMatching(GameObject& object, bool (*matches)(const Component&), std::vector<Component*>& out) {
+    for (const auto& c : object.components())
+        if (matches(*c)) out.push_back(c.get());
+    for (std::size_t i = 0; GameObject* child = object.GetChild(i); ++i) collectMatching(*child, matches, out);
+}
+
+}  // namespace
+
+void detail::treeChanged() { ++g_treeVersion; }
+
+Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
+    const Engine& engine = Engine::get();
+    TypeLookup& lookup = typeLookups()[std::type_index(key)];
+    if (lookup.version != g_treeVersion || lookup.engine != &engine) {
+        lookup.matching.clear();
+        for (GameObject* root : engine.roots()) collectMatching(*root, matches, lookup.matching);
+        lookup.version = g_treeVersion;
+        lookup.engine = &engine;
+    }
+    for (Component* c : lookup.matching)
+        if (isLive(c->gameObject())) return c;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- statics

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/Registry.h"
 #include "platform/Scene.h"
@@ -199,4 +200,46 @@ TEST_F(EngineFixture, AButtonEventRunsEveryBoundOperationInOrder) {
     for (auto& l : engine_->recorder().log)
         if (l.find("ping") != std::string::npos) got.push_back(l);
     EXPECT_EQ(got, expected);
+}
+
+// Lookups by type remember what they found until the tree changes; after every kind of
+// change they must still answer what a walk of the live objects answers.
+TEST_F(EngineFixture, LookupsByTypeFollowEveryChangeOfTheTree) {
+    scene("S", kProbeScene);
+    scene("T", R"({ "objects": [ { "name": "Q", "components": [ { "type": "RuntimeProbe" } ] } ] })");
+    engine_->loadSceneNow("S");
+    auto walked = [] {
+        RuntimeProbe* first = nullptr;
+        detail::forEachLiveComponent(
+            [](Component& c, void* out) {
+                if (auto* p = dynamic_cast<RuntimeProbe*>(&c)) {
+                    *static_cast<RuntimeProbe**>(out) = p;
+                    return false;
+                }
+                return true;
+            },
+            &first);
+        return first;
+    };
+    GameObject* p = engine_->findByPath("P");
+    GameObject* panel = engine_->findByPath("Panel");
+    GameObject* extra = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"loaded", [] {}},
+        {"first object inactive", [&] { p->SetActive(false); }},
+        {"inner panel active", [&] { panel->SetActive(true); }},
+        {"inner panel inactive: none live", [&] { panel->SetActive(false); }},
+        {"a new root with a probe", [&] { extra = GameObject::Create("Extra"); extra->AddComponent<RuntimeProbe>(); }},
+        {"the new root moved under the first object", [&] { extra->setParent(p); }},
+        {"first object active again", [&] { p->SetActive(true); }},
+        {"first object's probe pending destruction", [&] { Component::Destroy(p); }},
+        {"swept", [&] { frames(1); }},
+        {"panel kept across loads", [&] { panel->SetActive(true); Component::DontDestroyOnLoad(panel); }},
+        {"another scene loaded", [&] { engine_->loadSceneNow("T"); }},
+        {"the new scene's root inactive", [&] { engine_->findByPath("Q")->SetActive(false); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(FindObjectOfType<RuntimeProbe>(), walked()) << what;
+    }
 }
