@@ -16,8 +16,24 @@ constexpr std::string_view kShape = "aaa, dd aaa dddd dd:dd:dd GMT";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+/// The header as a log line can show it: a byte other than printable ASCII as \xHH (a NUL
+/// would end the message where it stands).
+std::string printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 [[noreturn]] void refuse(std::string_view header, const std::string& why) {
-    throw HttpDateError("Date header '" + std::string(header) + "' " + why);
+    throw HttpDateError("Date header '" + printable(header) + "' " + why);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace haul {
 
-/// A Date header that is not exactly "ddd, dd MMM yyyy HH:mm:ss GMT"; the message quotes it.
+/// A Date header that is not exactly "ddd, dd MMM yyyy HH:mm:ss GMT"; the message quotes it
+/// (bytes other than printable ASCII as \xHH).
 class HttpDateError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/Net.h"
@@ -72,6 +74,151 @@ std::string text(const Json& v) {
     return v.dump();
 }
 
+double number(const Token& t, const char* what) {
+    auto d = asNumber(t.text);
+    if (!d || t.quoted) throw ScriptError(std::string(what) + " must be a number, got '" + t.text + "'");
+    return *d;
+}
+
+std::pair<std::string, std::string> splitTypeMember(const std::string& s, const char* what) {
+    auto dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
+        throw ScriptError(std::string("expected TYPE.") + what + ", got '" + s + "'");
+    return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+/// What a set line writes: TYPE.FIELD, TYPE.FIELD[I], and either on the object at PATH as
+/// TYPE@PATH.FIELD.
+struct FieldTarget {
+    std::string type, field;
+    std::optional<std::string> path;
+    std::optional<std::size_t> index;
+};
+
+FieldTarget fieldTargetOf(const std::string& text) {
+    FieldTarget out;
+    std::string subject = text;
+    if (auto a = subject.find('@'); a != std::string::npos) {
+        auto dot = subject.find('.', a);
+        if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + subject + "'");
+        out.path = subject.substr(a + 1, dot - a - 1);
+        subject = subject.substr(0, a) + subject.substr(dot);
+    }
+    auto [typeName, field] = splitTypeMember(subject, "FIELD");
+    if (auto b = field.find('['); b != std::string::npos) {
+        auto i = field.back() == ']' ? asInteger(field.substr(b + 1, field.size() - b - 2)) : std::nullopt;
+        if (!i || *i < 0) throw ScriptError("bad index in '" + text + "'");
+        out.index = std::size_t(*i);
+        field = field.substr(0, b);
+    }
+    out.type = std::move(typeName);
+    out.field = std::move(field);
+    return out;
+}
+
+/// The syntax of the runner's own commands; a word missing here is one added with addCommand
+/// or unknown.
+void checkArguments(const std::string& cmd, const std::vector<Token>& a) {
+    auto need = [&](std::size_t n, const char* usage) {
+        if (a.size() != n) throw ScriptError(std::string("usage: ") + usage);
+    };
+    auto oneOf = [](const Token& t, std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (t.text == w) return true;
+        return false;
+    };
+    if (cmd == "load") {
+        need(1, "load SCENE");
+    } else if (cmd == "frames") {
+        need(1, "frames N");
+        auto n = asInteger(a[0].text);
+        if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
+    } else if (cmd == "advance") {
+        need(1, "advance SECONDS");
+        double s = number(a[0], "advance");
+        if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
+    } else if (cmd == "frame_dt") {
+        need(1, "frame_dt SECONDS");
+        if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
+    } else if (cmd == "call") {
+        if (a.size() != 1 && a.size() != 2) throw ScriptError("usage: call TYPE.OP [ARG]");
+        splitTypeMember(a[0].text, "OP");
+    } else if (cmd == "set") {
+        need(2, "set TYPE.FIELD VALUE");
+        fieldTargetOf(a[0].text);
+    } else if (cmd == "click") {
+        need(1, "click PATH");
+    } else if (cmd == "pointer") {
+        need(2, "pointer PATH down|up");
+        if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: pointer PATH down|up");
+    } else if (cmd == "trigger") {
+        need(1, "trigger NAME");
+    } else if (cmd == "collide") {
+        need(1, "collide TAG | collide name=NAME");
+    } else if (cmd == "spawn") {
+        if (a.empty()) throw ScriptError("usage: spawn NAME [tag=TAG] [children=N]");
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            const std::string& o = a[i].text;
+            if (o.rfind("tag=", 0) == 0) continue;
+            if (o.rfind("children=", 0) == 0) {
+                auto n = asInteger(o.substr(9));
+                if (!n || *n < 0 || *n > 100) throw ScriptError("children= takes 0 to 100");
+                continue;
+            }
+            throw ScriptError("unknown spawn option '" + o + "'");
+        }
+    } else if (cmd == "key") {
+        need(2, "key KEY down|up");
+        if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: key KEY down|up");
+    } else if (cmd == "press") {
+        need(1, "press KEY");
+    } else if (cmd == "back") {
+        need(0, "back");
+    } else if (cmd == "axis") {
+        need(2, "axis NAME VALUE");
+        number(a[1], "the axis value");
+    } else if (cmd == "prefs") {
+        need(3, "prefs set_int|set_float|set_string KEY VALUE");
+        if (a[0].text == "set_int") {
+            auto v = asInteger(a[2].text);
+            if (!v || a[2].quoted || *v < INT32_MIN || *v > INT32_MAX) throw ScriptError("set_int takes a 32-bit int");
+        } else if (a[0].text == "set_float") {
+            number(a[2], "set_float's value");
+        } else if (a[0].text != "set_string") {
+            throw ScriptError("usage: prefs set_int|set_float|set_string KEY VALUE");
+        }
+    } else if (cmd == "net") {
+        need(1, "net online|offline");
+        if (!oneOf(a[0], {"online", "offline"})) throw ScriptError("usage: net online|offline");
+    } else if (cmd == "loading") {
+        if (a.size() == 2 && a[0].text == "hold") {
+            double p = number(a[1], "the held progress");
+            if (!(p >= 0 && p <= 0.9)) throw ScriptError("loading hold takes a progress from 0 to 0.9");
+        } else if (!(a.size() == 1 && a[0].text == "release")) {
+            throw ScriptError("usage: loading hold P | loading release");
+        }
+    } else if (cmd == "http") {
+        if (a.size() == 2 && a[0].text == "status") {
+            auto code = asInteger(a[1].text);
+            if (!code || *code < 100 || *code > 999) throw ScriptError("http status takes a status code");
+        } else if (!(a.size() == 2 && a[0].text == "date") && !(a.size() == 1 && oneOf(a[0], {"no-date", "fail"}))) {
+            throw ScriptError("usage: http date \"VALUE\" | http status CODE | http no-date | http fail");
+        }
+    } else if (cmd == "clear") {
+        need(1, "clear LIST");
+    } else if (cmd == "expect") {
+        need(3, "expect QUERY OP VALUE");
+        if (!oneOf(a[1], {"has", "lacks", "has_prefix", "lacks_prefix", "starts", "==", "!=", "<", "<=", ">", ">="}))
+            throw ScriptError("unknown comparison '" + a[1].text + "'");
+    } else if (cmd == "print") {
+        need(1, "print QUERY");
+    } else if (cmd == "dump") {
+        need(0, "dump");
+    } else if (!commands().contains(cmd)) {
+        throw ScriptError("unknown command '" + cmd + "'");
+    }
+}
+
 class WorldResolver : public RefResolver {
 public:
     explicit WorldResolver(Engine& e) : e_(e) {}
@@ -130,6 +277,16 @@ std::vector<Token> tokenize(const std::string& line) {
     return out;
 }
 
+std::optional<ScriptLine> parseScriptLine(const std::string& line) {
+    std::vector<Token> tokens = tokenize(line);
+    if (tokens.empty()) return std::nullopt;
+    if (tokens[0].quoted) throw ScriptError("a line starts with a command, not a quoted text");
+    ScriptLine out{std::move(tokens[0].text), std::vector<Token>(std::make_move_iterator(tokens.begin() + 1),
+                                                                 std::make_move_iterator(tokens.end()))};
+    checkArguments(out.command, out.args);
+    return out;
+}
+
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     if (options_.dataDir) {
         dataDir_ = *options_.dataDir;
@@ -185,9 +342,9 @@ int Runner::run() {
     while (std::getline(*in, lineText)) {
         ++line_;
         try {
-            auto tokens = tokenize(lineText);
-            if (tokens.empty()) continue;
-            int status = runLine(tokens);
+            auto parsed = parseScriptLine(lineText);
+            if (!parsed) continue;
+            int status = runLine(*parsed);
             if (status != 0) return status;
         } catch (const ScriptError& e) {
             std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
@@ -205,15 +362,6 @@ int Runner::run() {
 
 namespace {
 
-void need(const std::vector<Token>& t, std::size_t n, const char* usage) {
-    if (t.size() != n) throw ScriptError(std::string("usage: ") + usage);
-}
-
-double number(const Token& t, const char* what) {
-    auto d = asNumber(t.text);
-    if (!d || t.quoted) throw ScriptError(std::string(what) + " must be a number, got '" + t.text + "'");
-    return *d;
-}
 
 /// The script's VALUE as JSON for set: quoted is a text, else JSON if it reads as such.
 Json valueOf(const Token& t) {
@@ -230,13 +378,6 @@ OpArg argOf(const Token& t) {
     if (auto i = asInteger(t.text); i && *i >= INT32_MIN && *i <= INT32_MAX) return int(*i);
     if (auto d = asNumber(t.text)) return float(*d);
     return t.text;
-}
-
-std::pair<std::string, std::string> splitTypeMember(const std::string& s, const char* what) {
-    auto dot = s.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
-        throw ScriptError(std::string("expected TYPE.") + what + ", got '" + s + "'");
-    return {s.substr(0, dot), s.substr(dot + 1)};
 }
 
 const TypeInfo& typeNamed(const std::string& name) {
@@ -481,37 +622,28 @@ Json Runner::dump() {
     return out;
 }
 
-int Runner::runLine(const std::vector<Token>& t) {
-    const std::string& cmd = t[0].text;
+int Runner::runLine(const ScriptLine& line) {
+    // parseScriptLine has checked the syntax: the counts and forms below hold.
+    const std::string& cmd = line.command;
+    const std::vector<Token>& a = line.args;
     Engine& e = *engine_;
-    if (t[0].quoted) throw ScriptError("a line starts with a command, not a quoted text");
 
     if (cmd == "load") {
-        need(t, 2, "load SCENE");
-        e.loadSceneNow(t[1].text);
+        e.loadSceneNow(a[0].text);
     } else if (cmd == "frames") {
-        need(t, 2, "frames N");
-        auto n = asInteger(t[1].text);
-        if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + t[1].text + "'");
-        runFrames(long(*n));
+        runFrames(long(*asInteger(a[0].text)));
     } else if (cmd == "advance") {
-        need(t, 2, "advance SECONDS");
-        double s = number(t[1], "advance");
-        if (s < 0) throw ScriptError("advance takes a positive number of seconds");
+        double s = number(a[0], "advance");
         long n = long(std::ceil(s / frameDt_ - 1e-9));
         runFrames(n);
     } else if (cmd == "frame_dt") {
-        need(t, 2, "frame_dt SECONDS");
-        double s = number(t[1], "frame_dt");
-        if (!(s > 0)) throw ScriptError("frame_dt must be above 0");
-        frameDt_ = s;
+        frameDt_ = number(a[0], "frame_dt");
     } else if (cmd == "call") {
-        if (t.size() != 2 && t.size() != 3) throw ScriptError("usage: call TYPE.OP [ARG]");
-        auto [typeName, opName] = splitTypeMember(t[1].text, "OP");
+        auto [typeName, opName] = splitTypeMember(a[0].text, "OP");
         const TypeInfo& type = typeNamed(typeName);
         const OpInfo* op = type.op(opName);
         if (!op) throw ScriptError("unknown operation '" + opName + "' of " + type.name);
-        OpArg arg = t.size() == 3 ? argOf(t[2]) : OpArg{};
+        OpArg arg = a.size() == 2 ? argOf(a[1]) : OpArg{};
         Component* target = op->isStatic ? nullptr : &liveOf(e, type);
         try {
             Registry::invoke(target, *op, arg);
@@ -521,43 +653,31 @@ int Runner::runLine(const std::vector<Token>& t) {
             e.logError(std::string(err.what()) + " (in " + type.name + "." + op->name + ")");
         }
     } else if (cmd == "set") {
-        need(t, 3, "set TYPE.FIELD VALUE");
-        std::string subject = t[1].text;
+        FieldTarget target = fieldTargetOf(a[0].text);
         GameObject* at = nullptr;
-        if (auto a = subject.find('@'); a != std::string::npos) {
-            auto dot = subject.find('.', a);
-            if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + subject + "'");
-            std::string path = subject.substr(a + 1, dot - a - 1);
-            at = e.findByPath(path);
-            if (!at) throw ScriptError("no object at '" + path + "'");
-            subject = subject.substr(0, a) + subject.substr(dot);
+        if (target.path) {
+            at = e.findByPath(*target.path);
+            if (!at) throw ScriptError("no object at '" + *target.path + "'");
         }
-        auto [typeName, member] = splitTypeMember(subject, "FIELD");
-        const TypeInfo& type = typeNamed(typeName);
+        const TypeInfo& type = typeNamed(target.type);
         auto instance = [&]() -> Component& {
             if (!at) return liveOf(e, type);
             Component* c = at->GetComponent(type);
             if (!c) throw ScriptError("object '" + at->path() + "' has no " + type.name);
             return *c;
         };
-        std::string field = member;
-        std::optional<std::size_t> index;
-        if (auto b = field.find('['); b != std::string::npos) {
-            auto i = field.back() == ']' ? asInteger(field.substr(b + 1, field.size() - b - 2)) : std::nullopt;
-            if (!i || *i < 0) throw ScriptError("bad index in '" + t[1].text + "'");
-            index = std::size_t(*i);
-            field = field.substr(0, b);
-        }
+        const std::string& field = target.field;
+        const std::optional<std::size_t>& index = target.index;
         WorldResolver resolver(e);
         try {
             if (const StaticFieldInfo* sf = type.staticField(field)) {
                 if (index) throw ScriptError("static fields have no elements");
-                sf->set(valueOf(t[2]), resolver);
+                sf->set(valueOf(a[1]), resolver);
                 return 0;
             }
             if (field == "enabled" && !type.field(field)) {
                 bool on = false;
-                Codec<bool>::decode(valueOf(t[2]), on, resolver);
+                Codec<bool>::decode(valueOf(a[1]), on, resolver);
                 instance().setEnabled(on);
                 return 0;
             }
@@ -566,26 +686,22 @@ int Runner::runLine(const std::vector<Token>& t) {
             Component& c = instance();
             if (index) {
                 if (!f->isArray()) throw ScriptError("'" + field + "' of " + type.name + " is not an array");
-                f->setAt(c, *index, valueOf(t[2]), resolver);
+                f->setAt(c, *index, valueOf(a[1]), resolver);
             } else {
-                f->set(c, valueOf(t[2]), resolver);
+                f->set(c, valueOf(a[1]), resolver);
             }
         } catch (const FieldError& err) {
-            throw ScriptError(t[1].text + ": " + err.what());
+            throw ScriptError(a[0].text + ": " + err.what());
         }
     } else if (cmd == "click" || cmd == "pointer") {
-        if (cmd == "click") need(t, 2, "click PATH");
-        else need(t, 3, "pointer PATH down|up");
-        GameObject* o = e.findByPath(t[1].text);
-        if (!o) throw ScriptError("no object at '" + t[1].text + "'");
+        GameObject* o = e.findByPath(a[0].text);
+        if (!o) throw ScriptError("no object at '" + a[0].text + "'");
         auto* b = o->GetComponent<Button>();
-        if (!b) throw ScriptError("object '" + t[1].text + "' has no Button");
+        if (!b) throw ScriptError("object '" + a[0].text + "' has no Button");
         if (cmd == "click") b->click();
-        else if (t[2].text == "down") b->pointerDown();
-        else if (t[2].text == "up") b->pointerUp();
-        else throw ScriptError("usage: pointer PATH down|up");
+        else if (a[1].text == "down") b->pointerDown();
+        else b->pointerUp();
     } else if (cmd == "trigger" || cmd == "collide") {
-        need(t, 2, cmd == "trigger" ? "trigger NAME" : "collide TAG | collide name=NAME");
         // The player's vehicle: the object of the first live CarCollisionDetection, else the
         // first live object tagged "Player".
         GameObject* vehicle = nullptr;
@@ -594,7 +710,7 @@ int Runner::runLine(const std::vector<Token>& t) {
         if (!vehicle) vehicle = e.findWithTag("Player");
         if (!vehicle) throw ScriptError("no player vehicle (no live CarCollisionDetection)");
         GameObject* other = nullptr;
-        std::string what = t[1].text;
+        std::string what = a[0].text;
         if (cmd == "trigger") other = firstNamed(e, what);
         else if (what.rfind("name=", 0) == 0) other = firstNamed(e, what.substr(5));
         else other = e.findWithTag(what);
@@ -622,94 +738,58 @@ int Runner::runLine(const std::vector<Token>& t) {
             }
         }
     } else if (cmd == "spawn") {
-        if (t.size() < 2) throw ScriptError("usage: spawn NAME [tag=TAG] [children=N]");
         static int spawned = 0;
-        GameObject* o = e.createObject(t[1].text);
+        GameObject* o = e.createObject(a[0].text);
         ++spawned;
         o->transform().localPosition = {100000.0f + 1000.0f * spawned, 100000.0f, 0};
         long children = 0;
-        for (std::size_t i = 2; i < t.size(); ++i) {
-            const std::string& a = t[i].text;
-            if (a.rfind("tag=", 0) == 0) o->setTag(a.substr(4));
-            else if (a.rfind("children=", 0) == 0) {
-                auto n = asInteger(a.substr(9));
-                if (!n || *n < 0 || *n > 100) throw ScriptError("children= takes 0 to 100");
-                children = long(*n);
-            } else {
-                throw ScriptError("unknown spawn option '" + a + "'");
-            }
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            const std::string& opt = a[i].text;
+            if (opt.rfind("tag=", 0) == 0) o->setTag(opt.substr(4));
+            else children = long(*asInteger(opt.substr(9)));  // children=N
         }
         for (long i = 0; i < children; ++i) {
-            GameObject* c = e.createObject(t[1].text + "_child" + std::to_string(i), o);
+            GameObject* c = e.createObject(a[0].text + "_child" + std::to_string(i), o);
             c->SetActive(false);
         }
         o->AddComponent<BoxCollider>();
         o->AddComponent<Animator>();
     } else if (cmd == "key") {
-        need(t, 3, "key KEY down|up");
-        if (t[2].text == "down") e.keyDown(t[1].text);
-        else if (t[2].text == "up") e.keyUp(t[1].text);
-        else throw ScriptError("usage: key KEY down|up");
+        if (a[1].text == "down") e.keyDown(a[0].text);
+        else e.keyUp(a[0].text);
     } else if (cmd == "press") {
-        need(t, 2, "press KEY");
-        e.pressKey(t[1].text);
+        e.pressKey(a[0].text);
     } else if (cmd == "back") {
-        need(t, 1, "back");
         e.pressKey("escape");
     } else if (cmd == "axis") {
-        need(t, 3, "axis NAME VALUE");
-        e.input().axes[t[1].text] = float(number(t[2], "the axis value"));
+        e.input().axes[a[0].text] = float(number(a[1], "the axis value"));
     } else if (cmd == "prefs") {
-        need(t, 4, "prefs set_int|set_float|set_string KEY VALUE");
-        const std::string& op = t[1].text;
-        if (op == "set_int") {
-            auto v = asInteger(t[3].text);
-            if (!v || t[3].quoted || *v < INT32_MIN || *v > INT32_MAX) throw ScriptError("set_int takes a 32-bit int");
-            Prefs::SetInt(t[2].text, int(*v));
-        } else if (op == "set_float") {
-            Prefs::SetFloat(t[2].text, float(number(t[3], "set_float's value")));
-        } else if (op == "set_string") {
-            Prefs::SetString(t[2].text, t[3].text);
-        } else {
-            throw ScriptError("usage: prefs set_int|set_float|set_string KEY VALUE");
-        }
+        const std::string& op = a[0].text;
+        if (op == "set_int") Prefs::SetInt(a[1].text, int(*asInteger(a[2].text)));
+        else if (op == "set_float") Prefs::SetFloat(a[1].text, float(number(a[2], "set_float's value")));
+        else Prefs::SetString(a[1].text, a[2].text);
     } else if (cmd == "net") {
-        need(t, 2, "net online|offline");
-        if (t[1].text == "online") Network::setReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        else if (t[1].text == "offline") Network::setReachability(NetworkReachability::NotReachable);
-        else throw ScriptError("usage: net online|offline");
+        if (a[0].text == "online") Network::setReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        else Network::setReachability(NetworkReachability::NotReachable);
     } else if (cmd == "loading") {
-        if (t.size() == 3 && t[1].text == "hold") {
-            double p = number(t[2], "the held progress");
-            if (p < 0 || p > 0.9) throw ScriptError("loading hold takes a progress from 0 to 0.9");
-            e.holdLoading(float(p));
-        } else if (t.size() == 2 && t[1].text == "release") {
-            e.holdLoading(-1);
-        } else {
-            throw ScriptError("usage: loading hold P | loading release");
-        }
+        if (a[0].text == "hold") e.holdLoading(float(number(a[1], "the held progress")));
+        else e.holdLoading(-1);
     } else if (cmd == "http") {
-        if (t.size() == 3 && t[1].text == "date") http_->setDate(t[2].text);
-        else if (t.size() == 3 && t[1].text == "status") {
-            auto code = asInteger(t[2].text);
-            if (!code || *code < 100 || *code > 999) throw ScriptError("http status takes a status code");
-            http_->setStatus(long(*code));
-        } else if (t.size() == 2 && t[1].text == "no-date") http_->removeDate();
-        else if (t.size() == 2 && t[1].text == "fail") http_->setFailing();
-        else throw ScriptError("usage: http date \"VALUE\" | http status CODE | http no-date | http fail");
+        if (a[0].text == "date") http_->setDate(a[1].text);
+        else if (a[0].text == "status") http_->setStatus(long(*asInteger(a[1].text)));
+        else if (a[0].text == "no-date") http_->removeDate();
+        else http_->setFailing();
     } else if (cmd == "clear") {
-        need(t, 2, "clear LIST");
-        auto* list = e.recorder().list(t[1].text);
-        if (!list) throw ScriptError("unknown list '" + t[1].text + "'");
+        auto* list = e.recorder().list(a[0].text);
+        if (!list) throw ScriptError("unknown list '" + a[0].text + "'");
         list->clear();
     } else if (cmd == "expect") {
-        need(t, 4, "expect QUERY OP VALUE");
-        Json actual = query(t[1].text);
-        const std::string& op = t[2].text;
-        const std::string& want = t[3].text;
+        Json actual = query(a[0].text);
+        const std::string& op = a[1].text;
+        const std::string& want = a[2].text;
         bool ok = false;
         if (op == "has" || op == "lacks" || op == "has_prefix" || op == "lacks_prefix") {
-            if (!actual.is_array()) throw ScriptError(op + " needs a list, and '" + t[1].text + "' is not one");
+            if (!actual.is_array()) throw ScriptError(op + " needs a list, and '" + a[0].text + "' is not one");
             bool any = false;
             for (auto& entry : actual) {
                 std::string s = text(entry);
@@ -718,45 +798,39 @@ int Runner::runLine(const std::vector<Token>& t) {
             ok = (op == "has" || op == "has_prefix") ? any : !any;
         } else if (op == "starts") {
             ok = text(actual).rfind(want, 0) == 0;
-        } else if (op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=") {
+        } else {  // == != < <= > >=
             int cmp = 0;
             auto wantNumber = asNumber(want);
-            if (actual.is_number() && wantNumber && !t[3].quoted) {
-                double a = actual.get<double>(), b = *wantNumber;
-                bool integral = !actual.is_number_float() && std::floor(b) == b;
-                if (integral ? a == b : std::fabs(a - b) <= 1e-4) cmp = 0;
-                else cmp = a < b ? -1 : 1;
+            if (actual.is_number() && wantNumber && !a[2].quoted) {
+                double x = actual.get<double>(), y = *wantNumber;
+                bool integral = !actual.is_number_float() && std::floor(y) == y;
+                if (integral ? x == y : std::fabs(x - y) <= 1e-4) cmp = 0;
+                else cmp = x < y ? -1 : 1;
             } else {
-                std::string a = text(actual);
-                cmp = a == want ? 0 : (a < want ? -1 : 1);
+                std::string x = text(actual);
+                cmp = x == want ? 0 : (x < want ? -1 : 1);
             }
             ok = op == "==" ? cmp == 0 : op == "!=" ? cmp != 0 : op == "<" ? cmp < 0 : op == "<=" ? cmp <= 0
                  : op == ">" ? cmp > 0 : cmp >= 0;
-        } else {
-            throw ScriptError("unknown comparison '" + op + "'");
         }
         if (!ok) {
             std::string got = actual.is_array() ? actual.dump() : text(actual);
-            std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, t[1].text.c_str(),
+            std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(),
                          op.c_str(), want.c_str(), got.c_str());
             return 1;
         }
     } else if (cmd == "print") {
-        need(t, 2, "print QUERY");
-        Json v = query(t[1].text);
+        Json v = query(a[0].text);
         if (v.is_array())
             for (auto& entry : v) std::printf("%s\n", text(entry).c_str());
         else
             std::printf("%s\n", text(v).c_str());
         std::fflush(stdout);
     } else if (cmd == "dump") {
-        need(t, 1, "dump");
         std::printf("%s\n", dump().dump().c_str());
         std::fflush(stdout);
-    } else if (auto it = commands().find(cmd); it != commands().end()) {
-        it->second(*this, std::vector<Token>(t.begin() + 1, t.end()));
     } else {
-        throw ScriptError("unknown command '" + cmd + "'");
+        commands().at(cmd)(*this, a);
     }
     return 0;
 }

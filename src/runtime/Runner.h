@@ -37,6 +37,12 @@ struct Token {
     bool quoted = false;
 };
 
+/// One script line, read but not run: the command word and the words after it.
+struct ScriptLine {
+    std::string command;
+    std::vector<Token> args;
+};
+
 class Runner {
 public:
     /// Commands that other parts of the runtime add (the ad SDKs, the Android bridge, the
@@ -64,7 +70,7 @@ public:
     double frameSeconds() const { return frameDt_; }
 
 private:
-    int runLine(const std::vector<Token>& tokens);
+    int runLine(const ScriptLine& line);
     nlohmann::json query(const std::string& q);
     nlohmann::json dump();
 
@@ -82,5 +88,13 @@ private:
 /// Splits a script line into tokens: blanks separate, "..." quotes with \" and \\ escapes,
 /// # starts a comment outside quotes. Throws ScriptError on an unterminated quote.
 std::vector<Token> tokenize(const std::string& line);
+
+/// Reads one script line without running it: its words, a command the runner knows, and the
+/// number and form of the arguments that command takes (numbers where numbers go, one of the
+/// listed words where there is a choice, TYPE.OP and TYPE.FIELD where those go). What the
+/// arguments name (scenes, components, objects, queries) is looked up only when the line
+/// runs, and the arguments of commands added with addCommand are their handler's to check.
+/// Nullopt for a blank or comment line; throws ScriptError on bad syntax.
+std::optional<ScriptLine> parseScriptLine(const std::string& line);
 
 }  // namespace haul

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/JsonFile.h"
 #include "platform/Registry.h"
 #include "runtime/Engine.h"
 
@@ -27,6 +28,8 @@ struct PendingField {
 
 class SceneBuilder {
 public:
+    static constexpr int kMaxDepth = 100;
+
     SceneBuilder(Engine& engine, const std::filesystem::path& dir) : engine_(engine), dir_(dir) {}
 
     std::vector<std::unique_ptr<GameObject>> build(const std::string& sceneName) {
@@ -103,8 +106,8 @@ private:
         std::stringstream ss;
         ss << in.rdbuf();
         try {
-            return Json::parse(ss.str());
-        } catch (const Json::exception& e) {
+            return parseJsonText(ss.str());
+        } catch (const std::runtime_error& e) {
             throw SceneError(location(file) + ": not valid JSON: " + e.what());
         }
     }
@@ -113,6 +116,12 @@ private:
                                            GameObject* fileRoot) {
         std::string here = parent ? parent->path() + "/?" : "?";
         if (!j.is_object()) throw SceneError(location(file) + ": object under '" + here + "': expected an object");
+        int depth = 1;
+        for (const GameObject* p = parent; p; p = p->parent_) ++depth;
+        // Far deeper than any scene needs, and before the cost of building grows out of hand.
+        if (depth > kMaxDepth)
+            throw SceneError(location(file) + ": object under '" + parent->path() + "': objects nest deeper than " +
+                             std::to_string(kMaxDepth) + " levels");
         if (j.contains("include")) return includeObject(j, parent, file);
 
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
@@ -177,6 +186,8 @@ private:
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
+        if (!std::filesystem::is_regular_file(dir_ / inc))
+            throw SceneError(location(file) + ": include '" + inc + "': no such file");
         Json body = readFile(inc);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);

@@ -56,6 +56,7 @@ TEST_F(QTZSettingsTest, AMalformedRecordGivesTheDefaultsAndOneLineNamingTheFileA
     };
     const Case cases[] = {
         {"{ \"NAME\": ", "is not JSON"},
+        {"{ \"NAME\": \"Haul\",\n  \"BUNDLE_VERSION\": 1e999 }", "number overflow parsing '1e999' at line 2, column 25"},
         {"[1, 2]", "must be an object of fields"},
         {R"({ "NAME": 3 })", "field 'NAME' must be a text"},
         {R"({ "NAME": "Haul", "NAMES": "x" })", "unknown field 'NAMES'"},

@@ -145,6 +145,7 @@ TEST_F(EngineFixture, ABadSceneFileIsRefusedNamingFileObjectAndFieldAndTheSceneS
         {R"({"objects":[{"name":"A","components":[{"type":"Text","fontSize":18446744073709551615}]}]})",
          "field 'fontSize': integer out of 32-bit range"},
         {R"({"objects":[{"include":"../etc.json"}]})", "must be a path inside assets/scenes"},
+        {R"({"objects":[{"include":"parts/none.json"}]})", "assets/scenes/Bad.json: include 'parts/none.json': no such file"},
         {R"({"objects":[ )", "assets/scenes/Bad.json: not valid JSON"},
         {R"({"objects":[{"name":"A","position":[263e5555555555,0]}]})", "assets/scenes/Bad.json: not valid JSON"},
     };

@@ -108,3 +108,49 @@ TEST(Tokenize, QuotesEscapesAndComments) {
     EXPECT_EQ(haul::tokenize(R"(print "# not a comment")")[1].text, "# not a comment");
     EXPECT_THROW(haul::tokenize(R"(print "bad \n escape")"), haul::ScriptError);
 }
+
+// Reading a line checks its syntax only: what the words name is looked up when it runs.
+TEST(ParseScriptLine, ChecksTheFormOfEachCommandWithoutRunningIt) {
+    struct Case {
+        const char* line;
+        const char* error;  // nullptr: the line reads
+    };
+    const Case cases[] = {
+        {"  # a comment", nullptr},
+        {"call Nope.op 3", nullptr},
+        {"set Nope@/Missing.field[2] \"x\"", nullptr},
+        {"expect Nope.x has \"a b\"", nullptr},
+        {"http date \"Sun, 05 Jan 2025 23:30:00 GMT\"", nullptr},
+        {"ads anything at all", nullptr},
+        {"fly away", "unknown command 'fly'"},
+        {"\"load\" RuntimeTest", "a line starts with a command, not a quoted text"},
+        {"load", "usage: load SCENE"},
+        {"frames 1.5", "frames takes a whole number, got '1.5'"},
+        {"advance \"1\"", "advance must be a number, got '1'"},
+        {"advance inf", "advance takes a positive number of seconds"},
+        {"loading hold nan", "loading hold takes a progress from 0 to 0.9"},
+        {"call NoDot", "expected TYPE.OP, got 'NoDot'"},
+        {"set Nope@/Missing.field[x] 1", "bad index in 'Nope@/Missing.field[x]'"},
+        {"set Nope@/Missing 1", "expected TYPE@PATH.FIELD, got 'Nope@/Missing'"},
+        {"pointer /Nowhere sideways", "usage: pointer PATH down|up"},
+        {"spawn X children=101", "children= takes 0 to 100"},
+        {"prefs set_int k 2147483648", "set_int takes a 32-bit int"},
+        {"loading hold 0.95", "loading hold takes a progress from 0 to 0.9"},
+        {"http status 99", "http status takes a status code"},
+        {"expect Nope.x ~= 1", "unknown comparison '~='"},
+    };
+    for (const Case& c : cases) {
+        try {
+            auto line = haul::parseScriptLine(c.line);
+            EXPECT_EQ(c.error, nullptr) << c.line << " was read";
+        } catch (const haul::ScriptError& e) {
+            EXPECT_STREQ(e.what(), c.error ? c.error : "(read)") << c.line;
+        }
+    }
+    auto line = haul::parseScriptLine("set Type.field \"a \\\"b\\\"\"  # set it");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->command, "set");
+    ASSERT_EQ(line->args.size(), 2u);
+    EXPECT_EQ(line->args[1].text, "a \"b\"");
+    EXPECT_TRUE(line->args[1].quoted);
+}
