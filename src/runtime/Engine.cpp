@@ -217,6 +217,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = g_current;
     g_current = this;
     setLogSink(this);
+    recorder_.echo = config_.echoLog;
     prefs_ = config_.prefsFile.empty() ? PrefsStore::inMemory() : PrefsStore::open(config_.prefsFile);
     Prefs::setStore(prefs_.get());
     physics_ = std::make_unique<PhysicsWorld>(*this);

@@ -57,6 +57,8 @@ struct EngineConfig {
     std::filesystem::path dataDir;
     /// Where Prefs live; empty for a store in memory only.
     std::filesystem::path prefsFile;
+    /// Also write log lines to stderr, from the first one (opening the store logs its problems).
+    bool echoLog = false;
 };
 
 class Engine : public LogSink {

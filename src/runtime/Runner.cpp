@@ -298,9 +298,8 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
         tempDir_ = true;
     }
     Random::seed(options_.seed);
-    EngineConfig config{options_.assetDir, dataDir_, dataDir_ / "prefs.db"};
+    EngineConfig config{options_.assetDir, dataDir_, dataDir_ / "prefs.db", options_.echoLog};
     engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->recorder().echo = options_.echoLog;
     app_ = std::make_unique<HeadlessApp>(*engine_, dataDir_);
     app_->timeZone = options_.timeZone;
     setAppServices(app_.get());

@@ -97,6 +97,14 @@ TEST(Runner, EchoLogWritesTheGameLogToStandardError) {
     EXPECT_NE(r.out.find("log: probe awake Probe\n"), std::string::npos) << r.out;
     Result quiet = runScript("load RuntimeTest\n");
     EXPECT_EQ(quiet.out, "");
+
+    // Lines of the start-up, before the first script line, are echoed too: here the store's,
+    // whose file name is taken by a directory.
+    auto dir = std::filesystem::temp_directory_path() / ("haul-runner-echo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "prefs.db");
+    Result early = runScript("frames 1\n", "--echo-log --data-dir " + dir.string());
+    EXPECT_NE(early.out.find("error: Prefs: progress cannot be read from or saved to"), std::string::npos) << early.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Tokenize, QuotesEscapesAndComments) {

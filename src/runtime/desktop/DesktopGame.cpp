@@ -61,8 +61,8 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    engine_ = std::make_unique<Engine>(EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db"});
-    engine_->recorder().echo = true;
+    engine_ = std::make_unique<Engine>(
+        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true});
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     setAppServices(app_.get());
     setAudioDevice(audio_.get());
