@@ -20,23 +20,12 @@
 #include "frontend/PrefsKeys.h"
 #include "platform/Log.h"
 #include "runtime/PrefsStore.h"
+#include "support/CapturedLog.h"
 
 namespace haul::fault {
 namespace {
 
 namespace fs = std::filesystem;
-
-class CapturedLog : public LogSink {
-public:
-    CapturedLog() : previous_(logSink()) { setLogSink(this); }
-    ~CapturedLog() override { setLogSink(previous_); }
-    void log(std::string_view line) override { lines.emplace_back(line); }
-    void logError(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-
-private:
-    LogSink* previous_;
-};
 
 // The progress that only moves forward in a playthrough: money (nothing is bought), the open
 // level indices of both modes, and the best times (lower is better; 0 is no record).

@@ -102,6 +102,17 @@ Lines linesFor(const fs::path& file) {
             "Prefs: saving progress to " + file.string() + " works again"};
 }
 
+// Ends the game and checks that its whole run said once that progress could not be saved
+// and once that saving works again.
+void endsSayingEachOnce(GameProcess& game, const Lines& lines) {
+    const std::vector<std::string> errorsAtEnd = game.askList("errors");
+    const std::vector<std::string> logAtEnd = game.askList("log");
+    const int status = game.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status) << ": " << game.errorOutput();
+    EXPECT_EQ(count(errorsAtEnd, lines.cannotSave), 1) << joined(errorsAtEnd);
+    EXPECT_EQ(count(logAtEnd, lines.savesAgain), 1) << joined(logAtEnd);
+}
+
 TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWritable) {
     TempDir tmp;
     const fs::path data = tmp.path() / "data";
@@ -156,12 +167,7 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
     EXPECT_EQ(now.unlocked, 7);
     EXPECT_GT(now.money, money);
 
-    const std::vector<std::string> errorsAtEnd = game.askList("errors");
-    const std::vector<std::string> logAtEnd = game.askList("log");
-    const int status = game.wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status) << ": " << game.errorOutput();
-    EXPECT_EQ(count(errorsAtEnd, lines.cannotSave), 1) << joined(errorsAtEnd);
-    EXPECT_EQ(count(logAtEnd, lines.savesAgain), 1) << joined(logAtEnd);
+    endsSayingEachOnce(game, lines);
     const auto store = PrefsStore::open(file);
     EXPECT_EQ(store->getInt(keys::unLockLevels.name), 7);
     EXPECT_EQ(store->getFloat(keys::CompTimeKey(1)), best);
@@ -207,12 +213,7 @@ TEST(UnwritableData, AFullDiskKeepsTheGameRunningAndSavesOnceThereIsRoom) {
     EXPECT_EQ(now.money, money);
     EXPECT_EQ(now.unlocked, 7);
 
-    const std::vector<std::string> errorsAtEnd = game.askList("errors");
-    const std::vector<std::string> logAtEnd = game.askList("log");
-    const int status = game.wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status) << ": " << game.errorOutput();
-    EXPECT_EQ(count(errorsAtEnd, lines.cannotSave), 1) << joined(errorsAtEnd);
-    EXPECT_EQ(count(logAtEnd, lines.savesAgain), 1) << joined(logAtEnd);
+    endsSayingEachOnce(game, lines);
     EXPECT_EQ(PrefsStore::open(file)->getInt(keys::unLockLevels.name), 7);
 }
 

@@ -14,23 +14,12 @@
 
 #include "platform/Log.h"
 #include "runtime/PrefsStore.h"
+#include "support/CapturedLog.h"
 
 namespace haul {
 namespace {
 
 namespace fs = std::filesystem;
-
-class CapturedLog : public LogSink {
-public:
-    CapturedLog() : previous_(logSink()) { setLogSink(this); }
-    ~CapturedLog() override { setLogSink(previous_); }
-    void log(std::string_view line) override { lines.emplace_back(line); }
-    void logError(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-
-private:
-    LogSink* previous_;
-};
 
 constexpr int kFixedKeys = 4;  // "frame", "score", "distance", "label"
 
