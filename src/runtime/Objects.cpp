@@ -207,7 +207,8 @@ namespace {
 std::uint64_t g_treeVersion = 1;
 
 struct TypeLookup {
-    std::uint64_t version = 0;
+    std::uint64_t version = 0;  // of the tree `matching` was collected from
+    std::uint64_t walkedAt = 0;  // of the tree the last plain walk ran on
     const Engine* engine = nullptr;
     std::vector<Component*> matching;  // in scene order, inactive and pending objects included
 };
@@ -239,6 +240,19 @@ Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(cons
     const Engine& engine = Engine::get();
     TypeLookup& lookup = typeLookups()[std::type_index(key)];
     if (lookup.version != g_treeVersion || lookup.engine != &engine) {
+        // The first lookup after a change walks the live objects and stops at the first match,
+        // which is cheapest when the tree keeps changing between lookups; a second one of the
+        // same tree remembers every match, inactive subtrees included.
+        if (lookup.walkedAt != g_treeVersion) {
+            lookup.walkedAt = g_treeVersion;
+            Component* found = nullptr;
+            engine.forEachLiveComponent([&](Component& c) {
+                if (!matches(c)) return true;
+                found = &c;
+                return false;
+            });
+            return found;
+        }
         lookup.matching.clear();
         for (GameObject* root : engine.roots()) collectMatching(*root, matches, lookup.matching);
         lookup.version = g_treeVersion;

@@ -204,7 +204,8 @@ TEST_F(EngineFixture, AButtonEventRunsEveryBoundOperationInOrder) {
 }
 
 // Lookups by type remember what they found until the tree changes; after every kind of
-// change they must still answer what a walk of the live objects answers.
+// change (and after activations, which are not changes of the tree) they must still answer
+// what a walk of the live objects answers.
 TEST_F(EngineFixture, LookupsByTypeFollowEveryChangeOfTheTree) {
     scene("S", kProbeScene);
     scene("T", R"({ "objects": [ { "name": "Q", "components": [ { "type": "RuntimeProbe" } ] } ] })");
@@ -239,8 +240,10 @@ TEST_F(EngineFixture, LookupsByTypeFollowEveryChangeOfTheTree) {
         {"another scene loaded", [&] { engine_->loadSceneNow("T"); }},
         {"the new scene's root inactive", [&] { engine_->findByPath("Q")->SetActive(false); }},
     };
+    // The first lookup after a change walks; the second remembers; the third reuses.
     for (const auto& [what, step] : steps) {
         step();
-        EXPECT_EQ(FindObjectOfType<RuntimeProbe>(), walked()) << what;
+        for (int lookup = 1; lookup <= 3; ++lookup)
+            EXPECT_EQ(FindObjectOfType<RuntimeProbe>(), walked()) << what << ", lookup " << lookup;
     }
 }
