@@ -16,17 +16,6 @@ namespace haul::bench {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory " + pattern);
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 fs::path HeadlessGame::defaultAssets() { return HAUL_ASSET_DIR; }
 
 HeadlessGame::HeadlessGame(const fs::path& assetDir) : data_("haul-bench-data") {

@@ -8,6 +8,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Runner.h"
+#include "support/TempDir.h"
 
 namespace haul::bench {
 
@@ -15,19 +16,6 @@ inline constexpr double kFrameSeconds = 1.0 / 60;
 /// The level indices of a gameplay scene (its selection screen offers 0 to 19; 20 is the
 /// showcase's next level after 19).
 inline constexpr int kLevelCount = 21;
-
-/// A fresh temporary directory, removed with the object.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class HeadlessGame {
 public:

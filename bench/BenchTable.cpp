@@ -30,7 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
+using haul::TempDir;
 using nlohmann::json;
 
 namespace {
@@ -189,16 +192,8 @@ struct Options {
 };
 
 json run(const Options& o) {
-    char tmpl[] = "/tmp/haul-benchtable-XXXXXX";
-    if (!mkdtemp(tmpl)) throw Failure("cannot make a temporary directory");
-    const fs::path work = tmpl;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{work};
+    const TempDir workDir("haul-benchtable");
+    const fs::path& work = workDir.path();
     const fs::path log = work / "log.txt";
     auto step = [](const std::string& what) { std::fprintf(stderr, "bench: %s\n", what.c_str()); };
 

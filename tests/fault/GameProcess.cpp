@@ -34,24 +34,6 @@ void closeFd(int& fd) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "haul-fault-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        fail("mkdtemp");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms(0755));
-}
-
-TempDir::~TempDir() {
-    // A directory a test left read-only cannot be emptied by a user other than root.
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_directory(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
 GameProcess::GameProcess(const GameOptions& options) {
     // A game that ends early must not take the test down with SIGPIPE when it is written to.
     signal(SIGPIPE, SIG_IGN);

@@ -11,24 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace haul::fault {
 
 /// The unprivileged user a root test runs the game as, so that file permissions hold for it.
 inline constexpr uid_t kUnprivilegedUser = 65534;
-
-/// A fresh directory under the system's temporary directory, removed with everything in it.
-/// Others may enter it (mode 0755), so that a game run as another user can reach its files.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct GameOptions {
     std::filesystem::path dataDir;

@@ -144,7 +144,7 @@ bool hasCorruptFile(const fs::path& dir) {
 }
 
 TEST(KilledGame, KillsAtAnyMomentOfAPlaythroughNeverLoseProgress) {
-    TempDir tmp;
+    TempDir tmp("haul-fault");
     const fs::path data = tmp.path() / "data";
     const fs::path file = data / "prefs.db";
     const fs::path scriptFile = tmp.path() / "playthrough.sim";

@@ -114,7 +114,7 @@ void endsSayingEachOnce(GameProcess& game, const Lines& lines) {
 }
 
 TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWritable) {
-    TempDir tmp;
+    TempDir tmp("haul-fault");
     const fs::path data = tmp.path() / "data";
     const fs::path file = data / "prefs.db";
     saveEarlierProgress(file);
@@ -174,7 +174,7 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
 }
 
 TEST(UnwritableData, AFullDiskKeepsTheGameRunningAndSavesOnceThereIsRoom) {
-    TempDir tmp;
+    TempDir tmp("haul-fault");
     const fs::path data = tmp.path() / "data";
     const fs::path file = data / "prefs.db";
     saveEarlierProgress(file);

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "runtime/PrefsStore.h"
 #include "support/CapturedLog.h"
+#include "support/TempDir.h"
 
 namespace haul {
 namespace {
@@ -50,17 +51,8 @@ void writeFrame(PrefsStore& store, int frame) {
 bool readReport(int fd, int& frame) { return read(fd, &frame, sizeof frame) == sizeof frame; }
 
 TEST(PrefsCrash, KilledAtAnyMomentKeepsEveryReportedFrameWhole) {
-    std::string pattern = (fs::temp_directory_path() / "haul-prefs-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
-    const fs::path file = dir / "prefs.db";
+    const TempDir dir("haul-prefs-crash");
+    const fs::path file = dir.path() / "prefs.db";
 
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> reportsToAwait(1, 300);
@@ -115,7 +107,7 @@ TEST(PrefsCrash, KilledAtAnyMomentKeepsEveryReportedFrameWhole) {
         committed = stored;
     }
     // No round found the file unreadable.
-    for (const auto& entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
 }
 

@@ -19,6 +19,8 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "runtime/PrefsStore.h"
+#include "support/CapturedLog.h"
+#include "support/TempDir.h"
 
 namespace haul {
 namespace {
@@ -27,30 +29,13 @@ namespace fs = std::filesystem;
 using Kind = PrefsStore::Kind;
 
 // A fresh temporary directory and a capture of every log line, for one test.
-class Sandbox : public LogSink {
-public:
-    Sandbox() : previous_(logSink()) {
-        std::string pattern = (fs::temp_directory_path() / "haul-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
-        setLogSink(this);
-    }
-    ~Sandbox() override {
-        setLogSink(previous_);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void log(std::string_view line) override { lines.emplace_back(line); }
-    void logError(std::string_view line) override { lines.emplace_back(line); }
-
+struct Sandbox {
     fs::path file() const { return dir / "prefs.db"; }
 
-    fs::path dir;
-    std::vector<std::string> lines;
-
-private:
-    LogSink* previous_;
+    TempDir tmp{"haul-prefs"};
+    const fs::path dir = tmp.path();
+    CapturedLog log;
+    std::vector<std::string>& lines = log.lines;
 };
 
 std::string readBytes(const fs::path& file) {
