@@ -20,6 +20,16 @@ struct Vec3 {
     friend bool operator==(Vec3, Vec3) = default;
 };
 
+inline constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+/// `v` turned by `degrees` counterclockwise.
+inline Vec2 rotate(Vec2 v, float degrees) {
+    const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 /// RGBA, each channel 0 to 1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -214,7 +214,7 @@ void Rigidbody::AddForceAtPosition(Vec2 f, Vec2 p) {
 Vec2 Rigidbody::GetPointVelocity(Vec2 p) const {
     Vec3 c = transform().position();
     Vec2 r{p.x - c.x, p.y - c.y};
-    float w = angularVelocity * 3.14159265358979f / 180.0f;
+    float w = angularVelocity * kDegToRad;
     return {velocity.x - w * r.y, velocity.y + w * r.x};
 }
 void Rigidbody::registerType(TypeBuilder<Rigidbody>& t) {

@@ -16,14 +16,6 @@
 
 namespace haul {
 
-namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-}  // namespace
-
 // ---------------------------------------------------------------- transform
 
 Vec3 Transform::position() const {

@@ -10,7 +10,6 @@
 namespace haul {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 
 bool takesPart(Collider& c) { return c.isActiveAndEnabled(); }
 
@@ -79,7 +78,7 @@ b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
         def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
         Vec3 p = rb->transform().position();
         def.position.Set(p.x, p.y);
-        def.angle = rb->transform().angleZ() * kDeg;
+        def.angle = rb->transform().angleZ() * kDegToRad;
         def.linearDamping = rb->linearDamping;
         def.angularDamping = rb->angularDamping;
         rec.body = world_->CreateBody(&def);
@@ -97,7 +96,7 @@ b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
         def.type = b2_staticBody;
         Vec3 p = c.transform().position();
         def.position.Set(p.x, p.y);
-        def.angle = c.transform().angleZ() * kDeg;
+        def.angle = c.transform().angleZ() * kDegToRad;
         rec.body = world_->CreateBody(&def);
         rec.lastPosition = p;
         rec.lastAngle = c.transform().angleZ();
@@ -170,10 +169,10 @@ void PhysicsWorld::sync() {
         if (rb && &rb->gameObject() != &c->gameObject()) {
             // A collider on a child of the body: place it in the body's frame.
             Vec3 cp = c->transform().position(), bp = rb->transform().position();
-            float ba = rb->transform().angleZ() * kDeg;
+            float ba = rb->transform().angleZ() * kDegToRad;
             float dx = cp.x - bp.x, dy = cp.y - bp.y;
             offset = offset + Vec2{dx * std::cos(-ba) - dy * std::sin(-ba), dx * std::sin(-ba) + dy * std::cos(-ba)};
-            angle = (c->transform().angleZ() - rb->transform().angleZ()) * kDeg;
+            angle = (c->transform().angleZ() - rb->transform().angleZ()) * kDegToRad;
         }
         float hx = std::max(0.01f, std::fabs(c->size.x * c->transform().localScale.x) / 2);
         float hy = std::max(0.01f, std::fabs(c->size.y * c->transform().localScale.y) / 2);
@@ -208,7 +207,7 @@ void PhysicsWorld::sync() {
         Vec3 p = c->transform().position();
         float a = c->transform().angleZ();
         if (!(p == rec.lastPosition) || a != rec.lastAngle) {
-            rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDeg);
+            rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
             rec.lastPosition = p;
             rec.lastAngle = a;
         }
@@ -216,11 +215,11 @@ void PhysicsWorld::sync() {
     for (auto& [rb, rec] : bodies_) {
         Vec3 p = rb->transform().position();
         float a = rb->transform().angleZ();
-        if (!(p == rec.lastPosition) || a != rec.lastAngle) rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDeg);
+        if (!(p == rec.lastPosition) || a != rec.lastAngle) rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
         rec.body->SetLinearDamping(rb->linearDamping);
         rec.body->SetAngularDamping(rb->angularDamping);
         rec.body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
-        rec.body->SetAngularVelocity(rb->angularVelocity * kDeg);
+        rec.body->SetAngularVelocity(rb->angularVelocity * kDegToRad);
         if (rb->pendingForce.x != 0 || rb->pendingForce.y != 0)
             rec.body->ApplyForceToCenter(b2Vec2(rb->pendingForce.x, rb->pendingForce.y), true);
         if (rb->pendingTorque != 0) rec.body->ApplyTorque(rb->pendingTorque, true);
@@ -266,8 +265,8 @@ void PhysicsWorld::syncJoints() {
         def.referenceAngle = 0;  // limits count from the two bodies' frames lined up
         def.collideConnected = false;
         def.enableLimit = j->useLimits;
-        def.lowerAngle = std::min(j->lowerAngle, j->upperAngle) * kDeg;
-        def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDeg;
+        def.lowerAngle = std::min(j->lowerAngle, j->upperAngle) * kDegToRad;
+        def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDegToRad;
         joints_[j] = {world_->CreateJoint(&def), pair.first, pair.second};
     }
 }
@@ -279,11 +278,11 @@ void PhysicsWorld::step(float seconds) {
         b2Vec2 p = rec.body->GetPosition();
         Vec3 old = rb->transform().position();
         rb->transform().setPosition({p.x, p.y, old.z});
-        rb->transform().setAngleZ(rec.body->GetAngle() / kDeg);
+        rb->transform().setAngleZ(rec.body->GetAngle() / kDegToRad);
         rec.lastPosition = rb->transform().position();
         rec.lastAngle = rb->transform().angleZ();
         rb->velocity = {rec.body->GetLinearVelocity().x, rec.body->GetLinearVelocity().y};
-        rb->angularVelocity = rec.body->GetAngularVelocity() / kDeg;
+        rb->angularVelocity = rec.body->GetAngularVelocity() / kDegToRad;
     }
 }
 

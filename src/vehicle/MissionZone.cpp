@@ -8,7 +8,6 @@
 namespace haul {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 // A watched vehicle counts as inside while its centre is within the zone grown by this
 // (units): more than half a vehicle's length, as the trigger fires at its first touch.
 constexpr float kMargin = 3.5f;
@@ -23,7 +22,7 @@ bool MissionZone::inside(VehicleController& v) const {
     auto* box = gameObject().GetComponent<BoxCollider>();
     if (!box || !v.gameObject().activeInHierarchy()) return false;
     Vec3 zp = transform().position(), vp = v.transform().position();
-    float a = -transform().angleZ() * kDeg;
+    float a = -transform().angleZ() * kDegToRad;
     float dx = vp.x - zp.x, dy = vp.y - zp.y;
     float lx = dx * std::cos(a) - dy * std::sin(a) - box->center.x;
     float ly = dx * std::sin(a) + dy * std::cos(a) - box->center.y;

@@ -10,15 +10,9 @@
 namespace haul {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 // Beyond this distance from the pin (units) a vehicle that touched the hitch is forgotten.
 constexpr float kForgetDistance = 12;
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 Vec2 flat(Vec3 v) { return {v.x, v.y}; }
 
 VehicleController* vehicleOf(Collider& c) {
@@ -148,7 +142,7 @@ void Trailer::FixedUpdate() {
     if (!hitched) {
         // Parking brake: the trailer stands where it was left, pushed only by force.
         rb->AddForce(rb->velocity * (-rb->mass * 0.5f / dt));
-        rb->AddTorque(-rb->angularVelocity * kDeg * 0.5f / dt * inertia());
+        rb->AddTorque(-rb->angularVelocity * kDegToRad * 0.5f / dt * inertia());
         return;
     }
     // Sideways grip at the axle: an impulse that takes away the share `grip` of the axle's

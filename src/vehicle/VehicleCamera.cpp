@@ -8,12 +8,6 @@
 namespace haul {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
-
-Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 /// Shortest signed turn from a to b, in degrees.
 float turn(float a, float b) { return std::remainder(b - a, 360.0f); }

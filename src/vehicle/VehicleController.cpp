@@ -11,16 +11,8 @@
 namespace haul {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 // Share of the turn-rate error the step corrects: the rest lets a knock from a wall show.
 constexpr float kYawResponse = 0.6f;
-
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 void collectBoxes(GameObject& o, Rigidbody& body, std::vector<DriveModel::Box>& out) {
     if (!o.activeInHierarchy()) return;
@@ -93,7 +85,7 @@ void VehicleController::FixedUpdate() {
     DriveModel::Command cmd = DriveModel::drive(*this, motion, steering, in, dt);
 
     rb->AddForce((forward * cmd.forwardAcceleration + right * cmd.sideAcceleration) * rb->mass);
-    float yawError = (cmd.yawRate - rb->angularVelocity) * kDeg;  // rad/s
+    float yawError = (cmd.yawRate - rb->angularVelocity) * kDegToRad;  // rad/s
     rb->AddTorque(turningInertia() * yawError / dt * kYawResponse);
 }
 

@@ -33,7 +33,6 @@ constexpr double kFrame = 1.0 / 60;
 /// A registered field of a component, as the runner reads it.
 nlohmann::json field(Component& c, const char* name) { return c.type().field(name)->get(c); }
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 Vec2 flat(Vec3 v) { return {v.x, v.y}; }
 
 /// The level's centre line, read from its road pieces (RoadN: a box W wide, L + W long).

@@ -26,11 +26,6 @@ std::string lower(std::string s) {
 }
 bool contains(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
 
-Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 /// The first live component of a registered type, if the type is part of the build.
 Component* firstLiveOfType(Engine& engine, const char* typeName) {
     const TypeInfo* type = Registry::instance().find(typeName);
