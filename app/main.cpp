@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "runtime/Runner.h"
+#include "sim/Runner.h"
 
 namespace {
 

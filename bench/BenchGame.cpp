@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/PrefsStore.h"
+#include "platform/Prefs.h"
+#include "runtime/store/PrefsStore.h"
 
 namespace haul::bench {
 
@@ -34,9 +35,9 @@ HeadlessGame::StartTimes HeadlessGame::startLevel(int index) {
         return std::chrono::duration<double, std::milli>(to - from).count();
     };
     Engine& e = engine();
-    e.prefs().setInt("ChallangeMode", 1);
-    e.prefs().setInt("EasyMode", 0);
-    e.prefs().setInt("SelectedLevel", index);
+    Prefs::store()->setInt("ChallangeMode", 1);
+    Prefs::store()->setInt("EasyMode", 0);
+    Prefs::store()->setInt("SelectedLevel", index);
     const auto t0 = Clock::now();
     e.loadSceneNow("GamePlay");
     const auto t1 = Clock::now();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Engine.h"
-#include "runtime/Runner.h"
+#include "runtime/core/Engine.h"
+#include "sim/Runner.h"
 #include "support/TempDir.h"
 
 namespace haul::bench {

@@ -15,7 +15,7 @@
 
 #include "BenchGame.h"
 #include "platform/Prefs.h"
-#include "runtime/PrefsStore.h"
+#include "runtime/store/PrefsStore.h"
 
 namespace haul::bench {
 

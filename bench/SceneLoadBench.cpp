@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "runtime/PrefsStore.h"
+#include "platform/Prefs.h"
+#include "runtime/store/PrefsStore.h"
 
 namespace haul::bench {
 
@@ -19,8 +20,8 @@ void SceneLoad(benchmark::State& state, const std::string& scene) {
     HeadlessGame game;
     Engine& e = game.engine();
     const bool easy = scene == "EasyModePlay";
-    e.prefs().setInt("ChallangeMode", easy ? 0 : 1);
-    e.prefs().setInt("EasyMode", easy ? 1 : 0);
+    Prefs::store()->setInt("ChallangeMode", easy ? 0 : 1);
+    Prefs::store()->setInt("EasyMode", easy ? 1 : 0);
     for (auto _ : state) {
         e.loadSceneNow(scene);
         e.runFrame(kFrameSeconds);

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "runtime/Engine.h"
-#include "runtime/SceneLoader.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/SceneLoader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "runtime/Runner.h"
+#include "sim/Runner.h"
 
 namespace {
 

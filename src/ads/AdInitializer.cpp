@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads/AdManagerWP8.h"
+#include "ads/AdMobWP8.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
 #include "game/GamePlayController.h"
@@ -10,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Net.h"
 #include "platform/Random.h"
+#include "platform/Session.h"
 
 namespace haul {
 
@@ -60,6 +63,20 @@ Ref<AdInitializer> AdInitializer::intance;
 double AdInitializer::reloadWait = 0;
 RoutineHandle AdInitializer::pendingReload;
 std::string AdInitializer::waitingReloadUnit;
+
+namespace {
+// The start of a process for the ad layer: the identifier record and the outbound links are
+// read from the assets' resources, and every static field of the ad classes takes its
+// initial value.
+const bool g_sessionStart [[maybe_unused]] = Session::onStart([](const Session::Start& start) {
+    std::filesystem::path resources = start.assetDir / "resources";
+    QTZSettings::setRecordFile(resources / (std::string(QTZSettings::cbSettingsAssetName) + ".json"));
+    OutboundLinks::setFile(resources / "OutboundLinks.json");
+    AdInitializer::resetStatics();
+    AdManagerWP8::resetShared();
+    AdMobWP8::pubID.clear();
+});
+}  // namespace
 
 void AdInitializer::resetStatics() {
     const OutboundLinks& links = OutboundLinks::get();

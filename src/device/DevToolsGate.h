@@ -18,14 +18,13 @@ public:
     void Awake() override;
     /// Shows or hides devCamera by the switch now (when the switch changes in a loaded scene).
     void apply();
+    void OnEnable() override;
+    void OnDisable() override;
 
     static bool enabled();
     static void setEnabled(bool on);
 
     static void registerType(TypeBuilder<DevToolsGate>& t);
-
-private:
-    static bool enabled_;
 };
 
 }  // namespace haul

@@ -1,10 +1,15 @@
 #include "device/ImmersiveModeEnabler.h"
 
 #include "platform/Application.h"
+#include "platform/Session.h"
 
 namespace haul {
 
 bool ImmersiveModeEnabler::created = false;
+
+namespace {
+const bool g_sessionStart [[maybe_unused]] = Session::onStart([](const Session::Start&) { ImmersiveModeEnabler::created = false; });
+}  // namespace
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/Session.h"
 #include "ads/AdInitializer.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
-#include "runtime/Engine.h"
-#include "runtime/sdk/AdSims.h"
+#include "runtime/core/Engine.h"
+#include "sim/sdk/AdSims.h"
 
 namespace haul::testing {
 
@@ -29,7 +30,7 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/OutboundLinks.json",
                                    dir_ / "resources/OutboundLinks.json");
         engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
-        sdk::startAdLayer(dir_);
+        Session::start({dir_});
         sdk::install();
         scene("Ads", R"({ "objects": [ { "name": "AdManager", "components": [ { "type": "AdInitializer" } ] } ] })");
         scene("Empty", R"({ "objects": [ { "name": "Nothing" } ] })");

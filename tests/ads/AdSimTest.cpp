@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "AdFixture.h"
-#include "runtime/sdk/AdUnitSim.h"
-#include "runtime/sdk/SimWorld.h"
-#include "runtime/sdk/VideoAdSim.h"
+#include "sim/sdk/AdUnitSim.h"
+#include "sim/sdk/SimWorld.h"
+#include "sim/sdk/VideoAdSim.h"
 
 using namespace haul;
 using haul::testing::AdFixture;

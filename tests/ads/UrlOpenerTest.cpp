@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/sdk/UrlOpener.h"
+#include "runtime/desktop/UrlOpener.h"
 
 using haul::sdk::UrlOpener;
 

@@ -12,7 +12,7 @@
 #include "audio/SoundController.h"
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 
 using namespace haul;
 

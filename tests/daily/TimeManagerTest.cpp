@@ -10,9 +10,9 @@
 #include "daily/TimeManager.h"
 #include "platform/Application.h"
 #include "platform/Net.h"
-#include "runtime/Engine.h"
-#include "runtime/HeadlessApp.h"
-#include "runtime/ScriptedHttpClient.h"
+#include "runtime/core/Engine.h"
+#include "sim/HeadlessApp.h"
+#include "sim/ScriptedHttpClient.h"
 
 namespace haul {
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/Canvas.h"
-#include "runtime/Engine.h"
+#include "runtime/render/Canvas.h"
+#include "runtime/core/Engine.h"
 #include "runtime/desktop/DesktopApp.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"

@@ -14,13 +14,13 @@
 #include "frontend/PrefsKeys.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/Window.h"
-#include "runtime/render/AdOverlay.h"
+#include "sim/sdk/AdOverlay.h"
 #include "runtime/render/SceneRenderer.h"
-#include "runtime/sdk/AdSims.h"
-#include "runtime/sdk/AdUnitSim.h"
+#include "sim/sdk/AdSims.h"
+#include "sim/sdk/AdUnitSim.h"
 
 using namespace haul;
 

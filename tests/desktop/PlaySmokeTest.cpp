@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 namespace {
 

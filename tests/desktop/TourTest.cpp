@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 TEST(Tour, RunsThroughAndWritesItsScreenshots) {
     auto data = std::filesystem::temp_directory_path() / ("haul-tour-" + std::to_string(::getpid()));

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/JavaBridge.h"
-#include "runtime/Engine.h"
-#include "runtime/HeadlessApp.h"
-#include "runtime/android/SimulatedJavaBridge.h"
+#include "runtime/core/Engine.h"
+#include "sim/HeadlessApp.h"
+#include "sim/android/SimulatedJavaBridge.h"
 
 namespace haul::test {
 

@@ -6,7 +6,7 @@
 #include "device/ScreenShotScript.h"
 #include "frontend/PrefsKeys.h"
 #include "platform/Prefs.h"
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 namespace haul::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "GameProcess.h"
 #include "frontend/PrefsKeys.h"
 #include "platform/Log.h"
-#include "runtime/PrefsStore.h"
+#include "runtime/store/PrefsStore.h"
 #include "support/CapturedLog.h"
 
 namespace haul::fault {

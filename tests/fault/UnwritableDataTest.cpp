@@ -19,7 +19,7 @@
 
 #include "GameProcess.h"
 #include "frontend/PrefsKeys.h"
-#include "runtime/PrefsStore.h"
+#include "runtime/store/PrefsStore.h"
 
 namespace haul::fault {
 namespace {

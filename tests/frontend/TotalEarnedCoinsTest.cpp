@@ -8,7 +8,7 @@
 
 #include "frontend/PrefsKeys.h"
 #include "frontend/TotalEarnedCoins.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 
 using namespace haul;
 

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "runtime/Engine.h"
-#include "runtime/render/AdOverlay.h"
+#include "runtime/core/Engine.h"
+#include "sim/sdk/AdOverlay.h"
 #include "runtime/render/SceneRenderer.h"
-#include "runtime/sdk/AdSims.h"
-#include "runtime/sdk/AdUnitSim.h"
+#include "sim/sdk/AdSims.h"
+#include "sim/sdk/AdUnitSim.h"
 
 using namespace haul;
 

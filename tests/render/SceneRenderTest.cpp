@@ -16,9 +16,9 @@
 #include "platform/Net.h"
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
-#include "runtime/HeadlessApp.h"
-#include "runtime/ScriptedHttpClient.h"
+#include "runtime/core/Engine.h"
+#include "sim/HeadlessApp.h"
+#include "sim/ScriptedHttpClient.h"
 #include "runtime/render/SceneRenderer.h"
 
 using namespace haul;

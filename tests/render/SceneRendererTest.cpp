@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
 
 using namespace haul;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "runtime/render/SpriteArt.h"
+#include "SpriteArt.h"
 #include "runtime/render/SpriteLibrary.h"
 
 using namespace haul;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/Physics.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
 
 using namespace haul;

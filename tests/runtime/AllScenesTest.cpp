@@ -7,9 +7,9 @@
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Net.h"
-#include "runtime/Engine.h"
-#include "runtime/HeadlessApp.h"
-#include "runtime/ScriptedHttpClient.h"
+#include "runtime/core/Engine.h"
+#include "sim/HeadlessApp.h"
+#include "sim/ScriptedHttpClient.h"
 
 using namespace haul;
 

@@ -9,8 +9,8 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
-#include "runtime/RuntimeProbe.h"
+#include "runtime/core/Engine.h"
+#include "sim/RuntimeProbe.h"
 
 using namespace haul;
 

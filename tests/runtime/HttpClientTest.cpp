@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/Net.h"
-#include "runtime/CurlHttpClient.h"
-#include "runtime/ScriptedHttpClient.h"
+#include "runtime/net/CurlHttpClient.h"
+#include "sim/ScriptedHttpClient.h"
 
 namespace haul {
 namespace {

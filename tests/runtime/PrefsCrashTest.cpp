@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "runtime/PrefsStore.h"
+#include "runtime/store/PrefsStore.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 

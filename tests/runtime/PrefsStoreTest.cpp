@@ -18,7 +18,7 @@
 #include "frontend/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "runtime/PrefsStore.h"
+#include "runtime/store/PrefsStore.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/Runner.h"
+#include "sim/Runner.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/RoadMapArrows.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
 

@@ -18,7 +18,7 @@
 #include "game/GamePlayController.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "vehicle/MissionZone.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"

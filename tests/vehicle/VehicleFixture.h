@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/Physics.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "runtime/render/SpriteArt.h"
+#include "SpriteArt.h"
 
 int main(int argc, char** argv) {
     if (argc > 2) {

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
-#include "runtime/sdk/UrlOpener.h"
+#include "runtime/desktop/UrlOpener.h"
 
 namespace haul {
 

@@ -6,19 +6,19 @@
 #include <cstdio>
 #include <thread>
 
-#include "device/DevToolsGate.h"
+#include "platform/Session.h"
 #include "platform/Application.h"
 #include "platform/JavaBridge.h"
 #include "platform/Net.h"
-#include "runtime/CurlHttpClient.h"
-#include "runtime/Engine.h"
+#include "runtime/net/CurlHttpClient.h"
+#include "runtime/core/Engine.h"
 #include "runtime/desktop/DesktopApp.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/SdlAudioDevice.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
-#include "runtime/sdk/AdSims.h"
+#include "sim/sdk/AdSims.h"
 
 namespace haul {
 
@@ -68,7 +68,8 @@ int DesktopGame::run() {
     setAudioDevice(audio_.get());
     Network::setClient(http_.get());
     Java::setBridge(nullptr);
-    DevToolsGate::setEnabled(options_.devTools);
+    Session::start({options_.assetDir});
+    Session::setDevTools(options_.devTools);
     sdk::installForPlay(*engine_);
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);

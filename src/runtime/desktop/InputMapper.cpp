@@ -6,9 +6,9 @@
 
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/desktop/Window.h"
-#include "runtime/render/AdOverlay.h"
+#include "sim/sdk/AdOverlay.h"
 
 namespace haul {
 

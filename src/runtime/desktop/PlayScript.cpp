@@ -11,10 +11,10 @@
 #include "platform/Application.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/Window.h"
-#include "runtime/render/AdOverlay.h"
+#include "sim/sdk/AdOverlay.h"
 #include "runtime/render/SceneRenderer.h"
 
 namespace haul {

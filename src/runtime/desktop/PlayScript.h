@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "runtime/Runner.h"
+#include "sim/Runner.h"
 
 namespace haul {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

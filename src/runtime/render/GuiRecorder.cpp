@@ -1,6 +1,6 @@
 #include "runtime/render/GuiRecorder.h"
 
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 
 namespace haul {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 namespace haul {
 

@@ -4,10 +4,19 @@
 #include <map>
 #include <mutex>
 
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/render/GuiRecorder.h"
 
 namespace haul {
+
+namespace {
+std::vector<SceneRenderer::Layer>& layers() {
+    static std::vector<SceneRenderer::Layer> all;
+    return all;
+}
+}  // namespace
+
+void SceneRenderer::addLayer(Layer layer) { layers().push_back(std::move(layer)); }
 
 namespace {
 
@@ -89,7 +98,8 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
             ui.record({DrawItem::Kind::TextArea, nullptr, area.rect, true, {}, area.text});
         }
     }
-    if (options.ads) ads_.draw(ui, engine.unscaledTime());
+    if (options.ads)
+        for (auto& layer : layers()) layer(ui, engine.unscaledTime());
     if (options.overlay) options.overlay(ui);
     rendering_ = nested;
 }

@@ -12,8 +12,7 @@
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Widgets.h"
-#include "runtime/Canvas.h"
-#include "runtime/render/AdOverlay.h"
+#include "runtime/render/Canvas.h"
 #include "runtime/render/FontCache.h"
 #include "runtime/render/SpriteLibrary.h"
 #include "runtime/render/UiPainter.h"
@@ -31,7 +30,8 @@ struct PointerState {
 
 struct RenderOptions {
     bool world = true;
-    /// The simulated ad SDKs' banners and full-screen ads, over everything of the scene.
+    /// The registered layers (the ad SDKs' banners and full-screen ads), over everything of
+    /// the scene.
     bool ads = true;
     PointerState pointer;
     /// Draws over everything else, after the scene's widgets and the ads.
@@ -63,13 +63,17 @@ public:
     SpriteLibrary& sprites() { return sprites_; }
     WorldView& world() { return world_; }
 
+    /// Draws over every scene of every renderer, after the widgets; `now` is the engine's
+    /// unscaled time. Whoever stands in for a vendor's on-screen parts registers one.
+    using Layer = std::function<void(UiPainter&, double now)>;
+    static void addLayer(Layer layer);
+
 private:
     void drawWidgets(GameObject& object, UiPainter& ui, const RenderOptions& options);
 
     FontCache fonts_;
     SpriteLibrary sprites_;
     WorldView world_;
-    AdOverlay ads_;
     std::vector<DrawItem> items_;
     bool rendering_ = false;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Canvas.h"
+#include "runtime/render/Canvas.h"
 
 namespace haul {
 

@@ -8,7 +8,7 @@
 
 #include "platform/Physics.h"
 #include "platform/Registry.h"
-#include "runtime/Engine.h"
+#include "runtime/core/Engine.h"
 #include "runtime/render/FontCache.h"
 
 namespace haul {

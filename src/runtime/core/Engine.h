@@ -1,0 +1,247 @@
+#pragma once
+// The embedded engine: the world of scene objects, the frame loop, time, input state, timed
+// routines and delayed calls, scene loading and the recorded lists the runner reads.
+//
+// One frame, in order:
+//   1. time advances; HTTP answers and scene-load progress are polled;
+//   2. Start for every component enabled since the last frame;
+//   3. physics steps of 0.02 s of scaled time, as many as the accumulated time holds (at
+//      most kMaxStepsPerFrame): FixedUpdate, the world step, then the contacts it found;
+//   4. Update; 5. routines and delayed calls that are due; 6. LateUpdate;
+//   7. drawing and OnGUI; 8. routines waiting for the end of the frame;
+//   9. posted end-of-frame work (the Android UI thread), a pending scene change,
+//      the sweep of destroyed objects, the commit of the frame's Prefs writes,
+//      and the frame's key presses are cleared.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Net.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+namespace haul {
+
+class Engine;
+class SceneLoader;
+class Gui;
+
+/// A part of the engine beside the frame loop (the physics world, the saved-progress store).
+/// Each folder registers a factory for its own, so the core names none of them; the engine
+/// makes them in order of registration rank and calls them at the points of the frame below.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    /// Step 3, after FixedUpdate: one step of the world.
+    virtual void fixedStep(float /*seconds*/) {}
+    /// Step 3, after the world step and outside it: what the step found (contacts).
+    virtual void afterFixedStep() {}
+    /// An object is being destroyed (after its components' OnDestroy).
+    virtual void forget(GameObject& /*object*/) {}
+    /// Step 9, last of the frame: the commit of the frame's writes.
+    virtual void endOfFrame() {}
+    /// The engine is going away, its objects already destroyed.
+    virtual void shutdown() {}
+};
+
+using EngineModuleFactory = std::unique_ptr<EngineModule> (*)(Engine&);
+/// Registers a module type for every engine made later; lower ranks are made and called first.
+bool registerEngineModule(int rank, EngineModuleFactory factory);
+
+/// The lists a test driver observes, each in the order things happened.
+struct Recorder {
+    std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
+    /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
+    std::vector<std::string> writes;
+    std::vector<std::string>* list(std::string_view name);
+    static const std::vector<std::string>& names();
+    bool echo = false;  // also write log lines to stderr
+};
+
+/// A routine or delayed call error, a bad scene: what the error log gets.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct EngineConfig {
+    std::filesystem::path assetDir;
+    std::filesystem::path dataDir;
+    /// Where Prefs live; empty for a store in memory only.
+    std::filesystem::path prefsFile;
+    /// Also write log lines to stderr, from the first one (opening the store logs its problems).
+    bool echoLog = false;
+};
+
+class Engine : public LogSink {
+public:
+    static constexpr int kMaxStepsPerFrame = 8;
+
+    explicit Engine(EngineConfig config);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The running engine (the last one constructed and not yet destroyed).
+    static Engine* current();
+    static Engine& get();
+
+    const EngineConfig& config() const { return config_; }
+    Recorder& recorder() { return recorder_; }
+    /// The engine's module of a type, or nullptr.
+    template <class M>
+    M* module() const {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+        return nullptr;
+    }
+
+    // ---- scenes
+    /// Replaces the current scene now (between frames, or from a driver): components are
+    /// created and enabled now and start at the next frame. Throws SceneError and keeps the
+    /// current scene when the scene cannot be loaded.
+    void loadSceneNow(std::string_view name);
+    /// Replaces the current scene at the end of this frame; an error is logged.
+    void requestScene(std::string_view name);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+    const std::string& activeScene() const { return activeScene_; }
+    /// Holds every asynchronous load at a progress (0 to 0.9) until released (negative).
+    void holdLoading(float progress) { loadingHold_ = progress; }
+
+    // ---- frames
+    void runFrame(double unscaledSeconds);
+    std::uint64_t frameIndex() const { return frame_; }
+    /// Work run once at step 9 of this frame (after drawing), on the main thread.
+    void postEndOfFrame(std::function<void()> work) { endOfFrame_.push_back(std::move(work)); }
+    /// Drawing, called at step 7; the runtime installs one for the desktop or for capture.
+    std::function<void(Engine&)> drawHook;
+
+    // ---- objects
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    void destroy(GameObject* object);
+    void dontDestroyOnLoad(GameObject* object);
+    /// Scene roots, then persistent roots.
+    std::vector<GameObject*> roots() const;
+    GameObject* findByPath(std::string_view path) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    /// Live components (object active in the hierarchy, not being destroyed), depth first.
+    void forEachLiveComponent(const std::function<bool(Component&)>& visit) const;
+    std::vector<Component*> liveComponents() const;
+    void setActive(GameObject& object, bool active);
+    void setEnabled(Component& component, bool enabled);
+    void attachComponent(GameObject& object, std::unique_ptr<Component> component);
+
+    // ---- time
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float deltaTime() const { return inFixedStep_ ? 0.02f : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    double scaledTime() const { return scaledTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+
+    // ---- routines and delayed calls
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    void invoke(Component& owner, std::string_view operation, double delaySeconds);
+    void cancelInvoke(const Component& owner, std::string_view operation);  // empty: all
+    bool isInvoking(const Component& owner, std::string_view operation) const;
+
+    // ---- input (set by a driver: the runner or the window)
+    struct InputState {
+        std::set<std::string, std::less<>> held, down, up;
+        std::map<std::string, float, std::less<>> axes;  // held axis values
+        float mouseX = 0, mouseY = 0, scroll = 0;        // this frame's motion
+    };
+    InputState& input() { return input_; }
+    void keyDown(const std::string& key);
+    void keyUp(const std::string& key);
+    /// Down this frame, up the next.
+    void pressKey(const std::string& key);
+    /// Application focus and pause notifications to every live component.
+    void notifyFocus(bool focused);
+    void notifyPause(bool paused);
+
+    // ---- log
+    void log(std::string_view line) override;
+    void logError(std::string_view line) override;
+    /// Runs a hook of a component, writing an exception to the error log.
+    template <class F>
+    void guarded(Component& c, const char* hook, F&& f);
+
+    bool quitRequested = false;
+
+private:
+    struct RoutineEntry;
+    struct Invocation {
+        Ref<Component> owner;
+        const Component* ownerKey;
+        std::string op;
+        double at;
+    };
+
+    void activate(GameObject& object);
+    void deactivate(GameObject& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void destroyNow(GameObject& object);
+    void commitScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots);
+    void runStarts();
+    void physicsSteps();
+    void resumeRoutines(bool endOfFrame);
+    void fireInvokes();
+    void step(RoutineEntry& e);
+    void finish(RoutineEntry& e);
+    void sweep();
+    void advanceLoads();
+
+    EngineConfig config_;
+    Recorder recorder_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unique_ptr<SceneLoader> loader_;
+    Engine* previous_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> sceneRoots_;
+    std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    struct PendingLoad {
+        std::shared_ptr<AsyncOperation> op;
+        std::vector<std::unique_ptr<GameObject>> roots;
+    };
+    std::vector<PendingLoad> loads_;
+    float loadingHold_ = -1;
+    bool destroyPending_ = false;
+
+    std::uint64_t frame_ = 0;
+    float timeScale_ = 1;
+    float deltaTime_ = 0, unscaledDelta_ = 0;
+    double scaledTime_ = 0, unscaledTime_ = 0;
+    double physicsAccumulator_ = 0;
+    bool inFixedStep_ = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<Invocation> invokes_;
+    std::vector<std::function<void()>> endOfFrame_;
+    InputState input_;
+    std::set<std::string, std::less<>> releaseNextFrame_;
+};
+
+template <class F>
+void Engine::guarded(Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logError(std::string(e.what()) + " (in " + c.gameObject().name() + " " + hook + ")");
+    }
+}
+
+}  // namespace haul

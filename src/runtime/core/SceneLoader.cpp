@@ -1,0 +1,286 @@
+#include "runtime/core/SceneLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/JsonFile.h"
+#include "platform/Registry.h"
+#include "runtime/core/Engine.h"
+
+namespace haul {
+
+namespace {
+
+bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+struct PendingField {
+    Component* component;
+    const FieldInfo* field;
+    Json value;
+    GameObject* fileRoot;  // nullptr: the scene's own file
+    std::string file;
+    std::string where;  // "object 'A/B': component Text: field 'text'"
+};
+
+}  // namespace
+
+class SceneBuilder {
+public:
+    static constexpr int kMaxDepth = 100;
+
+    SceneBuilder(Engine& engine, const std::filesystem::path& dir) : engine_(engine), dir_(dir) {}
+
+    std::vector<std::unique_ptr<GameObject>> build(const std::string& sceneName) {
+        std::string file = sceneName + ".json";
+        Json doc = readFile(file);
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            throw SceneError(location(file) + ": expected { \"objects\": [ ... ] }");
+        for (auto& [k, v] : doc.items())
+            if (k != "objects" && !isComment(k)) throw SceneError(location(file) + ": unknown key '" + k + "'");
+        for (auto& entry : doc["objects"]) roots_.push_back(makeObject(entry, nullptr, file, nullptr));
+        for (auto& p : pending_) {
+            FileResolver resolver(*this, p.fileRoot);
+            try {
+                p.field->set(*p.component, p.value, resolver);
+            } catch (const FieldError& e) {
+                throw SceneError(location(p.file) + ": " + p.where + ": " + e.what());
+            }
+        }
+        return std::move(roots_);
+    }
+
+private:
+    class FileResolver : public RefResolver {
+    public:
+        FileResolver(SceneBuilder& b, GameObject* root) : b_(b), root_(root) {}
+        GameObject* resolve(std::string_view path) const override {
+            if (path.empty()) return nullptr;
+            if (path == ".") return root_;
+            if (path.front() == '/' || !root_) return b_.findFromRoots(path.front() == '/' ? path.substr(1) : path);
+            return findBelow(root_, path);
+        }
+
+    private:
+        SceneBuilder& b_;
+        GameObject* root_;
+    };
+
+    static GameObject* findBelow(GameObject* from, std::string_view path) {
+        GameObject* cur = from;
+        while (cur && !path.empty()) {
+            auto s = path.find('/');
+            std::string_view part = path.substr(0, s);
+            GameObject* next = nullptr;
+            for (GameObject* c : cur->children())
+                if (c->name() == part) { next = c; break; }
+            cur = next;
+            path = s == std::string_view::npos ? std::string_view() : path.substr(s + 1);
+        }
+        return cur;
+    }
+
+    GameObject* findFromRoots(std::string_view path) {
+        auto s = path.find('/');
+        std::string_view first = path.substr(0, s);
+        for (auto& r : roots_) {
+            if (r->name() != first) continue;
+            if (s == std::string_view::npos) return r.get();
+            if (GameObject* f = findBelow(r.get(), path.substr(s + 1))) return f;
+        }
+        // Objects of the file being built may not be in roots_ yet: search the stack too.
+        for (GameObject* r : building_) {
+            if (r->name() != first) continue;
+            if (s == std::string_view::npos) return r;
+            if (GameObject* f = findBelow(r, path.substr(s + 1))) return f;
+        }
+        return nullptr;
+    }
+
+    std::string location(const std::string& file) const { return "assets/scenes/" + file; }
+
+    Json readFile(const std::string& file) {
+        std::ifstream in(dir_ / file, std::ios::binary);
+        if (!in) throw SceneError(location(file) + ": no such file");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            return parseJsonText(ss.str());
+        } catch (const std::runtime_error& e) {
+            throw SceneError(location(file) + ": not valid JSON: " + e.what());
+        }
+    }
+
+    std::unique_ptr<GameObject> makeObject(const Json& j, GameObject* parent, const std::string& file,
+                                           GameObject* fileRoot) {
+        std::string here = parent ? parent->path() + "/?" : "?";
+        if (!j.is_object()) throw SceneError(location(file) + ": object under '" + here + "': expected an object");
+        int depth = 1;
+        for (const GameObject* p = parent; p; p = p->parent_) ++depth;
+        // Far deeper than any scene needs, and before the cost of building grows out of hand.
+        if (depth > kMaxDepth)
+            throw SceneError(location(file) + ": object under '" + parent->path() + "': objects nest deeper than " +
+                             std::to_string(kMaxDepth) + " levels");
+        if (j.contains("include")) return includeObject(j, parent, file);
+
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
+        if (name.empty())
+            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
+                             "': needs a \"name\"");
+        auto obj = std::unique_ptr<GameObject>(new GameObject(name, engine_));
+        obj->parent_ = parent;
+        std::string where = "object '" + obj->path() + "'";
+        applyCommon(*obj, j, file, where, /*allowInclude=*/false);
+        bool isFileRoot = fileRoot == nullptr && includeDepth_ > 0 && !currentFileRoot_;
+        if (isFileRoot) currentFileRoot_ = obj.get();
+        GameObject* root = isFileRoot ? obj.get() : fileRoot;
+
+        if (!parent) building_.push_back(obj.get());
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) throw SceneError(location(file) + ": " + where + ": \"components\" must be an array");
+            for (auto& cj : j["components"]) addComponent(*obj, cj, file, where, root);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) throw SceneError(location(file) + ": " + where + ": \"children\" must be an array");
+            for (auto& cj : j["children"]) obj->children_.push_back(makeObject(cj, obj.get(), file, root));
+        }
+        if (!parent) building_.pop_back();
+        return obj;
+    }
+
+    void applyCommon(GameObject& obj, const Json& j, const std::string& file, const std::string& where,
+                     bool allowInclude) {
+        static const char* keys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+        NullResolver none;
+        for (auto& [k, v] : j.items()) {
+            if (isComment(k) || (allowInclude && k == "include")) continue;
+            if (std::find(std::begin(keys), std::end(keys), k) == std::end(keys))
+                throw SceneError(location(file) + ": " + where + ": unknown key '" + k + "'");
+            try {
+                if (k == "name") {
+                    if (!v.is_string() || v.get<std::string>().empty()) throw FieldError("expected a name");
+                    obj.name_ = v.get<std::string>();
+                } else if (k == "tag") {
+                    if (!v.is_string()) throw FieldError("expected a text");
+                    obj.tag_ = v.get<std::string>();
+                } else if (k == "active") {
+                    Codec<bool>::decode(v, obj.activeSelf_, none);
+                } else if (k == "position") {
+                    Codec<Vec3>::decode(v, obj.transform_.localPosition, none);
+                } else if (k == "rotation") {
+                    Codec<Vec3>::decode(v, obj.transform_.localEulerAngles, none);
+                } else if (k == "scale") {
+                    Codec<Vec3>::decode(v, obj.transform_.localScale, none);
+                }
+            } catch (const FieldError& e) {
+                throw SceneError(location(file) + ": " + where + ": field '" + k + "': " + e.what());
+            }
+        }
+    }
+
+    std::unique_ptr<GameObject> includeObject(const Json& j, GameObject* parent, const std::string& file) {
+        if (!j["include"].is_string()) throw SceneError(location(file) + ": \"include\" must be a file name");
+        std::string inc = j["include"].get<std::string>();
+        if (inc.empty() || inc.front() == '/' || inc.find("..") != std::string::npos || inc.find('\\') != std::string::npos)
+            throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
+        if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
+            throw SceneError(location(file) + ": include '" + inc + "' includes itself");
+        if (!std::filesystem::is_regular_file(dir_ / inc))
+            throw SceneError(location(file) + ": include '" + inc + "': no such file");
+        Json body = readFile(inc);
+        if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
+        includeStack_.push_back(inc);
+        GameObject* savedRoot = currentFileRoot_;
+        currentFileRoot_ = nullptr;
+        ++includeDepth_;
+        auto obj = makeObject(body, parent, inc, nullptr);
+        --includeDepth_;
+        currentFileRoot_ = savedRoot;
+        includeStack_.pop_back();
+        applyCommon(*obj, j, file, "include '" + inc + "'", /*allowInclude=*/true);
+        if (j.contains("components") || j.contains("children"))
+            throw SceneError(location(file) + ": include '" + inc + "': components and children belong in the included file");
+        return obj;
+    }
+
+    void addComponent(GameObject& obj, const Json& cj, const std::string& file, const std::string& where,
+                      GameObject* fileRoot) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw SceneError(location(file) + ": " + where + ": a component needs a \"type\"");
+        std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = Registry::instance().find(typeName);
+        if (!type) throw SceneError(location(file) + ": " + where + ": unknown component type '" + typeName + "'");
+        if (!type->create) throw SceneError(location(file) + ": " + where + ": " + typeName + " is not a component");
+        auto comp = type->create();
+        comp->owner_ = &obj;
+        comp->type_ = type;
+        for (auto& [k, v] : cj.items()) {
+            if (k == "type" || isComment(k)) continue;
+            if (k == "enabled") {
+                NullResolver none;
+                try {
+                    Codec<bool>::decode(v, comp->enabled_, none);
+                } catch (const FieldError& e) {
+                    throw SceneError(location(file) + ": " + where + ": component " + typeName + ": field 'enabled': " + e.what());
+                }
+                continue;
+            }
+            const FieldInfo* field = type->field(k);
+            if (!field)
+                throw SceneError(location(file) + ": " + where + ": component " + typeName + ": unknown field '" + k + "'");
+            pending_.push_back({comp.get(), field, v, fileRoot, file,
+                                where + ": component " + typeName + ": field '" + k + "'"});
+        }
+        obj.components_.push_back(std::move(comp));
+    }
+
+    class NullResolver : public RefResolver {
+    public:
+        GameObject* resolve(std::string_view) const override { return nullptr; }
+    };
+
+    Engine& engine_;
+    const std::filesystem::path& dir_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<GameObject*> building_;
+    std::vector<PendingField> pending_;
+    std::vector<std::string> includeStack_;
+    GameObject* currentFileRoot_ = nullptr;
+    int includeDepth_ = 0;
+};
+
+SceneLoader::SceneLoader(Engine& engine, std::filesystem::path dir) : engine_(engine), dir_(std::move(dir)) {}
+
+bool SceneLoader::isValidName(std::string_view name) {
+    if (name.empty() || name.size() > 100) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ' ';
+    });
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view name) {
+    if (!isValidName(name))
+        throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded: not a scene name");
+    if (!std::filesystem::exists(dir_ / (std::string(name) + ".json")))
+        throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
+    SceneBuilder builder(engine_, dir_);
+    try {
+        return builder.build(std::string(name));
+    } catch (const Json::exception& e) {
+        // A value of a kind no check above expected: still the file's fault, not a crash.
+        throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
+    }
+}
+
+std::vector<std::string> SceneLoader::sceneNames() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir_, ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace haul

@@ -1,0 +1,44 @@
+// The physics components: colliders and bodies as the scene sees them. Their Box2D side is
+// the world's (PhysicsWorld.cpp).
+#include "platform/Math.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+
+namespace haul {
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* rb = o->GetComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+void BoxCollider::registerType(TypeBuilder<BoxCollider>& t) {
+    t.field("size", &BoxCollider::size).field("center", &BoxCollider::center).field("isTrigger", &BoxCollider::isTrigger);
+}
+HAUL_REGISTER_COMPONENT(BoxCollider)
+
+void Rigidbody::AddForce(Vec2 f) { pendingForce = pendingForce + f; }
+void Rigidbody::AddTorque(float t) { pendingTorque += t; }
+void Rigidbody::AddForceAtPosition(Vec2 f, Vec2 p) {
+    Vec3 c = transform().position();
+    Vec2 r{p.x - c.x, p.y - c.y};
+    pendingForce = pendingForce + f;
+    pendingTorque += r.x * f.y - r.y * f.x;
+}
+Vec2 Rigidbody::GetPointVelocity(Vec2 p) const {
+    Vec3 c = transform().position();
+    Vec2 r{p.x - c.x, p.y - c.y};
+    float w = angularVelocity * kDegToRad;
+    return {velocity.x - w * r.y, velocity.y + w * r.x};
+}
+void Rigidbody::registerType(TypeBuilder<Rigidbody>& t) {
+    t.field("bodyType", &Rigidbody::bodyType)
+        .field("mass", &Rigidbody::mass)
+        .field("linearDamping", &Rigidbody::linearDamping)
+        .field("angularDamping", &Rigidbody::angularDamping)
+        .field("velocity", &Rigidbody::velocity)
+        .field("angularVelocity", &Rigidbody::angularVelocity);
+}
+HAUL_REGISTER_COMPONENT(Rigidbody)
+
+}  // namespace haul

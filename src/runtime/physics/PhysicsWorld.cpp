@@ -1,0 +1,368 @@
+#include "runtime/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Engine.h"
+
+namespace haul {
+
+namespace {
+
+bool takesPart(Collider& c) { return c.isActiveAndEnabled(); }
+
+/// Calls a contact hook on the components of the collider's object and, when the body sits
+/// on another object, on that object's components too.
+template <class F>
+void sendContact(GameObject& self, Rigidbody* rb, const char* hook, F&& call) {
+    std::vector<GameObject*> targets{&self};
+    if (rb && &rb->gameObject() != &self) targets.push_back(&rb->gameObject());
+    for (GameObject* t : targets) {
+        std::vector<Component*> comps;
+        for (auto& c : t->components()) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->isActiveAndEnabled()) Engine::get().guarded(*c, hook, [&] { call(*c); });
+    }
+}
+
+void sendTrigger(GameObject& self, Rigidbody* rb, Collider& other) {
+    sendContact(self, rb, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
+}
+
+void sendCollision(GameObject& self, Rigidbody* rb, Collider& other, Vec2 relative) {
+    Collision col{&other.gameObject(), &other, relative};
+    sendContact(self, rb, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
+}
+}  // namespace
+
+struct PhysicsWorld::ContactListener : b2ContactListener {
+    PhysicsWorld* world = nullptr;
+    void BeginContact(b2Contact* contact) override {
+        auto* a = reinterpret_cast<Collider*>(contact->GetFixtureA()->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider*>(contact->GetFixtureB()->GetUserData().pointer);
+        if (a && b) world->contacts_.emplace_back(Ref<Collider>(a), Ref<Collider>(b));
+    }
+};
+
+// Box2D destroys the joints of a body it destroys; their records are cleared here so that
+// syncJoints never touches a freed joint.
+struct PhysicsWorld::DestructionListener : b2DestructionListener {
+    PhysicsWorld* world = nullptr;
+    void SayGoodbye(b2Joint* joint) override {
+        for (auto& [component, rec] : world->joints_)
+            if (rec.joint == joint) rec.joint = nullptr;
+    }
+    void SayGoodbye(b2Fixture*) override {}
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine),
+      world_(std::make_unique<b2World>(b2Vec2(0, 0))),
+      listener_(std::make_unique<ContactListener>()),
+      destructionListener_(std::make_unique<DestructionListener>()) {
+    listener_->world = this;
+    world_->SetContactListener(listener_.get());
+    destructionListener_->world = this;
+    world_->SetDestructionListener(destructionListener_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+namespace {
+const bool g_physicsModule =
+    registerEngineModule(10, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<PhysicsWorld>(e); });
+}  // namespace
+
+b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
+    Rigidbody* rb = &body;
+    auto& rec = bodies_[rb];
+    if (!rec.body) {
+        b2BodyDef def;
+        def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
+        Vec3 p = rb->transform().position();
+        def.position.Set(p.x, p.y);
+        def.angle = rb->transform().angleZ() * kDegToRad;
+        def.linearDamping = rb->linearDamping;
+        def.angularDamping = rb->angularDamping;
+        rec.body = world_->CreateBody(&def);
+        rec.lastPosition = p;
+        rec.lastAngle = rb->transform().angleZ();
+    }
+    return rec.body;
+}
+
+b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
+    if (rb) return ensureBody(*rb);
+    auto& rec = staticBodies_[&c];
+    if (!rec.body) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        Vec3 p = c.transform().position();
+        def.position.Set(p.x, p.y);
+        def.angle = c.transform().angleZ() * kDegToRad;
+        rec.body = world_->CreateBody(&def);
+        rec.lastPosition = p;
+        rec.lastAngle = c.transform().angleZ();
+    }
+    return rec.body;
+}
+
+void PhysicsWorld::sync() {
+    // Colliders that take part now.
+    std::map<Collider*, Rigidbody*> live;
+    engine_.forEachLiveComponent([&](Component& comp) {
+        if (auto* c = dynamic_cast<Collider*>(&comp); c && takesPart(*c)) live[c] = c->attachedRigidbody();
+        return true;
+    });
+    // Drop fixtures whose collider left, changed shape or changed body.
+    for (auto it = fixtures_.begin(); it != fixtures_.end();) {
+        Collider* c = it->first;
+        auto l = live.find(c);
+        bool keep = l != live.end() && it->second.size == c->size && it->second.center == c->center &&
+                    it->second.isTrigger == c->isTrigger;
+        if (keep) {
+            Rigidbody* rb = l->second;
+            b2Body* expected = rb ? (bodies_.count(rb) ? bodies_[rb].body : nullptr)
+                                  : (staticBodies_.count(c) ? staticBodies_[c].body : nullptr);
+            keep = expected == it->second.body;
+        }
+        if (!keep) {
+            it->second.body->DestroyFixture(it->second.fixture);
+            it = fixtures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = staticBodies_.begin(); it != staticBodies_.end();) {
+        auto l = live.find(it->first);
+        if (l == live.end() || l->second != nullptr) {
+            world_->DestroyBody(it->second.body);
+            it = staticBodies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::map<Rigidbody*, bool> usedBodies;
+    for (auto& [c, rb] : live)
+        if (rb) usedBodies[rb] = true;
+    engine_.forEachLiveComponent([&](Component& comp) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(&comp); rb && rb->isActiveAndEnabled()) usedBodies[rb] = true;
+        return true;
+    });
+    for (auto it = bodies_.begin(); it != bodies_.end();) {
+        if (!usedBodies.count(it->first)) {
+            forgetFixturesOf(it->second.body);
+            world_->DestroyBody(it->second.body);
+            it = bodies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [rb, used] : usedBodies) {
+        (void)used;
+        ensureBody(*rb);
+    }
+    // New fixtures.
+    for (auto& [c, rb] : live) {
+        if (fixtures_.count(c)) continue;
+        b2Body* body = bodyFor(*c, rb);
+        b2PolygonShape shape;
+        Vec2 offset = c->center;
+        float angle = 0;
+        if (rb && &rb->gameObject() != &c->gameObject()) {
+            // A collider on a child of the body: place it in the body's frame.
+            Vec3 cp = c->transform().position(), bp = rb->transform().position();
+            float ba = rb->transform().angleZ() * kDegToRad;
+            float dx = cp.x - bp.x, dy = cp.y - bp.y;
+            offset = offset + Vec2{dx * std::cos(-ba) - dy * std::sin(-ba), dx * std::sin(-ba) + dy * std::cos(-ba)};
+            angle = (c->transform().angleZ() - rb->transform().angleZ()) * kDegToRad;
+        }
+        float hx = std::max(0.01f, std::fabs(c->size.x * c->transform().localScale.x) / 2);
+        float hy = std::max(0.01f, std::fabs(c->size.y * c->transform().localScale.y) / 2);
+        shape.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), angle);
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.isSensor = c->isTrigger;
+        fd.friction = 0.3f;
+        fd.density = 1.0f;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        FixtureRecord rec;
+        rec.fixture = body->CreateFixture(&fd);
+        rec.body = body;
+        rec.size = c->size;
+        rec.center = c->center;
+        rec.isTrigger = c->isTrigger;
+        fixtures_[c] = rec;
+        if (rb && body->GetType() == b2_dynamicBody) {
+            // Keep the body's mass as the component says, whatever its fixtures' areas.
+            b2MassData md;
+            body->GetMassData(&md);
+            if (md.mass > 0) {
+                float scale = rb->mass / md.mass;
+                md.mass = rb->mass;
+                md.I *= scale;
+                body->SetMassData(&md);
+            }
+        }
+    }
+    // Objects moved by code: teleport their bodies. Push motion from the components.
+    for (auto& [c, rec] : staticBodies_) {
+        Vec3 p = c->transform().position();
+        float a = c->transform().angleZ();
+        if (!(p == rec.lastPosition) || a != rec.lastAngle) {
+            rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+            rec.lastPosition = p;
+            rec.lastAngle = a;
+        }
+    }
+    for (auto& [rb, rec] : bodies_) {
+        Vec3 p = rb->transform().position();
+        float a = rb->transform().angleZ();
+        if (!(p == rec.lastPosition) || a != rec.lastAngle) rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+        rec.body->SetLinearDamping(rb->linearDamping);
+        rec.body->SetAngularDamping(rb->angularDamping);
+        rec.body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
+        rec.body->SetAngularVelocity(rb->angularVelocity * kDegToRad);
+        if (rb->pendingForce.x != 0 || rb->pendingForce.y != 0)
+            rec.body->ApplyForceToCenter(b2Vec2(rb->pendingForce.x, rb->pendingForce.y), true);
+        if (rb->pendingTorque != 0) rec.body->ApplyTorque(rb->pendingTorque, true);
+        rb->pendingForce = {};
+        rb->pendingTorque = 0;
+    }
+    syncJoints();
+}
+
+void PhysicsWorld::syncJoints() {
+    // Joints that take part now, with the bodies they join.
+    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>> live;
+    engine_.forEachLiveComponent([&](Component& comp) {
+        auto* j = dynamic_cast<HingeJoint*>(&comp);
+        if (!j || !j->isActiveAndEnabled()) return true;
+        Rigidbody* own = nullptr;
+        for (GameObject* o = &j->gameObject(); o && !own; o = o->parent()) own = o->GetComponent<Rigidbody>();
+        Rigidbody* other = j->connectedBody.get();
+        auto a = own ? bodies_.find(own) : bodies_.end();
+        auto b = other ? bodies_.find(other) : bodies_.end();
+        if (a != bodies_.end() && b != bodies_.end() && a->second.body != b->second.body)
+            live[j] = {a->second.body, b->second.body};
+        return true;
+    });
+    for (auto it = joints_.begin(); it != joints_.end();) {
+        auto l = live.find(it->first);
+        bool keep = l != live.end() && it->second.joint && l->second.first == it->second.bodyA &&
+                    l->second.second == it->second.bodyB;
+        if (!keep) {
+            if (it->second.joint) world_->DestroyJoint(it->second.joint);
+            it = joints_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [j, pair] : live) {
+        if (joints_.count(j)) continue;
+        b2RevoluteJointDef def;
+        def.bodyA = pair.first;
+        def.bodyB = pair.second;
+        def.localAnchorA.Set(j->anchor.x, j->anchor.y);
+        def.localAnchorB.Set(j->connectedAnchor.x, j->connectedAnchor.y);
+        def.referenceAngle = 0;  // limits count from the two bodies' frames lined up
+        def.collideConnected = false;
+        def.enableLimit = j->useLimits;
+        def.lowerAngle = std::min(j->lowerAngle, j->upperAngle) * kDegToRad;
+        def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDegToRad;
+        joints_[j] = {world_->CreateJoint(&def), pair.first, pair.second};
+    }
+}
+
+void PhysicsWorld::step(float seconds) {
+    sync();
+    world_->Step(seconds, 8, 3);
+    for (auto& [rb, rec] : bodies_) {
+        b2Vec2 p = rec.body->GetPosition();
+        Vec3 old = rb->transform().position();
+        rb->transform().setPosition({p.x, p.y, old.z});
+        rb->transform().setAngleZ(rec.body->GetAngle() / kDegToRad);
+        rec.lastPosition = rb->transform().position();
+        rec.lastAngle = rb->transform().angleZ();
+        rb->velocity = {rec.body->GetLinearVelocity().x, rec.body->GetLinearVelocity().y};
+        rb->angularVelocity = rec.body->GetAngularVelocity() / kDegToRad;
+    }
+}
+
+void PhysicsWorld::deliver(Collider& a, Collider& b) {
+    if (!takesPart(a) || !takesPart(b)) return;
+    Rigidbody* ra = a.attachedRigidbody();
+    Rigidbody* rb = b.attachedRigidbody();
+    if (a.isTrigger || b.isTrigger) {
+        sendTrigger(a.gameObject(), ra, b);
+        if (takesPart(a) && takesPart(b)) sendTrigger(b.gameObject(), rb, a);
+        return;
+    }
+    Vec2 va = ra ? ra->velocity : Vec2{}, vb = rb ? rb->velocity : Vec2{};
+    sendCollision(a.gameObject(), ra, b, va - vb);
+    if (b.isActiveAndEnabled()) sendCollision(b.gameObject(), rb, a, vb - va);
+}
+
+void PhysicsWorld::deliverContacts() {
+    auto found = std::move(contacts_);
+    contacts_.clear();
+    for (auto& [a, b] : found) {
+        Collider* ca = a.get();
+        Collider* cb = b.get();
+        if (ca && cb) deliver(*ca, *cb);
+    }
+}
+
+// Drops the records of a body's fixtures before the body goes; the body's own fixture list
+// names their colliders, so this does not walk every fixture of the world.
+void PhysicsWorld::forgetFixturesOf(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        auto rec = fixtures_.find(reinterpret_cast<Collider*>(f->GetUserData().pointer));
+        if (rec != fixtures_.end() && rec->second.body == body)
+            fixtures_.erase(rec);
+    }
+}
+
+void PhysicsWorld::forget(GameObject& object) {
+    for (auto& c : object.components()) {
+        Component* comp = c.get();
+        if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {
+            if (auto j = joints_.find(hinge); j != joints_.end()) {
+                if (j->second.joint) world_->DestroyJoint(j->second.joint);
+                joints_.erase(j);
+            }
+        }
+        if (auto* col = dynamic_cast<Collider*>(comp)) {
+            if (auto f = fixtures_.find(col); f != fixtures_.end()) {
+                f->second.body->DestroyFixture(f->second.fixture);
+                fixtures_.erase(f);
+            }
+            if (auto s = staticBodies_.find(col); s != staticBodies_.end()) {
+                world_->DestroyBody(s->second.body);
+                staticBodies_.erase(s);
+            }
+        }
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp)) {
+            if (auto b = bodies_.find(rb); b != bodies_.end()) {
+                // The body's own fixtures name their colliders: no walk over every fixture.
+                forgetFixturesOf(b->second.body);
+                world_->DestroyBody(b->second.body);
+                bodies_.erase(b);
+            }
+        }
+    }
+}
+
+void HingeJoint::registerType(TypeBuilder<HingeJoint>& t) {
+    t.field("connectedBody", &HingeJoint::connectedBody)
+        .field("anchor", &HingeJoint::anchor)
+        .field("connectedAnchor", &HingeJoint::connectedAnchor)
+        .field("useLimits", &HingeJoint::useLimits)
+        .field("lowerAngle", &HingeJoint::lowerAngle)
+        .field("upperAngle", &HingeJoint::upperAngle);
+}
+HAUL_REGISTER_COMPONENT(HingeJoint)
+
+}  // namespace haul

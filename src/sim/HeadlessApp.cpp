@@ -1,0 +1,44 @@
+#include "sim/HeadlessApp.h"
+
+#include <algorithm>
+
+#include "platform/Widgets.h"
+#include "runtime/render/Canvas.h"
+#include "runtime/core/Engine.h"
+#include "runtime/render/SceneRenderer.h"
+
+namespace haul {
+
+HeadlessApp::HeadlessApp(Engine& engine, std::filesystem::path dataDir)
+    : engine_(engine), dataDir_(std::move(dataDir)) {}
+
+void HeadlessApp::openURL(std::string_view url) { engine_.recorder().urls.emplace_back(url); }
+
+void HeadlessApp::play(const AudioSource&, const AudioClip& clip, bool, float) {
+    engine_.recorder().audio.push_back("music " + clip.name);
+}
+void HeadlessApp::stop(const AudioSource&) { engine_.recorder().audio.push_back("stop"); }
+void HeadlessApp::oneShot(const AudioSource&, const AudioClip& clip, float) {
+    engine_.recorder().audio.push_back("oneshot " + clip.name);
+}
+
+Canvas HeadlessApp::render(int factor) const {
+    factor = std::max(1, factor);
+    Canvas canvas(width * factor, height * factor);
+    SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, canvas);
+    return canvas;
+}
+
+void HeadlessApp::captureScreenshot(std::string_view fileName, int superSize) {
+    std::filesystem::path name(fileName);
+    std::filesystem::path file = name.is_absolute() ? name : dataDir_ / "screenshots" / name;
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        render(superSize).writePng(file);
+        engine_.recorder().screenshots.push_back(name.string());
+    } catch (const std::exception& e) {
+        engine_.logError(std::string("screen capture failed: ") + e.what());
+    }
+}
+
+}  // namespace haul
