@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/AdInitializer.h"
-#include "frontend/PrefsKeys.h"
-#include "frontend/QTZApplication.h"
+#include "common/PrefsKeys.h"
+#include "common/QTZApplication.h"
 
 namespace haul {
 

@@ -7,7 +7,7 @@
 #include "ads/AdMobWP8.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
-#include "game/GamePlayController.h"
+#include "common/LevelReward.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
@@ -355,7 +355,7 @@ void AdInitializer::HandleShowResult(ads::ShowResult result) {
             case ads::ShowResult::Failed: Debug::LogError("The ad failed to be shown."); break;
             case ads::ShowResult::Skipped: Debug::Log("The ad was skipped before reaching the end."); break;
             case ads::ShowResult::Finished:
-                GamePlayController::RewardedCash();
+                LevelReward::grant();
                 Debug::Log("The ad was successfully shown.");
                 break;
         }

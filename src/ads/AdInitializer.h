@@ -15,7 +15,7 @@
 
 #include "ads/AdHandles.h"
 #include "ads/Brand.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/AdSdk.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"

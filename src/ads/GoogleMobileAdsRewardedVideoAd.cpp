@@ -5,7 +5,7 @@
 
 #include "ads/AdInitializer.h"
 #include "ads/QTZSettings.h"
-#include "game/GamePlayController.h"
+#include "common/LevelReward.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
 
@@ -107,7 +107,7 @@ void GoogleMobileAdsRewardedVideoAd::HandleRewardBasedVideoClosed() {
 void GoogleMobileAdsRewardedVideoAd::HandleRewardBasedVideoRewarded(const ads::Reward& args) {
     guard("Error !", [&] {
         Debug::Log("HandleRewardBasedVideoRewarded event received for " + decimal(args.amount) + " " + args.type);
-        GamePlayController::RewardedCash();
+        LevelReward::grant();
         RequestRewardedVideo();
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The ad-unit SDK's rewarded video: loads one at start-up (with internet), shows it when the
 // player asks (`RewardedVideoCalling`, bound to the watch control of a scene), and grants the
-// damage reward (GamePlayController::RewardedCash) when the SDK reports a reward. With no
+// damage reward (the level's reward, common/LevelReward.h) when the SDK reports a reward. With no
 // video loaded, the request goes to the video-ad SDK's "rewardedVideo" placement at once.
 // Failures are log lines: "Error !" or, for RewardedVideoCalling, "Exception Hiding
 // AdmobRewardedVideo", followed by the failure's text.

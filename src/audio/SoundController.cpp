@@ -1,6 +1,6 @@
 #include "audio/SoundController.h"
 
-#include "frontend/Constant.h"
+#include "common/Constant.h"
 #include "platform/Prefs.h"
 
 namespace haul {

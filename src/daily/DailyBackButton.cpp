@@ -1,6 +1,6 @@
 #include "daily/DailyBackButton.h"
 
-#include "frontend/QTZApplication.h"
+#include "common/QTZApplication.h"
 
 namespace haul {
 

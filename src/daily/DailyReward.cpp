@@ -4,7 +4,7 @@
 
 #include "daily/Guard.h"
 #include "daily/TimeManager.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
 #include "platform/Time.h"

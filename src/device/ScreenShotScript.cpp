@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

@@ -1,8 +1,8 @@
 #include "frontend/CarSelection.h"
 
-#include "frontend/Money.h"
+#include "common/Money.h"
 #include "frontend/NumberFormat.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 

@@ -4,8 +4,8 @@
 
 #include "ads/AdInitializer.h"
 #include "frontend/NumberFormat.h"
-#include "frontend/PrefsKeys.h"
-#include "frontend/QTZApplication.h"
+#include "common/PrefsKeys.h"
+#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 
 namespace haul {

@@ -1,6 +1,6 @@
 #include "frontend/LevelSelectionRouter.h"
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Scene.h"
 
 namespace haul {

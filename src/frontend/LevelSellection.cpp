@@ -1,8 +1,8 @@
 #include "frontend/LevelSellection.h"
 
 #include "ads/AdInitializer.h"
-#include "frontend/PrefsKeys.h"
-#include "frontend/QTZApplication.h"
+#include "common/PrefsKeys.h"
+#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/MainMenu.h"
 
 #include "ads/AdInitializer.h"
-#include "frontend/QTZApplication.h"
+#include "common/QTZApplication.h"
 #include "platform/Application.h"
 
 namespace haul {

@@ -1,7 +1,7 @@
 #include "frontend/MainMenuButtons.h"
 
 #include "ads/AdInitializer.h"
-#include "frontend/QTZApplication.h"
+#include "common/QTZApplication.h"
 
 namespace haul {
 

@@ -1,6 +1,6 @@
 #include "frontend/MainMenuHandler.h"
 
-#include "frontend/QTZApplication.h"
+#include "common/QTZApplication.h"
 
 namespace haul {
 

@@ -1,7 +1,7 @@
 #include "frontend/ModeSelection.h"
 
-#include "frontend/PrefsKeys.h"
-#include "frontend/QTZApplication.h"
+#include "common/PrefsKeys.h"
+#include "common/QTZApplication.h"
 
 namespace haul {
 

@@ -1,7 +1,7 @@
 #include "frontend/QTZInGameLoading.h"
 
 #include "frontend/NumberFormat.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 

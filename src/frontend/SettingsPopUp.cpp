@@ -1,7 +1,7 @@
 #include "frontend/SettingsPopUp.h"
 
-#include "frontend/Constant.h"
-#include "frontend/PrefsKeys.h"
+#include "common/Constant.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 
 namespace haul {

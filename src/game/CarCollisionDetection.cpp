@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "frontend/Money.h"
+#include "common/Money.h"
 #include "frontend/NumberFormat.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "game/GamePlayController.h"
 #include "game/RoadMapArrows.h"
 #include "platform/Log.h"

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "ads/AdInitializer.h"
-#include "frontend/Money.h"
+#include "common/Money.h"
 #include "frontend/NumberFormat.h"
-#include "frontend/PrefsKeys.h"
-#include "frontend/QTZApplication.h"
+#include "common/LevelReward.h"
+#include "common/PrefsKeys.h"
+#include "common/QTZApplication.h"
 #include "game/LevelTables.h"
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
@@ -295,6 +296,10 @@ void GamePlayController::timerStorAfterLevelComplete() {
         keys::setCompTime(number, timerVar);
     }
 }
+
+namespace {
+const bool g_rewardGrant [[maybe_unused]] = LevelReward::setGrant(&GamePlayController::RewardedCash);
+}  // namespace
 
 void GamePlayController::RewardedCash() {
     keys::set(keys::DamagesIncrease, 1);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "game/GamePlayController.h"
 #include "game/WidgetOf.h"
 #include "platform/Log.h"

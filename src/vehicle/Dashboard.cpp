@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "vehicle/VehicleController.h"
 
 namespace haul {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"

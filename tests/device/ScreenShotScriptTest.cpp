@@ -4,7 +4,7 @@
 
 #include "DeviceFixture.h"
 #include "device/ScreenShotScript.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Prefs.h"
 #include "runtime/render/Canvas.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "GameProcess.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "runtime/store/PrefsStore.h"
 #include "support/CapturedLog.h"

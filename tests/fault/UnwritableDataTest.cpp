@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "GameProcess.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "runtime/store/PrefsStore.h"
 
 namespace haul::fault {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/Money.h"
+#include "common/Money.h"
 #include "frontend/NumberFormat.h"
 
 using namespace haul;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "frontend/TotalEarnedCoins.h"
 #include "runtime/core/Engine.h"
 

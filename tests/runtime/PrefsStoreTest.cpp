@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "runtime/store/PrefsStore.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "game/CarCollisionDetection.h"
 #include "game/GamePlayController.h"
 #include "platform/Physics.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VehicleFixture.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Vehicle.h"
 #include "platform/Widgets.h"
 #include "vehicle/MobileControls.h"

@@ -1,6 +1,6 @@
-#include "frontend/QTZApplication.h"
+#include "common/QTZApplication.h"
 
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 

@@ -1,7 +1,7 @@
-#include "frontend/Constant.h"
+#include "common/Constant.h"
 
-#include "frontend/Money.h"
-#include "frontend/PrefsKeys.h"
+#include "common/Money.h"
+#include "common/PrefsKeys.h"
 
 namespace haul {
 
