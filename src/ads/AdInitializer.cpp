@@ -60,6 +60,7 @@ std::weak_ptr<ads::BannerView> AdInitializer::bannerView_BottomRight, AdInitiali
     AdInitializer::bannerView_TopRight, AdInitializer::bannerView_TopLeft;
 bool AdInitializer::initialized = false;
 Ref<AdInitializer> AdInitializer::intance;
+AdInitializer::StartedIds AdInitializer::lastStarted;
 double AdInitializer::reloadWait = 0;
 RoutineHandle AdInitializer::pendingReload;
 std::string AdInitializer::waitingReloadUnit;
@@ -94,6 +95,7 @@ void AdInitializer::resetStatics() {
     bannerView_TopLeft.reset();
     initialized = false;
     intance = nullptr;
+    lastStarted = {};
     reloadWait = 0;
     pendingReload = {};
     waitingReloadUnit.clear();
@@ -132,7 +134,10 @@ void AdInitializer::InitializeIds() {
     adUnitId = QTZSettings::getAD_UNIT_ID_ANDROID();
     adUnitIdIntestetial = QTZSettings::getAD_UNIT_ID_INTERSTETIAL_ANDROID();
     ApplicationUploadBrand = QTZSettings::getAPPLICATION_UPLOAD_BRAND_ANDROID();
+    if (intance.get() == this) rememberIds();
 }
+
+void AdInitializer::rememberIds() { lastStarted = {true, adUnitId, adUnitIdIntestetial}; }
 
 // ---------------------------------------------------------------- interstitials
 
@@ -194,7 +199,8 @@ void AdInitializer::ShowAdmobIntestetial() {
             ad->Show();
         } else {
             Debug::Log("Interstitial is not ready!");
-            intance->CreateAndLoadInterstitial();
+            if (intance.get() || !lastStarted.any) intance->CreateAndLoadInterstitial();
+            else createAndLoadInterstitial(lastStarted.adUnitIdIntestetial, nullptr);
         }
     });
 }
@@ -274,13 +280,18 @@ void AdInitializer::HideBannerView() {
 }
 
 void AdInitializer::ShowBannerViewTopRightCorner() {
-    guard("Error!", [] { intance->CreateAndLoadAdUnitBanner(); });
+    guard("Error!", [] {
+        if (intance.get() || !lastStarted.any) intance->CreateAndLoadAdUnitBanner();
+        else createAndLoadAdUnitBanner(lastStarted.adUnitId);
+    });
 }
 
-void AdInitializer::CreateAndLoadAdUnitBanner() {
+void AdInitializer::CreateAndLoadAdUnitBanner() { createAndLoadAdUnitBanner(adUnitId); }
+
+void AdInitializer::createAndLoadAdUnitBanner(const std::string& unitId) {
     guard("Exception Hiding Banner", [&] {
         std::shared_ptr<ads::BannerView> banner =
-            adUnit().CreateBanner(adUnitId, ads::AdSize::Banner(), ads::AdPosition::TopLeft);
+            adUnit().CreateBanner(unitId, ads::AdSize::Banner(), ads::AdPosition::TopLeft);
         bannerView_TopLeft = banner;
         banner->OnAdClosed += [] {
             guard("Exception Hiding Banner", [] {

@@ -135,6 +135,22 @@ TEST_F(DailyTimeManager, AFailedFetchKeepsTheLastGoodReading) {
     }
 }
 
+TEST_F(DailyTimeManager, ALocalDatePastTheYear9999IsABadReading) {
+    // The last second of the year 9999 in GMT is already the year 10000 east of it.
+    app_->timeZone = "Etc/GMT-14";
+    http_.setDate(kExample);
+    TimeManager& clock = start();
+    const auto time = clock.getCurrentTimeNow();
+    const int day = clock.getCurrentDateNow();
+    log().clear();
+    http_.setDate("Fri, 31 Dec 9999 23:59:59 GMT");
+    fetch(clock);
+    EXPECT_EQ(log(), std::vector<std::string>{
+                         "Error !the local date falls in the year 10000, which does not fit the form MM-dd-yyyy"});
+    EXPECT_EQ(clock.getCurrentTimeNow(), time);
+    EXPECT_EQ(clock.getCurrentDateNow(), day);
+}
+
 TEST_F(DailyTimeManager, OfflineAtStartFetchesNothing) {
     Network::setReachability(NetworkReachability::NotReachable);
     http_.setDate(kExample);
