@@ -7,6 +7,7 @@
 #include "ads/AdMobWP8.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
+#include "common/Guard.h"
 #include "common/LevelReward.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -38,16 +39,6 @@ template <class T>
 std::shared_ptr<T> live(const std::weak_ptr<T>& handle) {
     if (auto p = handle.lock()) return p;
     throw NullReferenceError();
-}
-
-/// Runs f; a failure becomes one log line: the prefix, then the failure's text.
-template <class F>
-void guard(const char* prefix, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::Log(std::string(prefix) + e.what());
-    }
 }
 
 }  // namespace

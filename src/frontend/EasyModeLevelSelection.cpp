@@ -5,7 +5,6 @@
 #include "ads/AdInitializer.h"
 #include "frontend/NumberFormat.h"
 #include "common/PrefsKeys.h"
-#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 
 namespace haul {
@@ -41,17 +40,7 @@ void EasyModeLevelSelection::click() {
 }
 
 void EasyModeLevelSelection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= 19) {
-        click();
-        keys::set(keys::EasyModeLevel, selectedLevel);
-        QTZApplication::LoadLevel("EasyModePlay");
-        levelSelect = true;
-    } else if (selectedLevel == 20) {
-        click();
-        QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == 21) {
-        click();
-    }
+    if (chooseLevel(selectedLevel, keys::EasyModeLevel, "EasyModePlay", [this] { click(); })) levelSelect = true;
 }
 
 void EasyModeLevelSelection::loadLevel(std::string name) {

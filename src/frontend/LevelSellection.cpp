@@ -2,7 +2,6 @@
 
 #include "ads/AdInitializer.h"
 #include "common/PrefsKeys.h"
-#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 #include "platform/Log.h"
 
@@ -21,17 +20,7 @@ void LevelSellection::click() {
 }
 
 void LevelSellection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= 19) {
-        click();
-        keys::set(keys::SelectedLevel, selectedLevel);
-        QTZApplication::LoadLevel("GamePlay");
-        levelSelect = true;
-    } else if (selectedLevel == 20) {
-        click();
-        QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == 21) {
-        click();
-    }
+    if (chooseLevel(selectedLevel, keys::SelectedLevel, "GamePlay", [this] { click(); })) levelSelect = true;
 }
 
 void LevelSellection::loadLevel(std::string name) {

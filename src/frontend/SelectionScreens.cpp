@@ -2,10 +2,27 @@
 
 #include <algorithm>
 
+#include "common/QTZApplication.h"
 #include "frontend/NumberFormat.h"
 #include "platform/Scene.h"
 
 namespace haul {
+
+bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click) {
+    if (choice >= 0 && choice <= kLastLevelIndex) {
+        click();
+        keys::set(levelKey, choice);
+        QTZApplication::LoadLevel(playScene);
+        return true;
+    }
+    if (choice == kBackChoice) {
+        click();
+        QTZApplication::LoadLevel("ModeSelection");
+    } else if (choice == kClickChoice) {
+        click();
+    }
+    return false;
+}
 
 void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
     if (openIndex < 0 || buttons.empty()) return;
@@ -14,7 +31,7 @@ void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
 }
 
 void openOneLevelButton(const std::vector<Ref<Button>>& buttons, int openIndex) {
-    if (openIndex < 0 || openIndex > 19 || std::size_t(openIndex) >= buttons.size()) return;
+    if (openIndex < 0 || openIndex > kLastLevelIndex || std::size_t(openIndex) >= buttons.size()) return;
     buttons[std::size_t(openIndex)]->interactable = true;
 }
 
