@@ -23,6 +23,7 @@
 #include "runtime/core/Engine.h"
 #include "sim/HeadlessApp.h"
 #include "runtime/store/PrefsStore.h"
+#include "runtime/store/DataFolderLock.h"
 #include "sim/ScriptedHttpClient.h"
 
 namespace haul {
@@ -294,11 +295,14 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
         dataDir_ = *options_.dataDir;
         std::filesystem::create_directories(dataDir_);
     } else {
+        DataFolderLock::removeAbandoned(std::filesystem::temp_directory_path(), "haul-sim-");
         std::string tmpl = (std::filesystem::temp_directory_path() / "haul-sim-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary data directory");
         dataDir_ = tmpl;
         tempDir_ = true;
     }
+    std::string busy;
+    if (!(lock_ = DataFolderLock::acquire(dataDir_, busy))) throw std::runtime_error(busy);
     Random::seed(options_.seed);
     EngineConfig config{options_.assetDir, dataDir_, dataDir_ / "prefs.db", options_.echoLog};
     engine_ = std::make_unique<Engine>(std::move(config));

@@ -13,6 +13,7 @@
 
 namespace haul {
 
+class DataFolderLock;
 class Engine;
 class HeadlessApp;
 class ScriptedHttpClient;
@@ -77,6 +78,7 @@ private:
     RunnerOptions options_;
     std::filesystem::path dataDir_;
     bool tempDir_ = false;
+    std::unique_ptr<DataFolderLock> lock_;  // held for the whole run
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<ScriptedHttpClient> http_;

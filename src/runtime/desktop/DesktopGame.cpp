@@ -13,6 +13,7 @@
 #include "runtime/net/CurlHttpClient.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/DesktopApp.h"
+#include "runtime/store/DataFolderLock.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/SdlAudioDevice.h"
@@ -51,6 +52,10 @@ int DesktopGame::run() {
         }
     }
     std::string error;
+    if (!(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
+        std::fprintf(stderr, "haul play: %s\n", error.c_str());
+        return 1;
+    }
     window_ = Window::open(options_.width, options_.height, "Haul", error);
     if (!window_) {
         std::fprintf(stderr, "haul play: cannot open a window (%s). Without a display, bin/play runs a headless tour.\n",

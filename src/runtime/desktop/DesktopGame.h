@@ -14,6 +14,7 @@
 
 namespace haul {
 
+class DataFolderLock;
 class Engine;
 class DesktopApp;
 class SdlAudioDevice;
@@ -53,6 +54,7 @@ private:
     void frame(double seconds);
 
     DesktopOptions options_;
+    std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
     std::unique_ptr<SdlAudioDevice> audio_;
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<Engine> engine_;
