@@ -322,6 +322,8 @@ struct TypeInfo {
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<StaticFieldInfo> staticFields;
     std::vector<OpInfo> ops;
+    /// The per-frame hooks the type overrides (detail::hooksOf).
+    std::uint8_t hooks = detail::kAllHooks;
 
     const FieldInfo* field(std::string_view n) const;
     const StaticFieldInfo* staticField(std::string_view n) const;
@@ -473,6 +475,7 @@ private:
 template <class C>
 bool registerComponent(const char* name) {
     TypeInfo& info = Registry::instance().add(name, typeid(C));
+    info.hooks = detail::hooksOf<C>();
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
     TypeBuilder<C> builder(info);

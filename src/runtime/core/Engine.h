@@ -137,6 +137,11 @@ public:
     void forEachLiveComponent(const std::function<bool(Component&)>& visit) const;
     std::vector<Component*> liveComponents() const;
     void setActive(GameObject& object, bool active);
+    /// Changes with every change of which objects and components take part: objects added,
+    /// moved, activated, deactivated or destroyed, components added, enabled or disabled.
+    std::uint64_t liveVersion() const { return detail::liveVersion(); }
+    /// Part of the running world, not of a scene being staged.
+    static bool inWorld(const GameObject& object) { return object.live_; }
     void setEnabled(Component& component, bool enabled);
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
 
@@ -188,6 +193,17 @@ private:
         double at;
     };
 
+    /// The live components (object active in the hierarchy, not being destroyed) in scene
+    /// order, and those of them whose type overrides each per-frame hook: what the frame's walks
+    /// visit, made again only when what is live has changed. A walk holds the lists it started
+    /// with, so changes made during it reach the next walk, as with a walk of the tree.
+    struct Walks {
+        std::uint64_t version = 0;
+        std::vector<Component*> all, fixedUpdate, update, lateUpdate;
+    };
+    std::shared_ptr<const Walks> walks();
+    void collectWalks(GameObject& object, Walks& into) const;
+
     void activate(GameObject& object);
     void deactivate(GameObject& object);
     void enableComponent(Component& c);
@@ -220,6 +236,8 @@ private:
     std::vector<PendingLoad> loads_;
     float loadingHold_ = -1;
     bool destroyPending_ = false;
+    std::shared_ptr<Walks> walks_;
+    bool startsPending_ = false;  // a component was enabled that has not started
 
     std::uint64_t frame_ = 0;
     float timeScale_ = 1;
