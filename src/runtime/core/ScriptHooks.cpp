@@ -32,6 +32,12 @@ const ScriptHooks::Command* ScriptHooks::command(std::string_view words) {
     return it == table().commands.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> ScriptHooks::commandWords() {
+    std::vector<std::string> out;
+    for (auto& [words, command] : table().commands) out.push_back(words);
+    return out;
+}
+
 const std::vector<ScriptHooks::Query>& ScriptHooks::queries() { return table().queries; }
 
 void ScriptHooks::record(std::string_view list, std::string entry) {

@@ -79,8 +79,8 @@ void setUp(Runner&) {
 }
 
 const bool registered [[maybe_unused]] = [] {
-    Runner::addCommand("android", android);
-    Runner::addCommand("devtools", devtools);
+    Runner::addCommand("android", "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off", android);
+    Runner::addCommand("devtools", "devtools on|off", devtools);
     Runner::addQuery(query);
     Runner::addSetup(setUp);
     return true;
