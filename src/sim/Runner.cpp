@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Host.h"
 #include "sim/HeadlessApp.h"
 #include "runtime/store/PrefsStore.h"
 #include "sim/ScriptedHttpClient.h"
@@ -264,23 +265,18 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     }
     Random::seed(options_.seed);
     EngineConfig config{options_.assetDir, dataDir_, dataDir_ / "prefs.db", options_.echoLog};
-    engine_ = std::make_unique<Engine>(std::move(config));
+    host_ = std::make_unique<Host>(std::move(config), &recorder_);
+    engine_ = &host_->engine();
     app_ = std::make_unique<HeadlessApp>(*engine_, dataDir_);
     app_->timeZone = options_.timeZone;
-    setAppServices(app_.get());
-    setAudioDevice(app_.get());
     http_ = std::make_unique<ScriptedHttpClient>();
-    Network::setClient(http_.get());
     Network::setReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-    Session::start({options_.assetDir});
+    host_->start({app_.get(), app_.get(), http_.get(), nullptr}, {options_.assetDir});
     for (auto& s : setups()) s(*this);
 }
 
 Runner::~Runner() {
-    engine_.reset();
-    Network::setClient(nullptr);
-    setAppServices(nullptr);
-    setAudioDevice(nullptr);
+    host_.reset();
     if (tempDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
@@ -438,9 +434,9 @@ Json Runner::query(const std::string& q) {
     if (q == "app.quit") return app_->quitRequested;
     if (q == "app.sleepTimeout") return app_->sleepTimeout;
     if (q == "app.cursorLocked") return app_->cursorLocked;
-    if (auto* list = engine_->recorder().list(q)) return Json(*list);
+    if (auto* list = recorder_.list(q)) return Json(*list);
     if (auto b = q.find('['); b != std::string::npos && q.back() == ']') {
-        if (auto* list = engine_->recorder().list(q.substr(0, b))) {
+        if (auto* list = recorder_.list(q.substr(0, b))) {
             std::size_t i = toIndex(q.substr(b + 1, q.size() - b - 2), q);
             if (i >= list->size()) return nullptr;
             return (*list)[i];
@@ -449,7 +445,7 @@ Json Runner::query(const std::string& q) {
     auto dot = q.find('.');
     if (dot != std::string::npos) {
         std::string head = q.substr(0, dot), rest = q.substr(dot + 1);
-        if (auto* list = engine_->recorder().list(head)) {
+        if (auto* list = recorder_.list(head)) {
             if (rest == "count") return list->size();
             throw ScriptError("unknown query '" + q + "'");
         }
@@ -568,7 +564,7 @@ Json Runner::dump() {
         prefs[e.key] = Json{{"kind", std::string(PrefsStore::kindName(e.kind))}, {"value", e.value}};
     out["prefs"] = prefs;
     Json lists = Json::object();
-    for (auto& n : Recorder::names()) lists[n] = *engine_->recorder().list(n);
+    for (auto& n : Recorder::names()) lists[n] = *recorder_.list(n);
     out["lists"] = lists;
     return out;
 }
@@ -903,7 +899,7 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
     add("http no-date", entry("http no-date", count(0, httpUsage), [](Runner& r, auto&) { r.http_->removeDate(); }));
     add("http fail", entry("http fail", count(0, httpUsage), [](Runner& r, auto&) { r.http_->setFailing(); }));
     add("clear", entry("clear LIST", count(1, "clear LIST"), [](Runner& r, auto& a) {
-            auto* list = r.engine_->recorder().list(a[0].text);
+            auto* list = r.recorder_.list(a[0].text);
             if (!list) throw ScriptError("unknown list '" + a[0].text + "'");
             list->clear();
         }));

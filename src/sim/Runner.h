@@ -11,9 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/Recorder.h"
+
 namespace haul {
 
 class Engine;
+class Host;
 class HeadlessApp;
 class ScriptedHttpClient;
 
@@ -83,6 +86,8 @@ public:
     int run();
 
     Engine& engine() { return *engine_; }
+    /// What the run recorded (the lists of the queries).
+    Recorder& recorder() { return recorder_; }
     HeadlessApp& app() { return *app_; }
     ScriptedHttpClient& http() { return *http_; }
     void runFrames(long count);
@@ -102,7 +107,9 @@ private:
     RunnerOptions options_;
     std::filesystem::path dataDir_;
     bool tempDir_ = false;
-    std::unique_ptr<Engine> engine_;
+    Recorder recorder_;
+    std::unique_ptr<Host> host_;
+    Engine* engine_ = nullptr;  // host_'s
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<ScriptedHttpClient> http_;
     double frameDt_ = 1.0 / 60.0;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "runtime/core/Engine.h"
+#include "platform/Record.h"
 
 namespace haul {
 
@@ -40,9 +40,6 @@ std::vector<std::string> ScriptHooks::commandWords() {
 
 const std::vector<ScriptHooks::Query>& ScriptHooks::queries() { return table().queries; }
 
-void ScriptHooks::record(std::string_view list, std::string entry) {
-    if (Engine* e = Engine::current())
-        if (auto* l = e->recorder().list(list)) l->push_back(std::move(entry));
-}
+void ScriptHooks::record(std::string_view list, std::string entry) { haul::record(list, std::move(entry)); }
 
 }  // namespace haul
