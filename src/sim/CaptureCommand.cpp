@@ -28,7 +28,7 @@ void capture(Runner&, const std::vector<Token>& args) {
 }
 
 const bool registered [[maybe_unused]] = [] {
-    Runner::addCommand("capture", capture);
+    Runner::addCommand("capture", "capture NAME [FACTOR]", capture);
     return true;
 }();
 

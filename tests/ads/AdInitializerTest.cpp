@@ -44,7 +44,7 @@ TEST_F(AdInitializerTest, StartUpWithoutSdksLogsTheFailureAndStaysUninitialized)
     frames(1);
     EXPECT_TRUE(logged("Error Initializing Adsno ad-unit SDK is installed"));
     EXPECT_FALSE(AdInitializer::initialized);
-    EXPECT_TRUE(engine_->recorder().errors.empty());
+    EXPECT_TRUE(recorded_.errors.empty());
 }
 
 TEST_F(AdInitializerTest, AFailureAfterTheAdUnitSdkStartedLeavesItInitialized) {
@@ -124,7 +124,7 @@ TEST_F(AdInitializerTest, TheShowResultOfTheRewardedPlacementGrantsOnlyWhenFinis
     AdInitializer::HandleShowResult(ads::ShowResult::Skipped);
     AdInitializer::HandleShowResult(ads::ShowResult::Failed);
     EXPECT_EQ(Prefs::GetInt("DamagesIncrease"), 0);
-    EXPECT_EQ(engine_->recorder().errors, (std::vector<std::string>{"The ad failed to be shown."}));
+    EXPECT_EQ(recorded_.errors, (std::vector<std::string>{"The ad failed to be shown."}));
     AdInitializer::HandleShowResult(ads::ShowResult::Finished);
     EXPECT_EQ(Prefs::GetInt("DamagesIncrease"), 1);
     EXPECT_EQ(log(), (std::vector<std::string>{"The ad was skipped before reaching the end.", "The ad was successfully shown."}));

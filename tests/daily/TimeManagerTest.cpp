@@ -13,6 +13,7 @@
 #include "runtime/core/Engine.h"
 #include "sim/HeadlessApp.h"
 #include "sim/ScriptedHttpClient.h"
+#include "sim/Recorder.h"
 
 namespace haul {
 namespace {
@@ -56,9 +57,10 @@ protected:
         clock.StartCoroutine(clock.getTime());
         frames(1);
     }
-    std::vector<std::string>& log() { return engine_->recorder().log; }
+    std::vector<std::string>& log() { return recorded_.log; }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessApp> app_;
     ScriptedHttpClient http_;

@@ -15,6 +15,7 @@
 #include "runtime/core/Engine.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
+#include "sim/Recorder.h"
 
 using namespace haul;
 
@@ -85,6 +86,7 @@ protected:
     static bool trigger(GameObject& o) { return box(o) && box(o)->isTrigger; }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
     GameObject* root_ = nullptr;
 };
@@ -199,7 +201,7 @@ TEST_P(LevelFile, LoadsAndTheVehicleDrivesOffTheStart) {
     float heading = t.angleZ();
     for (int i = 0; i < 30; ++i) engine_->runFrame(1.0 / 60);
     // Mission rules need the gameplay scene; standing at the start, nothing has touched them.
-    for (const std::string& e : engine_->recorder().errors) ADD_FAILURE() << e;
+    for (const std::string& e : recorded_.errors) ADD_FAILURE() << e;
     engine_->keyDown("up");
     for (int i = 0; i < 180; ++i) engine_->runFrame(1.0 / 60);
     Vec3 now = t.position();

@@ -80,8 +80,10 @@ void decodeOne(const Json& j, Binding& b, const RefResolver& r) {
             using V = std::decay_t<decltype(v)>;
             switch (op->arg) {
                 case ArgKind::None: return std::is_same_v<V, std::monostate>;
-                case ArgKind::Int: return std::is_same_v<V, int>;
-                case ArgKind::Float: return std::is_same_v<V, int> || std::is_same_v<V, float>;
+                case ArgKind::Int:
+                case ArgKind::Int64: return std::is_same_v<V, int>;
+                case ArgKind::Float:
+                case ArgKind::Double: return std::is_same_v<V, int> || std::is_same_v<V, float>;
                 case ArgKind::Bool: return std::is_same_v<V, int>;
                 case ArgKind::String: return std::is_same_v<V, std::string>;
             }
@@ -181,7 +183,9 @@ void Image::registerType(TypeBuilder<Image>& t) {
         .field("overrideSprite", &Image::overrideSprite)
         .field("color", &Image::color)
         .field("fillAmount", &Image::fillAmount)
-        .field("fillMethod", &Image::fillMethod);
+        .field("fillMethod", &Image::fillMethod)
+        .property("fill", &Image::fillAmount)
+        .property("sprite", &Image::shownSprite);
 }
 HAUL_REGISTER_COMPONENT(Image)
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Prefs.h"
+#include "platform/Record.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "runtime/core/SceneLoader.h"
@@ -12,25 +13,6 @@ namespace haul {
 
 namespace {
 Engine* g_current = nullptr;
-}
-
-// ---------------------------------------------------------------- recorder
-
-std::vector<std::string>* Recorder::list(std::string_view name) {
-    if (name == "log") return &log;
-    if (name == "errors") return &errors;
-    if (name == "audio") return &audio;
-    if (name == "ads") return &ads;
-    if (name == "urls") return &urls;
-    if (name == "java") return &java;
-    if (name == "screenshots") return &screenshots;
-    if (name == "writes") return &writes;
-    return nullptr;
-}
-
-const std::vector<std::string>& Recorder::names() {
-    static const std::vector<std::string> n{"log", "errors", "audio", "ads", "urls", "java", "screenshots", "writes"};
-    return n;
 }
 
 // ---------------------------------------------------------------- routines
@@ -227,7 +209,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = g_current;
     g_current = this;
     setLogSink(this);
-    recorder_.echo = config_.echoLog;
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
 }
@@ -253,13 +234,13 @@ Engine& Engine::get() {
 }
 
 void Engine::log(std::string_view line) {
-    recorder_.log.emplace_back(line);
-    if (recorder_.echo) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
+    record("log", std::string(line));
+    if (config_.echoLog) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
 }
 
 void Engine::logError(std::string_view line) {
-    recorder_.errors.emplace_back(line);
-    if (recorder_.echo) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
+    record("errors", std::string(line));
+    if (config_.echoLog) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
 }
 
 // ---------------------------------------------------------------- objects

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: the world of scene objects, the frame loop, time, input state, timed
-// routines and delayed calls, scene loading and the recorded lists the runner reads.
+// routines and delayed calls, scene loading. Its log lines go to the host's record sink
+// (platform/Record.h) as the lists "log" and "errors".
 //
 // One frame, in order:
 //   1. time advances; HTTP answers and scene-load progress are polled;
@@ -57,16 +58,6 @@ using EngineModuleFactory = std::unique_ptr<EngineModule> (*)(Engine&);
 /// Registers a module type for every engine made later; lower ranks are made and called first.
 bool registerEngineModule(int rank, EngineModuleFactory factory);
 
-/// The lists a test driver observes, each in the order things happened.
-struct Recorder {
-    std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
-    /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
-    std::vector<std::string> writes;
-    std::vector<std::string>* list(std::string_view name);
-    static const std::vector<std::string>& names();
-    bool echo = false;  // also write log lines to stderr
-};
-
 /// A routine or delayed call error, a bad scene: what the error log gets.
 class SceneError : public std::runtime_error {
 public:
@@ -96,7 +87,6 @@ public:
     static Engine& get();
 
     const EngineConfig& config() const { return config_; }
-    Recorder& recorder() { return recorder_; }
     /// The engine's module of a type, or nullptr.
     template <class M>
     M* module() const {
@@ -220,7 +210,6 @@ private:
     void advanceLoads();
 
     EngineConfig config_;
-    Recorder recorder_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<SceneLoader> loader_;
     Engine* previous_ = nullptr;

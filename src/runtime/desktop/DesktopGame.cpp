@@ -12,6 +12,7 @@
 #include "platform/Net.h"
 #include "runtime/net/CurlHttpClient.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Host.h"
 #include "runtime/desktop/DesktopApp.h"
 #include "runtime/store/DataFolderLock.h"
 #include "runtime/desktop/InputMapper.h"
@@ -30,11 +31,8 @@ DesktopGame::~DesktopGame() {
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
     input_.reset();
-    engine_.reset();
+    host_.reset();
     sdk::uninstall();
-    Network::setClient(nullptr);
-    setAudioDevice(nullptr);
-    setAppServices(nullptr);
     app_.reset();
     http_.reset();
     audio_.reset();
@@ -66,14 +64,11 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    engine_ = std::make_unique<Engine>(
-        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true});
+    host_ = std::make_unique<Host>(
+        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true}, &recorder_);
+    engine_ = &host_->engine();
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
-    setAppServices(app_.get());
-    setAudioDevice(audio_.get());
-    Network::setClient(http_.get());
-    Java::setBridge(nullptr);
-    Session::start({options_.assetDir});
+    host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});
     Session::setDevTools(options_.devTools);
     sdk::installForPlay(*engine_);
 
@@ -142,9 +137,6 @@ int DesktopGame::run() {
 void DesktopGame::frame(double seconds) {
     engine_->runFrame(seconds);
     window_->present(canvas_);
-    // Nothing reads the recorded lists in play (the log goes to stderr); keep them small.
-    for (const std::string& name : Recorder::names())
-        if (auto* list = engine_->recorder().list(name); list->size() > kMaxRecorded) list->clear();
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

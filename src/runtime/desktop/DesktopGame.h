@@ -11,11 +11,13 @@
 #include <string>
 
 #include "runtime/render/Canvas.h"
+#include "sim/Recorder.h"
 
 namespace haul {
 
 class DataFolderLock;
 class Engine;
+class Host;
 class DesktopApp;
 class SdlAudioDevice;
 class CurlHttpClient;
@@ -47,7 +49,8 @@ public:
 
     /// The longest real time one frame may account for (after a stall, a dragged window).
     static constexpr double kMaxFrameSeconds = 0.25;
-    /// Entries the engine's recorded lists may hold before play drops them.
+    /// Entries each recorded list may hold before play empties it (nothing reads them in play;
+    /// the log goes to stderr).
     static constexpr std::size_t kMaxRecorded = 10000;
 
 private:
@@ -57,7 +60,9 @@ private:
     std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
     std::unique_ptr<SdlAudioDevice> audio_;
     std::unique_ptr<CurlHttpClient> http_;
-    std::unique_ptr<Engine> engine_;
+    Recorder recorder_{kMaxRecorded};
+    std::unique_ptr<Host> host_;
+    Engine* engine_ = nullptr;  // host_'s
     std::unique_ptr<DesktopApp> app_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
