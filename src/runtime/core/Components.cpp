@@ -142,7 +142,10 @@ void Binding::invokeOne() const {
 // ---------------------------------------------------------------- widgets
 
 void RectTransform::registerType(TypeBuilder<RectTransform>& t) {
-    t.field("rect", &RectTransform::rect).field("color", &RectTransform::color).field("sprite", &RectTransform::sprite);
+    t.field("rect", &RectTransform::rect)
+        .field("color", &RectTransform::color)
+        .field("sprite", &RectTransform::sprite)
+        .field("touchOnly", &RectTransform::touchOnly);
 }
 HAUL_REGISTER_COMPONENT(RectTransform)
 
@@ -171,6 +174,7 @@ void Button::registerType(TypeBuilder<Button>& t) {
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
+        .field("shortcut", &Button::shortcut)
         .op("click", &Button::click);
 }
 HAUL_REGISTER_COMPONENT(Button)
