@@ -24,7 +24,7 @@ constexpr ActionText kActions[kActionCount] = {
 
 constexpr int kMinWindow = 320, kMaxWindow = 16384;
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 }  // namespace
 

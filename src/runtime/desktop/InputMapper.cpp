@@ -302,9 +302,12 @@ void InputMapper::stepFocus(int step) {
     int at = -1;
     for (int i = 0; i < int(all.size()); ++i)
         if (&all[i]->gameObject() == now) at = i;
+    if (at < 0) {
+        focus_ = &focusable().front()->gameObject();  // the screen's first button, in its own order
+        return;
+    }
     int n = int(all.size());
-    int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
-    focus_ = &all[next]->gameObject();
+    focus_ = &all[((at + step) % n + n) % n]->gameObject();
 }
 
 void InputMapper::moveFocus(int dx, int dy) {
