@@ -42,7 +42,8 @@ protected:
         std::ofstream(dir_ / "script.play") << script;
         std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "
                                      : "SDL_VIDEODRIVER=offscreen timeout 120 ";
-        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
+        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
                           " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
         PlayRun r;
         if (FILE* p = popen(cmd.c_str(), "r")) {

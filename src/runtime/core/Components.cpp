@@ -144,7 +144,10 @@ void Binding::invokeOne() const {
 // ---------------------------------------------------------------- widgets
 
 void RectTransform::registerType(TypeBuilder<RectTransform>& t) {
-    t.field("rect", &RectTransform::rect).field("color", &RectTransform::color).field("sprite", &RectTransform::sprite);
+    t.field("rect", &RectTransform::rect)
+        .field("color", &RectTransform::color)
+        .field("sprite", &RectTransform::sprite)
+        .field("touchOnly", &RectTransform::touchOnly);
 }
 HAUL_REGISTER_COMPONENT(RectTransform)
 
@@ -173,6 +176,7 @@ void Button::registerType(TypeBuilder<Button>& t) {
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
+        .field("shortcut", &Button::shortcut)
         .op("click", &Button::click);
 }
 HAUL_REGISTER_COMPONENT(Button)

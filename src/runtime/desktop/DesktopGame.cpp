@@ -14,6 +14,8 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Host.h"
 #include "runtime/desktop/DesktopApp.h"
+#include "runtime/desktop/DesktopConfig.h"
+#include "runtime/desktop/OptionsScreen.h"
 #include "runtime/store/DataFolderLock.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
@@ -30,6 +32,7 @@ DesktopGame::~DesktopGame() {
     // The engine goes first, while the services its components' teardown may call still stand.
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
+    optionsScreen_.reset();
     input_.reset();
     host_.reset();
     sdk::uninstall();
@@ -54,8 +57,7 @@ int DesktopGame::run() {
         std::fprintf(stderr, "haul play: %s\n", error.c_str());
         return 1;
     }
-    window_ = Window::open(options_.width, options_.height, "Haul", error);
-    if (!window_) {
+    if (!openWindow(error)) {
         std::fprintf(stderr, "haul play: cannot open a window (%s). Without a display, bin/play runs a headless tour.\n",
                      error.c_str());
         return 1;
@@ -74,17 +76,13 @@ int DesktopGame::run() {
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
     input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
-    engine_->drawHook = [this](Engine& e) {
-        int w = 0, h = 0;
-        window_->canvasSize(w, h);
-        if (canvas_.width() != w || canvas_.height() != h) canvas_ = Canvas(w, h);
-        RenderOptions options;
-        options.pointer = input_->pointer();
-        renderer_->render(e, canvas_, options);
-    };
+    applyConfig();
+    engine_->drawHook = [this](Engine&) { draw(); };
     if (!options_.script.empty()) {
         try {
             script_ = std::make_unique<PlayScript>(options_.script, *engine_, *window_, *renderer_);
+            script_->focusedButton = [this] { return input_->focused(); };
+            script_->setPicture(&canvas_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul play: %s\n", e.what());
             return 2;
@@ -97,46 +95,12 @@ int DesktopGame::run() {
         return 1;
     }
 
-    using Clock = std::chrono::steady_clock;
-    const auto minFrame = std::chrono::duration<double>(1.0 / std::max(30, window_->refreshRate()));
-    auto last = Clock::now();
-    bool running = true;
-    while (running) {
-        const auto frameStart = Clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            else if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
-                    default: break;
-                }
-                input_->handle(e);
-            } else {
-                input_->handle(e);
-            }
-        }
-        if (!running) break;
-        if (script_) script_->step();
-        const auto now = Clock::now();
-        double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        frame(std::min(seconds, kMaxFrameSeconds));
-        if (engine_->quitRequested || app_->quitRequested) running = false;
-        if (!window_->vsync()) {
-            auto spent = Clock::now() - frameStart;
-            if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
-        }
-    }
+    loop();
     return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
 }
 
 void DesktopGame::frame(double seconds) {
     engine_->runFrame(seconds);
-    window_->present(canvas_);
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

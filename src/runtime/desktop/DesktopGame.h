@@ -6,12 +6,24 @@
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
 // display's refresh rate where presenting does not wait. The game's cursor lock and
 // never-sleep setting apply to the window.
+//
+// Desktop play on top (DesktopLoop.cpp): the settings of DesktopConfig (window place,
+// fullscreen, volumes, key bindings) are read at start and written when they change; F11 and
+// Alt+Enter toggle borderless fullscreen; a frame is presented only when its picture changed,
+// and a screen that stays the same is drawn less often; while the window has lost focus or is
+// minimised during a level, the engine's clock stands still (no frames run, sound pauses)
+// behind a "Paused" overlay, without touching the game's own pause; the focus ring, the
+// control prompts and the options screen are drawn over the scene.
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/render/Canvas.h"
 #include "sim/Recorder.h"
+
+union SDL_Event;
 
 namespace haul {
 
@@ -25,6 +37,9 @@ class Window;
 class InputMapper;
 class PlayScript;
 class SceneRenderer;
+class UiPainter;
+class OptionsScreen;
+struct DesktopConfig;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -34,6 +49,8 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     /// A play script for tests (see PlayScript.h); empty for none.
     std::filesystem::path script;
+    /// Where the desktop settings file lives (XDG_CONFIG_HOME); empty for the user's.
+    std::filesystem::path configHome;
 };
 
 class DesktopGame {
@@ -53,8 +70,25 @@ public:
     /// the log goes to stderr).
     static constexpr std::size_t kMaxRecorded = 10000;
 
+    /// Frames in a row with the same picture before the loop draws less often.
+    static constexpr int kIdleAfterFrames = 30;
+    /// While idle, one drawing in this many frames, and the frames at this rate.
+    static constexpr int kIdleDrawEvery = 3;
+    static constexpr int kIdleFramesPerSecond = 30;
+
 private:
     void frame(double seconds);
+    // DesktopLoop.cpp
+    bool openWindow(std::string& error);
+    void applyConfig();
+    void saveConfig();
+    bool desktopEvent(const SDL_Event& e);
+    void loop();
+    bool wantsFreeze() const;
+    void setFrozen(bool frozen);
+    void drawOverlay(UiPainter& ui);
+    void draw();
+    bool presentIfChanged();
 
     DesktopOptions options_;
     std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
@@ -71,6 +105,15 @@ private:
     Canvas canvas_{1280, 720};
     bool cursorLocked_ = false;
     int sleepTimeout_ = 0;
+
+    std::unique_ptr<DesktopConfig> config_;
+    std::filesystem::path configFile_;
+    std::unique_ptr<OptionsScreen> optionsScreen_;
+    std::vector<std::uint8_t> shown_;  // the picture last presented
+    bool mustPresent_ = true;
+    int sameFrames_ = 0;
+    bool focusLost_ = false, minimised_ = false, frozen_ = false;
+    bool running_ = true;
 };
 
 }  // namespace haul

@@ -64,9 +64,30 @@ int SdlAudioDevice::start(const AudioSource& source, const AudioClip& clip, int 
     if (!c) return -1;
     int ch = Mix_PlayChannel(-1, c, loops);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
-    Mix_Volume(ch, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    owners_[ch] = {&source, main};
+    owners_[ch] = {&source, main, loops != 0, std::clamp(volume, 0.0f, 1.0f)};
+    applyVolume(ch);
     return ch;
+}
+
+void SdlAudioDevice::applyVolume(int ch) {
+    const Owner& o = owners_[ch];
+    float v = o.volume * master_ * (o.loop ? music_ : effects_);
+    Mix_Volume(ch, int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlAudioDevice::setVolumes(float master, float music, float effects) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    if (!open_) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owners_[ch].source) applyVolume(ch);
+}
+
+void SdlAudioDevice::pauseAll(bool paused) {
+    if (!open_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 void SdlAudioDevice::play(const AudioSource& source, const AudioClip& clip, bool loop, float volume) {

@@ -32,6 +32,12 @@ public:
     void oneShot(const AudioSource& source, const AudioClip& clip, float volume) override;
     void release(const AudioSource& source) override;
 
+    /// The player's volumes (0 to 1): everything, looping clips (music), the rest (effects);
+    /// they scale each sound's own volume, at once for what is sounding.
+    void setVolumes(float master, float music, float effects);
+    /// Holds every sound where it is, or lets it go on.
+    void pauseAll(bool paused);
+
     /// Channels now sounding for the source (its clip and its one-shots), for tests.
     int soundingChannels(const AudioSource& source) const;
 
@@ -43,7 +49,10 @@ private:
     struct Owner {
         const AudioSource* source = nullptr;
         bool main = false;  // the source's own clip, not a one-shot
+        bool loop = false;
+        float volume = 1;   // the sound's own
     };
+    void applyVolume(int channel);
     Mix_Chunk* chunk(const AudioClip& clip);
     int start(const AudioSource& source, const AudioClip& clip, int loops, float volume, bool main);
 
@@ -52,6 +61,7 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
     Owner owners_[kChannels];
+    float master_ = 1, music_ = 1, effects_ = 1;
 };
 
 }  // namespace haul
