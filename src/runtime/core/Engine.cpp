@@ -255,11 +255,13 @@ Engine& Engine::get() {
 void Engine::log(std::string_view line) {
     recorder_.log.emplace_back(line);
     if (recorder_.echo) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->log(line);
 }
 
 void Engine::logError(std::string_view line) {
     recorder_.errors.emplace_back(line);
     if (recorder_.echo) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->logError(line);
 }
 
 // ---------------------------------------------------------------- objects

@@ -62,7 +62,8 @@ int DesktopGame::run() {
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
     engine_ = std::make_unique<Engine>(
-        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true});
+        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db",
+                     /*echoLog=*/options_.log == nullptr, options_.log});
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     setAppServices(app_.get());
     setAudioDevice(audio_.get());

@@ -22,6 +22,7 @@ class Window;
 class InputMapper;
 class PlayScript;
 class SceneRenderer;
+class LogSink;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -31,6 +32,8 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     /// A play script for tests (see PlayScript.h); empty for none.
     std::filesystem::path script;
+    /// Gets every log line (the game's log file); without one the lines go to stderr.
+    LogSink* log = nullptr;
 };
 
 class DesktopGame {
