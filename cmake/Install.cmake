@@ -51,10 +51,9 @@ set(CPACK_PACKAGE_NAME haul)
 set(CPACK_PACKAGE_VENDOR "Haul")
 set(CPACK_PACKAGE_CONTACT "Haul maintainers <maintainers@users.noreply.c-seed-6b95b60c.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "driving game of trucks, trailers and delivery missions")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Haul is a single-player driving game: trucks and cars through numbered missions (fuel,\n"
-  "trailers, cargo, passengers, parking) in two modes of twenty levels each, with coins,\n"
-  "rewards, a vehicle shop and a daily reward.")
+set(CPACK_PACKAGE_DESCRIPTION "Haul is a single-player driving game: trucks and cars through numbered \
+missions (fuel, trailers, cargo, passengers, parking) in two modes of twenty levels each, with coins, \
+rewards, a vehicle shop and a daily reward.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
