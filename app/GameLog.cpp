@@ -84,4 +84,6 @@ void GameLog::library(std::string_view line) { write("library", line, false); }
 
 void GameLog::warning(std::string_view line) { write("warning", line, true); }
 
+void GameLog::note(std::string_view line) { write("haul", line, false); }
+
 }  // namespace haul::app

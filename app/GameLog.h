@@ -34,6 +34,8 @@ public:
     void library(std::string_view line);
     /// A warning of the game's own command (for the terminal and the file).
     void warning(std::string_view line);
+    /// A line of the game's own command for the file (what started, with which folders).
+    void note(std::string_view line);
 
     const std::filesystem::path& file() const { return file_; }
     /// Why the file cannot be written; empty while it can.

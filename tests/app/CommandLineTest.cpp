@@ -2,13 +2,13 @@
 // naming the problem), a missing display, assets that cannot be found, reset-progress.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "fault/GameProcess.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,14 +23,8 @@ Outcome runHaul(const std::string& args, const std::string& env = "", const std:
     haul::TempDir tmp("haul-cli");
     std::ofstream(tmp.path() / "in") << input;
     std::string cmd = "cd " + tmp.path().string() + " && " + env + " " + HAUL_BINARY + " " + args + " <in 2>err";
-    Outcome r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
+    haul::ShellResult shell = haul::runShell(cmd);
+    Outcome r{shell.status, std::move(shell.out), {}};
     std::ifstream e(tmp.path() / "err");
     r.err.assign(std::istreambuf_iterator<char>(e), {});
     return r;
@@ -105,6 +99,10 @@ TEST(CommandLine, PlayWithoutADisplaySaysSoAndExitsOne) {
         EXPECT_NE(r.err.find("haul play: no display"), std::string::npos) << r.err;
         EXPECT_EQ(lines(r.err), 1) << r.err;
     }
+    // A display that does not answer: the window cannot open, and no other driver stands in.
+    Outcome r = runHaul("play", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7919");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("haul play: cannot open a window"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, ResetProgressAsksAndMovesTheStoreAside) {
@@ -149,4 +147,21 @@ TEST(CommandLine, ResetProgressAsksAndMovesTheStoreAside) {
     Outcome again = runHaul("reset-progress --yes --data-dir " + (dir.path() / "none").string());
     EXPECT_EQ(again.status, 0);
     EXPECT_NE(again.out.find("nothing to reset"), std::string::npos) << again.out;
+}
+
+TEST(CommandLine, ResetProgressLeavesAStoreInUseAlone) {
+    haul::TempDir dir("haul-cli");
+    const auto data = dir.path() / "data";
+    haul::fault::GameProcess game({.dataDir = data});
+    game.send("prefs set_int unLockLevels 3\nframes 2\n");
+    ASSERT_EQ(game.ask("prefs.int.unLockLevels"), "3");  // the game stands, its store open
+
+    Outcome r = runHaul("reset-progress --yes --data-dir " + data.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("in use by a running game"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
+    game.wait();
+
+    EXPECT_EQ(runHaul("reset-progress --yes --data-dir " + data.string()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.db"));
 }
