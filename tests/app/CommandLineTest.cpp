@@ -18,11 +18,14 @@ struct Outcome {
     std::string out, err;
 };
 
-/// `haul ARGS` through the shell, from `dir`, with `env` before it; stdout and stderr apart.
+/// `haul ARGS` through the shell, from a folder of its own, with `env` before it; stdout and
+/// stderr apart.
 Outcome runHaul(const std::string& args, const std::string& env = "", const std::string& input = "") {
     haul::TempDir tmp("haul-cli");
     std::ofstream(tmp.path() / "in") << input;
-    std::string cmd = "cd " + tmp.path().string() + " && " + env + " " + HAUL_BINARY + " " + args + " <in 2>err";
+    // The player's own data folder stays out of it.
+    std::string cmd = "cd " + tmp.path().string() + " && XDG_DATA_HOME=" + (tmp.path() / "xdg").string() + " " + env +
+                      " " + HAUL_BINARY + " " + args + " <in 2>err";
     haul::ShellResult shell = haul::runShell(cmd);
     Outcome r{shell.status, std::move(shell.out), {}};
     std::ifstream e(tmp.path() / "err");
