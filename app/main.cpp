@@ -138,7 +138,8 @@ Subcommand setupSim(CLI::App& app) {
         ->type_name("SCRIPT")
         ->required()
         ->check(kScriptFile);
-    cmd->footer(environment({kAssetsVariable}) +
+    cmd->footer(environment({kAssetsVariable,
+                             "  TMPDIR           where a run without --data-dir keeps its temporary store\n"}) +
                 "\nExit status: 0 the script ran through, 1 an expect failed, 2 a script error.\n");
     return {cmd, [o] {
                 if (!o->dataDir.empty()) o->runner.dataDir = o->dataDir;

@@ -4,7 +4,7 @@
 #   <prefix>/share/applications/ID.desktop             the menu entry (ID: HAUL_APP_ID)
 #   <prefix>/share/metainfo/ID.metainfo.xml            AppStream metadata
 #   <prefix>/share/icons/hicolor/NxN/apps/haul.png     the icon, drawn from the game's sprites
-#   <prefix>/share/man/man6/haul.6                     the manual
+#   <prefix>/share/man/man6/haul.6.gz                  the manual
 #   <prefix>/share/doc/haul/                           README
 # `cpack -G DEB` in the build folder makes the .deb, its Depends computed by dpkg-shlibdeps.
 # The test install/run (install/run.sh) installs into a temporary DESTDIR and plays the tour
@@ -37,13 +37,19 @@ add_custom_command(OUTPUT ${HAUL_ICONS}
   COMMENT "Drawing the icons")
 add_custom_target(haul_icons ALL DEPENDS ${HAUL_ICONS})
 
+# The manual, compressed as Debian keeps manuals (-n: the same bytes on every build).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/haul.6.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/dist/haul.6
+  DEPENDS ${CMAKE_BINARY_DIR}/dist/haul.6 COMMENT "Compressing the manual")
+add_custom_target(haul_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/haul.6.gz)
+
 install(TARGETS haul RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${HAUL_INSTALL_ASSETDIR}
   PATTERN "README.md" EXCLUDE)
 install(FILES ${HAUL_DIST}/haul.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${HAUL_APP_ID}.desktop)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${HAUL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${CMAKE_BINARY_DIR}/dist/haul.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/dist/haul.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The .deb.

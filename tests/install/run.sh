@@ -20,7 +20,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$work/root$prefix"
 
 # --- the files, each under its validator
-for f in bin/haul share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/haul.6 \
+for f in bin/haul share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/haul.6.gz \
          share/haul/scenes/Splash.json share/haul/demo/tour.sim share/doc/haul/README.md; do
   [ -e "$root/$f" ] || fail "$f is not installed"
 done
@@ -33,10 +33,12 @@ for size in 16 22 24 32 48 64 128 256 512; do
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
   file -b "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$icon: $(file -b "$icon")"
 done
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/haul.6" 2>&1 >/dev/null || true)
+man="$root/share/man/man6/haul.6.gz"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null || true)
 [ -z "$warnings" ] || fail "haul.6: $warnings"
+zcat "$man" >"$work/haul.6"
 for section in SYNOPSIS OPTIONS ENVIRONMENT FILES "EXIT STATUS"; do
-  grep -q "^\.SH $section" "$root/share/man/man6/haul.6" || fail "haul.6 has no $section section"
+  grep -q "^\.SH $section" "$work/haul.6" || fail "haul.6 has no $section section"
 done
 if readelf -d "$root/bin/haul" | grep -Eq 'R(UN)?PATH'; then fail "the installed binary has an RPATH"; fi
 
