@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/render/Canvas.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -45,15 +46,8 @@ protected:
         std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
                           " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
                           " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
-        PlayRun r;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-            int st = pclose(p);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        return r;
+        haul::ShellResult shell = haul::runShell(cmd);
+        return {shell.status, std::move(shell.out)};
     }
 
     std::filesystem::path dir_;

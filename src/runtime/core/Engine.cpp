@@ -236,11 +236,13 @@ Engine& Engine::get() {
 void Engine::log(std::string_view line) {
     record("log", std::string(line));
     if (config_.echoLog) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->log(line);
 }
 
 void Engine::logError(std::string_view line) {
     record("errors", std::string(line));
     if (config_.echoLog) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->logError(line);
 }
 
 // ---------------------------------------------------------------- objects

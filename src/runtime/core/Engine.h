@@ -71,6 +71,8 @@ struct EngineConfig {
     std::filesystem::path prefsFile;
     /// Also write log lines to stderr, from the first one (opening the store logs its problems).
     bool echoLog = false;
+    /// Also hand every log and error-log line to this sink, from the first one (a log file).
+    LogSink* alsoLogTo = nullptr;
 };
 
 class Engine : public LogSink {

@@ -66,8 +66,9 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    host_ = std::make_unique<Host>(
-        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true}, &recorder_);
+    host_ = std::make_unique<Host>(EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db",
+                                                /*echoLog=*/options_.log == nullptr, options_.log},
+                                   &recorder_);
     engine_ = &host_->engine();
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});

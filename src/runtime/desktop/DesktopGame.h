@@ -40,6 +40,7 @@ class SceneRenderer;
 class UiPainter;
 class OptionsScreen;
 struct DesktopConfig;
+class LogSink;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -51,6 +52,8 @@ struct DesktopOptions {
     std::filesystem::path script;
     /// Where the desktop settings file lives (XDG_CONFIG_HOME); empty for the user's.
     std::filesystem::path configHome;
+    /// Gets every log line (the game's log file); without one the lines go to stderr.
+    LogSink* log = nullptr;
 };
 
 class DesktopGame {

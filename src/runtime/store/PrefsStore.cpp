@@ -745,9 +745,9 @@ void PrefsStore::adopt(Rows rows) {
     }
 }
 
-std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
-    const std::string from = file_.string();
-    const std::string base = from + ".corrupt-" + localTimeStamp();
+PrefsStore::Moved PrefsStore::moveFilesAside(const std::filesystem::path& file, std::string_view tag) {
+    const std::string from = file.string();
+    const std::string base = from + "." + std::string(tag) + "-" + localTimeStamp();
     auto taken = [](const std::string& name) {
         if (pathTaken(name))
             return true;
@@ -756,7 +756,7 @@ std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
                 return true;
         return false;
     };
-    to = base;
+    std::string to = base;
     for (int n = 2; taken(to); ++n)
         to = base + "-" + std::to_string(n);
 
@@ -771,7 +771,31 @@ std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
             std::filesystem::rename(from + suffix, to + suffix, ec);
     }
     if (ec)
-        return "the file cannot be read (" + why + ") and moving it to " + to + " failed: " + ec.message();
+        return {to, "moving it to " + to + " failed: " + ec.message()};
+    return {to, {}};
+}
+
+bool PrefsStore::inUse(const std::filesystem::path& file) {
+    if (!pathTaken(file.string()))
+        return false;
+    // In WAL mode every open connection holds a shared lock for as long as it is open; the
+    // exclusive locking mode cannot be taken while one does.
+    sqlite3* db = nullptr;
+    bool busy = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 200);
+        int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    }
+    sqlite3_close(db);
+    return busy;
+}
+
+std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
+    Moved moved = moveFilesAside(file_, "corrupt");
+    to = moved.to.string();
+    if (!moved.error.empty())
+        return "the file cannot be read (" + why + ") and " + moved.error;
     return {};
 }
 

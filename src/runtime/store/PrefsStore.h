@@ -124,6 +124,18 @@ public:
 
     static std::string_view kindName(Kind kind);
 
+    /// Renames `file` and its -wal, -shm and -journal files to "<file>.<tag>-YYYYMMDD-HHMMSS"
+    /// (local time; "-2", "-3"... added when that name is taken), the main file first. The new
+    /// name of the main file, or an error naming what failed.
+    struct Moved {
+        std::filesystem::path to;
+        std::string error;
+    };
+    static Moved moveFilesAside(const std::filesystem::path& file, std::string_view tag);
+    /// Whether another connection (a running game) has the store at `file` open: a store in
+    /// use must not be moved, its writer would go on writing to the moved file.
+    static bool inUse(const std::filesystem::path& file);
+
 private:
     // Alternative index = Kind.
     using Value = std::variant<int, float, std::string>;
