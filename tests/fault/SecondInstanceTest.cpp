@@ -36,8 +36,11 @@ TEST(SecondInstance, IsRefusedOnAFolderInUseAndNoWriteOfTheFirstIsLost) {
     };
     for (const Case c : {Case{false, 2}, Case{true, 1}}) {
         SCOPED_TRACE(c.play ? "haul play" : "haul sim");
+        // The second game needs a window to get as far as the data folder; a dummy one does.
+        if (c.play) ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         GameProcess second({.dataDir = data, .script = c.play ? fs::path() : script, .play = c.play});
         const int status = second.wait(std::chrono::seconds(20));
+        ::unsetenv("SDL_VIDEODRIVER");
         EXPECT_EQ(exitCode(status), c.status) << describeStatus(status) << ": " << second.errorOutput();
         EXPECT_NE(second.errorOutput().find("the data folder " + data.string() + " is in use"), std::string::npos)
             << second.errorOutput();
