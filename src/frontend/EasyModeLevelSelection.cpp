@@ -4,6 +4,7 @@
 
 #include "ads/AdInitializer.h"
 #include "frontend/NumberFormat.h"
+#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
 #include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
@@ -41,15 +42,15 @@ void EasyModeLevelSelection::click() {
 }
 
 void EasyModeLevelSelection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= 19) {
+    if (selectedLevel >= 0 && selectedLevel <= levels::kLastSelectableLevel) {
         click();
         keys::set(keys::EasyModeLevel, selectedLevel);
         QTZApplication::LoadLevel("EasyModePlay");
         levelSelect = true;
-    } else if (selectedLevel == 20) {
+    } else if (selectedLevel == levels::kBackChoice) {
         click();
         QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == 21) {
+    } else if (selectedLevel == levels::kClickOnlyChoice) {
         click();
     }
 }

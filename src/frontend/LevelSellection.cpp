@@ -1,6 +1,7 @@
 #include "frontend/LevelSellection.h"
 
 #include "ads/AdInitializer.h"
+#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
 #include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
@@ -21,15 +22,15 @@ void LevelSellection::click() {
 }
 
 void LevelSellection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= 19) {
+    if (selectedLevel >= 0 && selectedLevel <= levels::kLastSelectableLevel) {
         click();
         keys::set(keys::SelectedLevel, selectedLevel);
         QTZApplication::LoadLevel("GamePlay");
         levelSelect = true;
-    } else if (selectedLevel == 20) {
+    } else if (selectedLevel == levels::kBackChoice) {
         click();
         QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == 21) {
+    } else if (selectedLevel == levels::kClickOnlyChoice) {
         click();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/LevelIndices.h"
 #include "frontend/NumberFormat.h"
 #include "platform/Scene.h"
 
@@ -14,7 +15,7 @@ void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
 }
 
 void openOneLevelButton(const std::vector<Ref<Button>>& buttons, int openIndex) {
-    if (openIndex < 0 || openIndex > 19 || std::size_t(openIndex) >= buttons.size()) return;
+    if (openIndex < 0 || openIndex > levels::kLastSelectableLevel || std::size_t(openIndex) >= buttons.size()) return;
     buttons[std::size_t(openIndex)]->interactable = true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/Session.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "sim/HeadlessApp.h"
@@ -706,13 +707,11 @@ int Runner::runLine(const ScriptLine& line) {
         else if (a[1].text == "down") b->pointerDown();
         else b->pointerUp();
     } else if (cmd == "trigger" || cmd == "collide") {
-        // The player's vehicle: the object of the first live CarCollisionDetection, else the
-        // first live object tagged "Player".
-        GameObject* vehicle = nullptr;
-        if (const TypeInfo* ccd = Registry::instance().find("CarCollisionDetection"))
-            if (Component* c = firstLive(e, *ccd)) vehicle = &c->gameObject();
+        // The player's vehicle: the object of the "player" role, else the first live object
+        // tagged "Player".
+        GameObject* vehicle = Role::first(kPlayerRole);
         if (!vehicle) vehicle = e.findWithTag("Player");
-        if (!vehicle) throw ScriptError("no player vehicle (no live CarCollisionDetection)");
+        if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
         GameObject* other = nullptr;
         std::string what = a[0].text;
         if (cmd == "trigger") other = firstNamed(e, what);

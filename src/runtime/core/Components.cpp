@@ -215,6 +215,7 @@ HAUL_REGISTER_COMPONENT(Animator)
 
 void MeshRenderer::registerType(TypeBuilder<MeshRenderer>& t) {
     t.field("shape", &MeshRenderer::shape)
+        .field("look", &MeshRenderer::look)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color)
         .field("layer", &MeshRenderer::layer);

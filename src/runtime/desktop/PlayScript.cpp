@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/InputMapper.h"
@@ -126,13 +127,7 @@ void PlayScript::step() {
 }
 
 Vec2 PlayScript::vehiclePosition(bool& found) const {
-    GameObject* vehicle = nullptr;
-    if (const TypeInfo* t = Registry::instance().find("CarCollisionDetection"))
-        for (Component* c : engine_.liveComponents())
-            if (&c->type() == t) {
-                vehicle = &c->gameObject();
-                break;
-            }
+    GameObject* vehicle = Role::first(kPlayerRole);
     if (!vehicle) vehicle = engine_.findWithTag("Player");
     found = vehicle != nullptr;
     if (!vehicle) return {};
