@@ -420,8 +420,10 @@ void drawBarrel(const Stage& s, const WorldView::Item& it) {
 
 void drawPedestrian(const Stage& s, const WorldView::Item& it, Color body, Color hair) {
     // Seen from above: shoulders, arms swinging, the head; larger than the collider.
+    // A figure's one animation is its fall: it lies down while any of its animator's bools is set.
     bool dead = false;
-    if (auto* an = it.object->GetComponent<Animator>()) dead = an->GetBool("Death");
+    if (auto* an = it.object->GetComponent<Animator>())
+        dead = std::any_of(an->bools.begin(), an->bools.end(), [](const auto& b) { return b.second; });
     float sc = std::max(1.0f, std::max(it.w, it.h)) * 2.4f;
     float a = it.angle;
     Vec2 pos = it.position;
@@ -447,6 +449,24 @@ void drawMan(const Stage& s, const WorldView::Item& it) {
 void drawWoman(const Stage& s, const WorldView::Item& it) {
     drawPedestrian(s, it, it.base({0.9f, 0.35f, 0.6f, 1}), {0.95f, 0.8f, 0.3f, 1});
 }
+
+void drawPeople(const Stage& s, const WorldView::Item& it) {
+    // A group waiting: figures standing in a row along the longer side, facing the road.
+    Strip row(it);
+    int n = std::max(2, int(row.len / 1.4f));
+    static const Color shirts[] = {{0.95f, 0.75f, 0.35f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.85f, 0.3f, 0.35f, 1}, {0.4f, 0.75f, 0.4f, 1}};
+    for (int i = 0; i < n; ++i) {
+        float t = -row.len / 2 + row.len * (i + 0.5f) / n;
+        Vec2 c = row.alongY ? Vec2{0, t} : Vec2{t, 0};
+        Color shirt = i == 0 ? it.base(shirts[0]) : shirts[i % 4];
+        s.fill(it, ellipse(c.x + 0.1f, c.y - 0.1f, 0.6f, 0.45f), {0, 0, 0, 0.25f});
+        s.fill(it, roundBox(c.x, c.y, 1.1f, 0.55f, 0.25f), shirt);
+        s.fill(it, circle(c.x, c.y, 0.27f), {0.95f, 0.8f, 0.65f, 1});
+        s.fill(it, ellipse(c.x, c.y - 0.05f, 0.27f, 0.2f), i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
+    }
+}
+
+void drawNothing(const Stage&, const WorldView::Item&) {}
 
 void drawCargo(const Stage& s, const WorldView::Item& it) {
     Color c = it.base({0.7f, 0.5f, 0.28f, 1});
@@ -605,6 +625,9 @@ const LookEntry kLooks[] = {
     {"parked-car", 16, LookEntry::Vehicle, drawCar},  {"car", 17, LookEntry::Vehicle, drawCar},
     {"truck", 17, LookEntry::Vehicle, drawTruck},     {"fireworks", 18, LookEntry::Effect, drawFireworks},
     {"fire", 19, LookEntry::Effect, drawFire},        {"arrow", 20, LookEntry::Own, drawArrow},
+    {"people", 13, LookEntry::Own, drawPeople},
+    // Not drawn: its material's emission says whether the driven vehicle's brake lights are lit.
+    {"brakelights", 0, LookEntry::Own, drawNothing},
 };
 const LookEntry kGroundLook = kLooks[0];
 
@@ -626,15 +649,14 @@ std::vector<WorldView::Item> WorldView::collect(Engine& engine, bool& brakeLight
         if (!o.activeSelf()) return;
         auto* mr = o.GetComponent<MeshRenderer>();
         const LookEntry* look = mr ? findLook(mr->look) : nullptr;
-        if (mr && mr->look == "brakelights") {
-            // Not drawn: its material's emission says whether the brake lights are lit.
+        if (look && look->draw == drawNothing) {
             auto& colors = mr->material().colors;
             auto e = colors.find("_EmissionColor");
             brakeLightsOn = brakeLightsOn || (e != colors.end() && (e->second.r + e->second.g + e->second.b) > 1.5f);
         }
         if (!look) look = &kPlainLook;  // a look this renderer does not know: the plain shape
         bool hidden = insideEffect || (insideVehicle && (look->family == LookEntry::Plain));
-        if (!hidden && mr && mr->enabled() && mr->look != "brakelights") {
+        if (!hidden && mr && mr->enabled() && look->draw != drawNothing) {
             Vec2 scale = worldScale(o);
             Vec3 pos = o.transform().position();
             float w = std::max(mr->size.x * scale.x, 0.05f), h = std::max(mr->size.y * scale.y, 0.05f);
