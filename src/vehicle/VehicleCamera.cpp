@@ -23,15 +23,19 @@ constexpr float kAspect = 1.6f;
 /// top bar above it, the controls in the bottom corners below it.
 constexpr float kFreeHalfWidth = 0.42f * kAspect, kFreeTop = 0.30f, kFreeBottom = 0.26f;
 /// How fast the zoom and the direction of the look follow, per second.
-constexpr float kZoomRate = 1.5f, kTurnRate = 3;
+constexpr float kZoomRate = 2.5f, kTurnRate = 3;
 /// Below this speed the look goes the way the vehicle faces.
 constexpr float kMovingSpeed = 1.5f;
 
-/// The centre's range along one axis that keeps both points within [c - below, c + above];
-/// when both cannot fit, the range that keeps the first.
-void keepBoth(float& centre, float a, float b, float below, float above) {
+/// Along one axis: moves the centre as little as it can so that both the vehicle `a` and the
+/// point `b` are within [c - below, c + above]; when both cannot fit, `b` sits at the edge
+/// of that band and the vehicle stays within `screen` of the centre.
+void keepBoth(float& centre, float a, float b, float below, float above, float screen) {
     float lo = std::max(a, b) - above, hi = std::min(a, b) + below;
-    if (lo > hi) lo = a - above, hi = a + below;
+    if (lo > hi) {
+        float edge = b > a ? b - above : b + below;
+        lo = hi = std::clamp(edge, a - screen, a + screen);
+    }
     centre = std::clamp(centre, lo, hi);
 }
 
@@ -87,8 +91,8 @@ void VehicleCamera::LateUpdate() {
             Vec2 q = flat(next->transform().position());
             float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
             height = std::clamp(std::max(height, need * 1.1f), viewHeight, std::max(viewHeight, maxViewHeight));
-            keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height);
-            keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height);
+            keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height, 0.45f * kAspect * height);
+            keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.42f * height);
         }
     }
 

@@ -68,7 +68,7 @@ TEST_F(World, EachLookHasADrawingOfItsOwnAndAnUnknownOneIsThePlainShape) {
     const char* looks[] = {"ground", "road", "marking", "zone", "wall", "building", "tree", "finish", "pump",
                            "barrier", "bonus", "cylinders", "parking", "heart", "stars", "clapping", "coin", "cone",
                            "bin", "crate", "roadblock", "prop", "barrel", "man", "woman", "cargo", "drums",
-                           "trailer", "parked-car", "car", "truck", "fireworks", "fire", "arrow", "people"};
+                           "trailer", "parked-car", "car", "truck", "fireworks", "fire", "arrow", "people", "junction"};
     for (const char* look : looks) {
         EXPECT_TRUE(WorldView::knowsLook(look)) << look;
         engine_->findByPath("Thing")->GetComponent<MeshRenderer>()->look = look;

@@ -168,6 +168,10 @@ class Level:
             mid = (start[0] + d[0] * length / 2, start[1] + d[1] * length / 2)
             self.add(f"Road{i}", mid, heading(d), [renderer("box", (r.width, length + r.width), ROAD, L_ROAD, "road")])
             self.add(f"Marking{i}", mid, heading(d), [renderer("box", (0.3, max(1, length - r.width)), MARKING, L_MARK, "marking")])
+        for i, (start, d, length, st) in enumerate(r.segments[1:]):
+            # The junction: where the camera keeps the turn ahead in view.
+            self.add(f"Junction{i}", start, heading(d), [renderer("box", (r.width, r.width), ROAD, L_ROAD, "junction"),
+                                                         role("waypoint", st)])
         self._walls()
         self._scenery()
         for c in r.corners():
@@ -386,8 +390,7 @@ class Level:
     def arrow(self, s, offset=0.0, active=True, turn=0):
         name = f"Arrow{len(self.arrows)}"
         p, a = self.at(s, offset)
-        self.add(name, p, a + turn, [renderer("arrow", (3, 4), ARROW, L_ZONE, "arrow"), role("waypoint", s)], active=active,
-                 unique=True)
+        self.add(name, p, a + turn, [renderer("arrow", (3, 4), ARROW, L_ZONE, "arrow")], active=active, unique=True)
         self.arrows.append(name)
         return name
 

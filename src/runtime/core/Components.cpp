@@ -168,6 +168,7 @@ void Button::pointerUp() {
 }
 void Button::registerType(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable)
+        .field("disabledBadge", &Button::disabledBadge)
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)

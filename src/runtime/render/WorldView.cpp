@@ -197,6 +197,19 @@ void drawRoad(const Stage& s, const WorldView::Item& it) {
     }
 }
 
+void drawJunction(const Stage& s, const WorldView::Item& it) {
+    // Where two roads meet: plain asphalt over their ends, with a box of yellow hatching.
+    Color c = it.base({0.24f, 0.25f, 0.27f, 1});
+    s.fill(it, box(0, 0, it.w, it.h), c);
+    float half = std::min(it.w, it.h) * 0.3f, lw = std::max(0.12f, half * 0.06f);
+    Color yellow{0.95f, 0.8f, 0.15f, 0.55f};
+    s.fillMany(it, {box(0, half, half * 2, lw * 2), box(0, -half, half * 2, lw * 2), box(half, 0, lw * 2, half * 2),
+                    box(-half, 0, lw * 2, half * 2)},
+               yellow);
+    s.fill(it.position, it.angle + 45, box(0, 0, lw * 2, half * 2.8f), yellow);
+    s.fill(it.position, it.angle - 45, box(0, 0, lw * 2, half * 2.8f), yellow);
+}
+
 void drawMarking(const Stage& s, const WorldView::Item& it) {
     Color c = it.base({0.95f, 0.95f, 0.92f, 0.9f});
     Strip m(it);
@@ -393,7 +406,7 @@ void drawProp(const Stage& s, const WorldView::Item& it) {
 
 void drawBarrel(const Stage& s, const WorldView::Item& it) {
     // Drawn a little larger than its collider, with a hazard ring, to be seen at speed.
-    float r = std::max(0.8f, std::min(it.w, it.h) / 2);
+    float r = std::max(1.0f, std::min(it.w, it.h) / 2);
     bool exploded = firstChildActive(*it.object);
     Vec2 pos = it.position;
     s.fill(pos, 0, circle(r * 0.25f, -r * 0.25f, r), {0, 0, 0, 0.3f});
@@ -424,7 +437,7 @@ void drawPedestrian(const Stage& s, const WorldView::Item& it, Color body, Color
     bool dead = false;
     if (auto* an = it.object->GetComponent<Animator>())
         dead = std::any_of(an->bools.begin(), an->bools.end(), [](const auto& b) { return b.second; });
-    float sc = std::max(1.0f, std::max(it.w, it.h)) * 2.4f;
+    float sc = std::max(1.0f, std::max(it.w, it.h)) * 3.0f;
     float a = it.angle;
     Vec2 pos = it.position;
     if (dead) {
@@ -432,6 +445,9 @@ void drawPedestrian(const Stage& s, const WorldView::Item& it, Color body, Color
         a += 90;
         body = darker(body, 0.7f);
     }
+    if (!dead)  // a danger: a ring round the figure, breathing
+        s.fillMany(pos, 0, {circle(0, 0, 0.62f * sc), Painter::reversed(circle(0, 0, 0.52f * sc))},
+                   {1, 0.25f, 0.2f, 0.45f + 0.35f * pulse(s.time, 6)});
     s.fill(pos, a, ellipse(0.08f * sc, -0.08f * sc, 0.45f * sc, 0.3f * sc), {0, 0, 0, 0.25f});
     float walk = dead ? 0 : float(std::sin(s.time * 8 + pos.x)) * 0.12f * sc;
     Color dark{0.15f, 0.15f, 0.2f, 1};
@@ -625,7 +641,7 @@ const LookEntry kLooks[] = {
     {"parked-car", 16, LookEntry::Vehicle, drawCar},  {"car", 17, LookEntry::Vehicle, drawCar},
     {"truck", 17, LookEntry::Vehicle, drawTruck},     {"fireworks", 18, LookEntry::Effect, drawFireworks},
     {"fire", 19, LookEntry::Effect, drawFire},        {"arrow", 20, LookEntry::Own, drawArrow},
-    {"people", 13, LookEntry::Own, drawPeople},
+    {"people", 13, LookEntry::Own, drawPeople},       {"junction", 1, LookEntry::Plain, drawJunction},
     // Not drawn: its material's emission says whether the driven vehicle's brake lights are lit.
     {"brakelights", 0, LookEntry::Own, drawNothing},
 };
