@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/View.h"
 
 namespace haul {
 
@@ -65,6 +66,8 @@ void ScreenShotScript::FixedUpdate() {
 }
 
 void ScreenShotScript::Update() {
+    // The free camera is the view while it flies.
+    if (auto* view = gameObject().GetComponent<Camera>()) view->setEnabled(AllowMovement);
     if (AllowMovement) MoveCamera();
     if (Input::GetKeyUp("f")) onCaptureKey();
     if (Input::GetKeyUp("p")) {

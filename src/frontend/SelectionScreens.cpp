@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/LevelIndices.h"
 #include "common/QTZApplication.h"
 #include "frontend/NumberFormat.h"
 #include "platform/Scene.h"
@@ -9,16 +10,16 @@
 namespace haul {
 
 bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click) {
-    if (choice >= 0 && choice <= kLastLevelIndex) {
+    if (choice >= 0 && choice <= levels::kLastSelectableLevel) {
         click();
         keys::set(levelKey, choice);
         QTZApplication::LoadLevel(playScene);
         return true;
     }
-    if (choice == kBackChoice) {
+    if (choice == levels::kBackChoice) {
         click();
         QTZApplication::LoadLevel("ModeSelection");
-    } else if (choice == kClickChoice) {
+    } else if (choice == levels::kClickOnlyChoice) {
         click();
     }
     return false;
@@ -31,7 +32,7 @@ void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
 }
 
 void openOneLevelButton(const std::vector<Ref<Button>>& buttons, int openIndex) {
-    if (openIndex < 0 || openIndex > kLastLevelIndex || std::size_t(openIndex) >= buttons.size()) return;
+    if (openIndex < 0 || openIndex > levels::kLastSelectableLevel || std::size_t(openIndex) >= buttons.size()) return;
     buttons[std::size_t(openIndex)]->interactable = true;
 }
 

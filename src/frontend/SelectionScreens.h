@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
 
 #include "platform/Object.h"
@@ -13,15 +14,10 @@
 
 namespace haul {
 
-/// The level indices a selection screen shows, and its two further choices.
-inline constexpr int kLastLevelIndex = 19;
-inline constexpr int kBackChoice = 20;   // back to the mode selection
-inline constexpr int kClickChoice = 21;  // the click sound alone
-
 /// A choice of a level selection screen, each with the click sound: a level index 0 to 19
-/// stores it under levelKey and opens playScene through the loading scene; kBackChoice opens
-/// "ModeSelection" the same way; kClickChoice only clicks; other values do nothing. True when
-/// a level was chosen.
+/// stores it under levelKey and opens playScene through the loading scene; levels::kBackChoice
+/// opens "ModeSelection" the same way; levels::kClickOnlyChoice only clicks; other values do
+/// nothing. True when a level was chosen.
 bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click);
 
 /// Makes the buttons of level indices 0 up to and including openIndex interactable, stopping

@@ -133,10 +133,12 @@ struct Material {
     }
 };
 
-/// Draws the object in the world: a shape ("box", "circle", ...) of a size and colour.
+/// Draws the object in the world: a shape ("box", "circle", ...) of a size and colour, or,
+/// with a look ("road", "truck", "cone", ...: the renderer's table), that look's drawing.
 class MeshRenderer : public Component {
 public:
     std::string shape = "box";
+    std::string look;
     Vec2 size{1, 1};
     Color color{0.5f, 0.5f, 0.5f, 1};
     int layer = 0;

@@ -75,6 +75,8 @@ public:
 class Button : public Component {
 public:
     bool interactable = true;
+    /// Drawn at the button's right end while it is not interactable (a lock on a locked level).
+    Sprite disabledBadge;
     Binding onClick;
     Binding onPointerDown;
     Binding onPointerUp;

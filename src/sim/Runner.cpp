@@ -19,6 +19,7 @@
 #include "platform/Session.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Host.h"
@@ -631,13 +632,11 @@ void Runner::set(const std::vector<Token>& a) {
 void Runner::contact(bool trigger, const std::string& what) {
     Engine& e = *engine_;
     const char* hook = trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-    // The player's vehicle: the object of the first live CarCollisionDetection, else the
-    // first live object tagged "Player".
-    GameObject* vehicle = nullptr;
-    if (const TypeInfo* ccd = Registry::instance().find("CarCollisionDetection"))
-        if (Component* c = firstLive(e, *ccd)) vehicle = &c->gameObject();
+    // The player's vehicle: the object of the "player" role, else the first live object
+    // tagged "Player".
+    GameObject* vehicle = Role::first(kPlayerRole);
     if (!vehicle) vehicle = e.findWithTag("Player");
-    if (!vehicle) throw ScriptError("no player vehicle (no live CarCollisionDetection)");
+    if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
     const bool byName = trigger || what.rfind("name=", 0) == 0;
     const std::string name = !trigger && byName ? what.substr(5) : what;
     GameObject* other = byName ? firstNamed(e, name) : e.findWithTag(what);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/View.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
 
@@ -32,6 +33,7 @@ bool MissionZone::inside(VehicleController& v) const {
 void MissionZone::reach(VehicleController& v) {
     waiting_ = nullptr;
     reached = true;
+    if (auto* goal = gameObject().GetComponent<Role>()) goal->setEnabled(false);  // the guide moves on
     if (detachTrailer)
         if (Trailer* t = Trailer::towedByVehicle(v.gameObject())) t->detach();
     for (auto& r : show)

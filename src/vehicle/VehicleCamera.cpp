@@ -1,8 +1,11 @@
 #include "vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/Physics.h"
 #include "platform/Time.h"
+#include "platform/View.h"
 #include "vehicle/VehicleController.h"
 
 namespace haul {
@@ -11,6 +14,31 @@ namespace {
 
 /// Shortest signed turn from a to b, in degrees.
 float turn(float a, float b) { return std::remainder(b - a, 360.0f); }
+
+Vec2 flat(Vec3 v) { return {v.x, v.y}; }
+
+/// The screen is at least this wide for its height (800 x 480 is 1.67, 1280 x 720 is 1.78).
+constexpr float kAspect = 1.6f;
+/// The part of the screen the HUD leaves free, around its centre, in screen heights: the
+/// top bar above it, the controls in the bottom corners below it.
+constexpr float kFreeHalfWidth = 0.42f * kAspect, kFreeTop = 0.30f, kFreeBottom = 0.26f;
+/// How fast the zoom and the direction of the look follow, per second.
+constexpr float kZoomRate = 2.5f, kTurnRate = 3;
+/// Below this speed the look goes the way the vehicle faces.
+constexpr float kMovingSpeed = 1.5f;
+
+/// Along one axis: moves the centre as little as it can so that both the vehicle `a` and the
+/// point `b` are within [c - below, c + above]; when both cannot fit, `b` sits at the edge
+/// of that band and the vehicle stays within `screen` of the centre.
+void keepBoth(float& centre, float a, float b, float below, float above, float screen) {
+    float lo = std::max(a, b) - above, hi = std::min(a, b) + below;
+    if (lo > hi) {
+        float edge = b > a ? b - above : b + below;
+        lo = hi = std::clamp(edge, a - screen, a + screen);
+    }
+    centre = std::clamp(centre, lo, hi);
+}
+
 }  // namespace
 
 void VehicleCamera::LateUpdate() {
@@ -19,21 +47,66 @@ void VehicleCamera::LateUpdate() {
         auto* v = FindObjectOfType<VehicleController>();
         t = v ? &v->gameObject() : nullptr;
     }
-    if (!t) return;
+    auto* view = gameObject().GetComponent<Camera>();
+    if (!t) {
+        if (view) view->viewHeight = shownHeight > 0 ? shownHeight : viewHeight;  // nothing to follow: at rest
+        return;
+    }
 
     Transform& goal = t->transform();
-    float angle = followRotation ? goal.angleZ() : 0.0f;
-    Vec3 gp = goal.position();
-    Vec2 look = Vec2{gp.x, gp.y} + rotate(offset, angle);
+    const Vec2 pos = flat(goal.position());
+    const Vec2 facing = rotate({0, 1}, goal.angleZ());
+    auto* rb = t->GetComponent<Rigidbody>();
+    auto* vc = t->GetComponent<VehicleController>();
+    Vec2 velocity = rb ? rb->velocity : facing * (vc ? vc->speed : 0.0f);
+    float speed = velocity.length();
+    Vec2 travel = speed > kMovingSpeed ? velocity * (1 / speed) : (vc && vc->speed < -0.5f ? facing * -1.0f : facing);
 
-    Transform& self = transform();
     bool snap = following_.get() != t || followSpeed <= 0;
     following_ = t;
-    float k = snap ? 1.0f : 1.0f - std::exp(-followSpeed * Time::deltaTime());
+    const float dt = Time::deltaTime();
+    auto approach = [&](float rate) { return snap ? 1.0f : 1.0f - std::exp(-rate * dt); };
+
+    Vec2 dir = direction_ + (travel - direction_) * approach(kTurnRate);
+    direction_ = dir.length() > 1e-3f ? dir * (1 / dir.length()) : travel;
+
+    float angle = followRotation ? goal.angleZ() : 0.0f;
+    Vec2 ahead = followRotation ? facing : direction_;
+    float reach = std::min(offset.y + lookAheadTime * speed, std::max(offset.y, maxLookAhead));
+    Vec2 right{ahead.y, -ahead.x};
+    Vec2 look = pos + ahead * reach + right * offset.x;
+    float height = std::clamp(viewHeight + zoomPerSpeed * speed, viewHeight, std::max(viewHeight, maxViewHeight));
+
+    if (!followRotation) {
+        // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle.
+        GameObject* next = nullptr;
+        float best = keepInViewRange;
+        for (std::string_view role : {kWaypointRole, kTargetRole})
+            for (GameObject* o : Role::all(role)) {
+                Vec2 d = flat(o->transform().position()) - pos;
+                float dist = d.length();
+                if (dist < best && dot(d, direction_) > 0) best = dist, next = o;
+            }
+        if (next) {
+            Vec2 q = flat(next->transform().position());
+            float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
+            height = std::clamp(std::max(height, need * 1.1f), viewHeight, std::max(viewHeight, maxViewHeight));
+            keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height, 0.45f * kAspect * height);
+            keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.42f * height);
+        }
+    }
+
+    Transform& self = transform();
+    float k = approach(followSpeed);
     Vec3 p = self.position();
     self.setPosition({p.x + (look.x - p.x) * k, p.y + (look.y - p.y) * k, p.z});
     float a = self.angleZ();
     self.setAngleZ(a + turn(a, angle) * k);
+    shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(kZoomRate);
+    if (view) {
+        view->viewHeight = shownHeight;
+        view->followRotation = followRotation;
+    }
 }
 
 void VehicleCamera::registerType(TypeBuilder<VehicleCamera>& t) {
@@ -41,7 +114,13 @@ void VehicleCamera::registerType(TypeBuilder<VehicleCamera>& t) {
         .field("offset", &VehicleCamera::offset)
         .field("followSpeed", &VehicleCamera::followSpeed)
         .field("followRotation", &VehicleCamera::followRotation)
-        .field("viewHeight", &VehicleCamera::viewHeight);
+        .field("viewHeight", &VehicleCamera::viewHeight)
+        .field("lookAheadTime", &VehicleCamera::lookAheadTime)
+        .field("maxLookAhead", &VehicleCamera::maxLookAhead)
+        .field("zoomPerSpeed", &VehicleCamera::zoomPerSpeed)
+        .field("maxViewHeight", &VehicleCamera::maxViewHeight)
+        .field("keepInViewRange", &VehicleCamera::keepInViewRange)
+        .field("shownHeight", &VehicleCamera::shownHeight);
 }
 HAUL_REGISTER_COMPONENT(VehicleCamera)
 

@@ -1,5 +1,8 @@
 #pragma once
-// The driving camera: its object follows the vehicle being driven, top down.
+// The driving camera: its object follows the vehicle being driven, top down, looking ahead in
+// the direction of travel (farther, and zoomed out, the faster it goes), and keeps the next
+// turn or goal ahead in the part of the screen the HUD leaves free. What it shows is written
+// to the Camera component on the same object.
 #include "platform/Object.h"
 #include "platform/Registry.h"
 
@@ -9,15 +12,25 @@ class VehicleCamera : public Component {
 public:
     /// The object followed; when none or not in play, the first vehicle in play.
     Ref<GameObject> target;
-    /// Where the camera looks from, relative to the target, in units (in the target's frame
-    /// when followRotation, else in the world's): a positive y looks ahead.
+    /// Where the camera looks from at rest, relative to the target, in units: y ahead in the
+    /// direction of travel (the target's frame when followRotation), x to its right.
     Vec2 offset{0, 6};
     /// How fast the camera closes the distance, per second; 0 follows rigidly.
     float followSpeed = 6;
     /// Turns with the target (heading up) instead of keeping north up.
     bool followRotation = false;
-    /// The height of the world shown, in units, for the renderer.
+    /// The height of the world shown at rest, in units.
     float viewHeight = 60;
+    /// Looks farther ahead by this many seconds of travel, up to maxLookAhead units in all.
+    float lookAheadTime = 0.8f;
+    float maxLookAhead = 16;
+    /// Shows more of the world with speed: units of height per unit/s, up to maxViewHeight.
+    float zoomPerSpeed = 0.8f;
+    float maxViewHeight = 76;
+    /// Keeps the nearest turn or goal ahead within this many units in the free part of the screen.
+    float keepInViewRange = 60;
+    /// The height shown now (after zoom), as given to the Camera.
+    float shownHeight = 0;
 
     /// Each frame, after every Update: moves to the target.
     void LateUpdate() override;
@@ -25,6 +38,7 @@ public:
 
 private:
     Ref<GameObject> following_;  // the object followed last frame; a new one is snapped to
+    Vec2 direction_{0, 1};       // the smoothed direction of travel
 };
 
 }  // namespace haul

@@ -1,5 +1,5 @@
-// The world from above: the looks chosen by name and tag, the camera's choice of what to
-// follow, and the effects that show only while their children are active.
+// The world from above: the looks of the renderer's table, the camera's choice of what to
+// follow, the guide to the target, and the effects that show only while their children are active.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/Physics.h"
+#include "platform/View.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
 
@@ -50,34 +51,67 @@ int differing(const Canvas& a, const Canvas& b) {
 }
 
 const char* kBox = R"("components": [ { "type": "MeshRenderer", "size": [2, 2] }, { "type": "BoxCollider" } ])";
+const char* kPlayer = R"("components": [ { "type": "MeshRenderer", "look": "truck", "size": [2, 2] }, { "type": "BoxCollider" },
+                                          { "type": "Role", "role": "player" } ])";
 
 }  // namespace
 
-TEST_F(World, KindsComeFromNamesAndTags) {
-    struct Case {
-        const char* name;
-        const char* tag;
-        WorldView::Kind kind;
-    };
-    const Case cases[] = {
-        {"Truck", "Player", WorldView::Kind::Vehicle},      {"Coin", "Untagged", WorldView::Kind::Coin},
-        {"coin", "Untagged", WorldView::Kind::Generic},     {"Cone", "Props", WorldView::Kind::Prop},
-        {"Male", "Untagged", WorldView::Kind::Pedestrian},  {"Female", "Untagged", WorldView::Kind::Pedestrian},
-        {"OilBarrel", "OilBarrel", WorldView::Kind::OilBarrel}, {"PetrolPump", "LevelComplete", WorldView::Kind::Finish},
-        {"CrossBarrier", "Untagged", WorldView::Kind::Checkpoint}, {"ParkPoint", "Untagged", WorldView::Kind::Checkpoint},
-        {"FireWork", "Untagged", WorldView::Kind::Firework}, {"fire", "Untagged", WorldView::Kind::Fire},
-        {"CarTrailer", "Trailer", WorldView::Kind::Trailer}, {"Road3", "Untagged", WorldView::Kind::Road},
-        {"Wall", "Boundary", WorldView::Kind::Boundary},     {"Marking0", "Untagged", WorldView::Kind::Marking},
-        {"Arrow2", "Untagged", WorldView::Kind::Arrow},      {"Tree", "Untagged", WorldView::Kind::Tree},
-        {"Building", "Untagged", WorldView::Kind::Building}, {"SecondCar", "Untagged", WorldView::Kind::ParkedCar},
-        {"Rock", "Untagged", WorldView::Kind::Generic},      {"TrailerYard", "Untagged", WorldView::Kind::Zone},
-        {"CarTrailerDeck", "Untagged", WorldView::Kind::Trailer}, {"TrailerDepotGate", "LevelComplete", WorldView::Kind::Finish},
-    };
-    for (const Case& c : cases) {
-        GameObject* o = engine_->createObject(c.name);
-        o->setTag(c.tag);
-        EXPECT_EQ(WorldView::kindOf(*o), c.kind) << c.name << " tagged " << c.tag;
+std::string thing(const char* name, const char* look, const char* at = "[0, 0]", const char* extra = "") {
+    return std::string(R"({ "name": ")") + name + R"(", "position": )" + at + R"(, "components": [ { "type": "MeshRenderer", "look": ")" +
+           look + R"(", "size": [3, 3] }, { "type": "BoxCollider", "size": [3, 3] } )" + extra + " ] }";
+}
+const char* kCameraAtOrigin = R"({ "name": "View", "components": [ { "type": "Camera", "viewHeight": 20 } ] })";
+
+TEST_F(World, EachLookHasADrawingOfItsOwnAndAnUnknownOneIsThePlainShape) {
+    load(std::string(kCameraAtOrigin) + ", " + thing("Thing", ""));
+    Canvas plain = draw();
+    const char* looks[] = {"ground", "road", "marking", "zone", "wall", "building", "tree", "finish", "pump",
+                           "barrier", "bonus", "cylinders", "parking", "heart", "stars", "clapping", "coin", "cone",
+                           "bin", "crate", "roadblock", "prop", "barrel", "man", "woman", "cargo", "drums",
+                           "trailer", "parked-car", "car", "truck", "fireworks", "fire", "arrow", "people", "junction"};
+    for (const char* look : looks) {
+        EXPECT_TRUE(WorldView::knowsLook(look)) << look;
+        engine_->findByPath("Thing")->GetComponent<MeshRenderer>()->look = look;
+        EXPECT_GT(differing(plain, draw()), 20) << look << " is drawn as a plain box";
     }
+    EXPECT_FALSE(WorldView::knowsLook("Truck")) << "looks are exact words";
+    engine_->findByPath("Thing")->GetComponent<MeshRenderer>()->look = "no such look";
+    EXPECT_EQ(differing(plain, draw()), 0);
+}
+
+TEST_F(World, TheHighestPriorityEnabledCameraIsTheView) {
+    load(R"({ "name": "Low", "position": [5, 5], "components": [ { "type": "Camera", "viewHeight": 30 } ] },
+      { "name": "High", "position": [40, 0, 7], "components": [ { "type": "Camera", "priority": 2, "plane": "xz", "viewHeight": 20 } ] },
+      { "name": "Rock", "components": [ { "type": "MeshRenderer", "size": [2, 2] } ] })");
+    draw();
+    EXPECT_EQ(camera().centre, (Vec2{40, 7})) << "over the x-z plane";
+    EXPECT_EQ(camera().viewHeight, 20);
+    engine_->findByPath("High")->transform().setPosition({40, 10, 7});
+    draw();
+    EXPECT_EQ(camera().viewHeight, 40) << "its height widens the view";
+    engine_->findByPath("High")->GetComponent<Camera>()->setEnabled(false);
+    draw();
+    EXPECT_EQ(camera().centre, (Vec2{5, 5}));
+    EXPECT_EQ(camera().viewHeight, 30);
+}
+
+TEST_F(World, TheGuidePointsToTheCurrentTargetUntilItsRoleIsOff) {
+    const char* roles = R"(, { "type": "Role", "role": "target", "rank": 1 } )";
+    load(std::string(kCameraAtOrigin) + ", " + thing("Far", "zone", "[200, 0]", roles) + ", " +
+         thing("Later", "zone", "[0, 300]", R"(, { "type": "Role", "role": "target", "rank": 5 } )"));
+    Canvas guided = draw();
+    engine_->findByPath("Far")->GetComponent<Role>()->setEnabled(false);
+    Canvas next = draw();
+    EXPECT_GT(differing(guided, next), 200) << "the guide turns to the next target";
+    engine_->findByPath("Later")->GetComponent<Role>()->setEnabled(false);
+    Canvas none = draw();
+    EXPECT_GT(differing(next, none), 200);
+    // The arrow sits at the right edge for a target to the east.
+    int right = 0, left = 0;
+    for (int y = 0; y < guided.height(); ++y)
+        for (int x = 0; x < guided.width(); ++x)
+            if (guided.pixel(x, y) != none.pixel(x, y)) (x > guided.width() / 2 ? right : left)++;
+    EXPECT_GT(right, 10 * std::max(left, 1));
 }
 
 TEST_F(World, MenusHaveNoWorld) {
@@ -88,30 +122,31 @@ TEST_F(World, MenusHaveNoWorld) {
 
 TEST_F(World, TheCameraFollowsTheDriveCameraWithItsViewHeight) {
     load(std::string(R"({ "name": "Truck", "tag": "Player", "position": [10, 20], )") + kBox + R"( },
-      { "name": "DriveCamera", "position": [12, 26], "components": [ { "type": "VehicleCamera", "followSpeed": 0, "viewHeight": 50 } ] })");
+      { "name": "DriveCamera", "position": [12, 26], "components": [ { "type": "VehicleCamera", "followSpeed": 0, "viewHeight": 50 },
+                                                                  { "type": "Camera" } ] })");
     draw();
     EXPECT_EQ(camera().viewHeight, 50);
     Vec3 cam = engine_->findByPath("DriveCamera")->transform().position();
     EXPECT_EQ(camera().centre, (Vec2{cam.x, cam.y}));
 }
 
-TEST_F(World, WithoutACameraTheViewFollowsTheVehicleElseFramesEverything) {
-    load(std::string(R"({ "name": "Truck", "tag": "Player", "position": [10, 20], )") + kBox + R"( },
+TEST_F(World, WithoutACameraTheViewFollowsThePlayerElseFramesEverything) {
+    load(std::string(R"({ "name": "Truck", "position": [10, 20], )") + kPlayer + R"( },
       { "name": "Rock", "position": [100, 20], )" + kBox + " }");
     draw();
     EXPECT_EQ(camera().centre, (Vec2{10, 20}));
-    engine_->findByPath("Truck")->setTag("Untagged");
+    engine_->findByPath("Truck")->GetComponent<Role>()->setEnabled(false);
     draw();
     EXPECT_NEAR(camera().centre.x, 55, 0.01);
     EXPECT_GT(camera().viewHeight * 16 / 9, 92) << "both rocks in view";
 }
 
 TEST_F(World, EffectsShowWhileTheirChildrenAreActive) {
-    load(std::string(R"({ "name": "Truck", "tag": "Player", )") + kBox + R"( },
-      { "name": "FireWork", "position": [4, 0], )" + kBox + R"(, "children": [
+    load(std::string(R"({ "name": "Truck", )") + kPlayer + R"( },
+      { "name": "FireWork", "position": [4, 0], "components": [ { "type": "MeshRenderer", "look": "fireworks", "size": [2, 2] } ], "children": [
           { "name": "Burst0", "active": false, "position": [0, 3], "components": [ { "type": "MeshRenderer", "shape": "circle", "size": [5, 5] } ] },
           { "name": "Burst1", "active": false, "position": [0, 6], "components": [ { "type": "MeshRenderer", "shape": "circle", "size": [5, 5] } ] } ] },
-      { "name": "OilBarrel", "tag": "OilBarrel", "position": [-6, 0], )" + kBox + R"(, "children": [
+      { "name": "OilBarrel", "position": [-6, 0], "components": [ { "type": "MeshRenderer", "look": "barrel", "size": [2, 2] } ], "children": [
           { "name": "Explosion", "active": false, "components": [ { "type": "MeshRenderer", "size": [6, 6] } ] } ] })");
     Canvas quiet = draw();
     engine_->findByPath("FireWork/Burst0")->SetActive(true);
@@ -126,8 +161,8 @@ TEST_F(World, EffectsShowWhileTheirChildrenAreActive) {
 }
 
 TEST_F(World, APropAlreadyHitFades) {
-    load(std::string(R"({ "name": "Truck", "tag": "Player", )") + kBox + R"( },
-      { "name": "Cone", "tag": "Props", "position": [4, 0], )" + kBox + " }");
+    load(std::string(R"({ "name": "Truck", )") + kPlayer + R"( },
+      )" + thing("Cone", "cone", "[4, 0]"));
     Canvas standing = draw();
     engine_->findByPath("Cone")->GetComponent<BoxCollider>()->setEnabled(false);
     EXPECT_GT(differing(standing, draw()), 50);

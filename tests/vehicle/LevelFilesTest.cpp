@@ -12,7 +12,9 @@
 #include "game/RoadMapArrows.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "runtime/core/Engine.h"
+#include "runtime/render/WorldView.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
 #include "sim/Recorder.h"
@@ -107,6 +109,24 @@ TEST_P(LevelFile, EveryObjectHasARenderer) {
     ASSERT_NE(root_, nullptr);
     for (GameObject* o : all([](GameObject& o) { return !o.GetComponent<MeshRenderer>(); }))
         ADD_FAILURE() << o->path() << " has no MeshRenderer";
+}
+
+TEST_P(LevelFile, EveryLookIsOneTheRendererDrawsAndTheGoalsAreTargets) {
+    ASSERT_NE(root_, nullptr);
+    for (GameObject* o : all([](GameObject& o) { return o.GetComponent<MeshRenderer>() != nullptr; }))
+        EXPECT_TRUE(WorldView::knowsLook(o->GetComponent<MeshRenderer>()->look)) << o->path() << ": " << o->GetComponent<MeshRenderer>()->look;
+    auto looked = all([](GameObject& o) { auto* mr = o.GetComponent<MeshRenderer>(); return mr && !mr->look.empty(); });
+    EXPECT_GT(looked.size(), 30u) << "the generator names the looks of what it places";
+    for (GameObject* o : all([](GameObject& o) { return o.GetComponent<VehicleController>() != nullptr; })) {
+        auto* role = o->GetComponent<Role>();
+        ASSERT_NE(role, nullptr) << o->path();
+        EXPECT_EQ(role->role, kPlayerRole);
+    }
+    for (GameObject* o : all([](GameObject& o) { return o.tag() == "LevelComplete" || o.GetComponent(*Registry::instance().find("MissionZone")); })) {
+        auto* role = o->GetComponent<Role>();
+        ASSERT_NE(role, nullptr) << o->path() << " is a goal the guide does not know";
+        EXPECT_EQ(role->role, kTargetRole);
+    }
 }
 
 TEST_P(LevelFile, HasOneVehicleAtTheStartAndOneSolidFinish) {

@@ -1,7 +1,7 @@
 """Compact, stable JSON for scene files: short arrays and objects on one line."""
 import json
 
-WIDTH = 118
+WIDTH = 132
 
 
 def _one_line(value):

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the playable levels, assets/scenes/levels/level00.json to level20.json, from the
-compact descriptions in levels.py.
+"""Writes the playable levels and every per-level table from the one description in levels.py:
+the level scenes (assets/scenes/levels/level00.json to level20.json, their scenario each and
+the gameplay scenes' Levels.json), the gameplay controller's level and reward lists
+(GamePlayController.json), the objective texts and music (src/game/LevelData.h) and the level
+counts (src/common/LevelIndices.h).
 
     python3 tools/levelgen/levelgen.py          # write every level
     python3 tools/levelgen/levelgen.py --check  # exit 1 when a committed file differs
@@ -16,6 +19,7 @@ import json
 import math
 import os
 import random
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -24,6 +28,11 @@ from jsonfmt import format_json  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVEL_DIR = os.path.join(ROOT, "assets", "scenes", "levels")
 SIM_DIR = os.path.join(ROOT, "tests", "scenarios", "vehicle", "levels")
+LEVELS_SCENE = os.path.join(ROOT, "assets", "scenes", "gameplay", "Levels.json")
+CONTROLLER = os.path.join(ROOT, "assets", "scenes", "gameplay", "GamePlayController.json")
+LEVEL_DATA = os.path.join(ROOT, "src", "game", "LevelData.h")
+LEVEL_INDICES = os.path.join(ROOT, "src", "common", "LevelIndices.h")
+MUSIC = ("InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3")
 
 WALL = 1.0          # wall thickness
 MARGIN = 40.0       # ground beyond the outermost road edge
@@ -44,8 +53,29 @@ TREE = [0.16, 0.4, 0.18, 1]
 L_ROAD, L_MARK, L_SCENERY, L_ZONE, L_THING, L_EFFECT = 1, 2, 2, 3, 4, 8
 
 
-def renderer(shape, size, color, layer):
-    return {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": list(color), "layer": layer}
+def renderer(shape, size, color, layer, look=None):
+    """A MeshRenderer; its look names the renderer's drawing of the kind of thing it is."""
+    r = {"type": "MeshRenderer"}
+    if look:
+        r["look"] = look
+    if shape != "box":  # the renderer's default
+        r["shape"] = shape
+    r.update({"size": list(size), "color": list(color), "layer": layer})
+    return r
+
+
+def role(name, rank=None):
+    """A Role: "target" (a goal the guide points at, lowest rank first), "waypoint" (a turn)."""
+    r = {"type": "Role", "role": name}
+    if rank is not None:
+        r["rank"] = rnd(rank)
+    return r
+
+
+# The looks of the renderer's table, by the kind of thing.
+PROP_LOOKS = {"Cone": "cone", "Crate": "crate", "RoadBlock": "roadblock", "Bin": "bin"}
+CHECKPOINT_LOOKS = {"CrossBarrier": "barrier", "GoodJob": "bonus", "Clapping": "clapping", "CylenderBarriers": "cylinders",
+                    "ParkingRoad": "parking", "DownHeart": "heart", "TurnStars": "stars", "FireWork": "fireworks"}
 
 
 def collider(size, trigger=False):
@@ -136,8 +166,12 @@ class Level:
         r = self.route
         for i, (start, d, length, st) in enumerate(r.segments):
             mid = (start[0] + d[0] * length / 2, start[1] + d[1] * length / 2)
-            self.add(f"Road{i}", mid, heading(d), [renderer("box", (r.width, length + r.width), ROAD, L_ROAD)])
-            self.add(f"Marking{i}", mid, heading(d), [renderer("box", (0.3, max(1, length - r.width)), MARKING, L_MARK)])
+            self.add(f"Road{i}", mid, heading(d), [renderer("box", (r.width, length + r.width), ROAD, L_ROAD, "road")])
+            self.add(f"Marking{i}", mid, heading(d), [renderer("box", (0.3, max(1, length - r.width)), MARKING, L_MARK, "marking")])
+        for i, (start, d, length, st) in enumerate(r.segments[1:]):
+            # The junction: where the camera keeps the turn ahead in view.
+            self.add(f"Junction{i}", start, heading(d), [renderer("box", (r.width, r.width), ROAD, L_ROAD, "junction"),
+                                                         role("waypoint", st)])
         self._walls()
         self._scenery()
         for c in r.corners():
@@ -172,7 +206,7 @@ class Level:
             self.wall(p, a + 90, r.width + 2 * WALL)
 
     def wall(self, pos, angle, length):
-        self.add("Wall", pos, angle, [collider((WALL, length)), renderer("box", (WALL, length), WALL_COLOR, L_SCENERY)],
+        self.add("Wall", pos, angle, [collider((WALL, length)), renderer("box", (WALL, length), WALL_COLOR, L_SCENERY, "wall")],
                  tag="Boundary")
 
     def _scenery(self):
@@ -186,9 +220,9 @@ class Level:
                     if self._clear_of_road(p, 6):
                         if self.rng.random() < 0.65:
                             w, l = self.rng.choice([(9, 9), (10, 7), (8, 12)])
-                            self.add("Building", p, a, [renderer("box", (w, l), self.rng.choice(BUILDINGS), L_SCENERY)])
+                            self.add("Building", p, a, [renderer("box", (w, l), self.rng.choice(BUILDINGS), L_SCENERY, "building")])
                         else:
-                            self.add("Tree", p, a, [renderer("circle", (4, 4), TREE, L_SCENERY)])
+                            self.add("Tree", p, a, [renderer("circle", (4, 4), TREE, L_SCENERY, "tree")])
                 s += 16
 
     def _clear_of_road(self, p, radius):
@@ -247,25 +281,25 @@ class Level:
         s = s0
         while s <= s1:
             p, a = self.at(s, offset)
-            self.add("Coin", p, a, [collider((1.6, 1.6), True), renderer("circle", (1.2, 1.2), COIN, L_THING)])
+            self.add("Coin", p, a, [collider((1.6, 1.6), True), renderer("circle", (1.2, 1.2), COIN, L_THING, "coin")])
             s += step
 
     def prop(self, s, offset, kind="Crate"):
         size, color = {"Cone": ((1, 1), [1, 0.45, 0.05, 1]), "Crate": ((1.6, 1.6), [0.6, 0.42, 0.22, 1]),
                        "RoadBlock": ((3, 1), [0.9, 0.15, 0.15, 1]), "Bin": ((1.2, 1.2), [0.2, 0.45, 0.25, 1])}[kind]
         p, a = self.at(s, offset)
-        self.add(kind, p, a, [collider(size), renderer("box", size, color, L_THING)], tag="Props")
+        self.add(kind, p, a, [collider(size), renderer("box", size, color, L_THING, PROP_LOOKS[kind])], tag="Props")
 
     def pedestrian(self, s, offset, male=True):
         p, a = self.at(s, offset)
         color = [0.15, 0.3, 0.85, 1] if male else [0.9, 0.35, 0.6, 1]
         self.add("Male" if male else "Female", p, a + 90,
-                 [collider((1, 1), True), renderer("circle", (0.9, 0.9), color, L_THING),
+                 [collider((1, 1), True), renderer("circle", (0.9, 0.9), color, L_THING, "man" if male else "woman"),
                   {"type": "Animator", "bools": {"Death": False}}])
 
     def oil_barrel(self, s, offset):
         p, a = self.at(s, offset)
-        self.add("OilBarrel", p, a, [collider((1.2, 1.2)), renderer("cylinder", (1.2, 1.2), [0.55, 0.1, 0.08, 1], L_THING)],
+        self.add("OilBarrel", p, a, [collider((1.2, 1.2)), renderer("cylinder", (1.2, 1.2), [0.55, 0.1, 0.08, 1], L_THING, "barrel")],
                  tag="OilBarrel",
                  children=[obj("Explosion", [renderer("circle", (6, 6), [1, 0.5, 0.05, 0.85], L_EFFECT)], active=False)])
 
@@ -273,7 +307,7 @@ class Level:
         """A trigger across the whole road at station s."""
         p, a = self.at(s)
         w = (width or self.route.width) - 0.4
-        self.add(name, p, a, [collider((w, depth), True), renderer("box", (w, depth), color, L_ZONE)],
+        self.add(name, p, a, [collider((w, depth), True), renderer("box", (w, depth), color, L_ZONE, CHECKPOINT_LOOKS[name])],
                  children=children)
         self.reserve(s, 6, 6)
 
@@ -305,7 +339,7 @@ class Level:
                                       pos=(w / 2 + 4, 0))])
         elif kind == "fire":
             p, a = self.at(s, offset)
-            self.add("fire", p, a, [collider((3, 3), True), renderer("circle", (2.5, 2.5), [0.45, 0.2, 0.1, 1], L_THING)],
+            self.add("fire", p, a, [collider((3, 3), True), renderer("circle", (2.5, 2.5), [0.45, 0.2, 0.1, 1], L_THING, "fire")],
                      children=[obj("Flame", [renderer("circle", (4, 4), [1, 0.45, 0.05, 0.85], L_EFFECT)], active=False)])
             self.reserve(s, 6, 6)
         else:
@@ -314,7 +348,7 @@ class Level:
     def park_point(self, s, offset, name_suffix="", zone=None, length=8):
         """A "ParkPoint": a bay that shows its marker and moves the route arrows on."""
         p, a = self.at(s, offset)
-        comps = [collider((5, length), True), renderer("box", (5, length), [0.2, 0.6, 1, 0.35], L_ZONE)]
+        comps = [collider((5, length), True), renderer("box", (5, length), [0.2, 0.6, 1, 0.35], L_ZONE, "parking")]
         if zone:
             comps.append(zone)
         self.add("ParkPoint", p, a, comps,
@@ -322,31 +356,33 @@ class Level:
         self.reserve(s, 32, 14)  # the way in to the bay stays clear
 
     def zone(self, name, s, offset, size, **fields):
-        """A MissionZone: what the story does when the vehicle arrives."""
+        """A MissionZone: what the story does when the vehicle arrives; a target of the guide
+        until it is reached."""
         p, a = self.at(s, offset)
         comp = {"type": "MissionZone"}
         comp.update(fields)
-        self.add(name, p, a, [collider(size, True), renderer("box", size, [0.3, 0.9, 0.9, 0.3], L_ZONE), comp],
+        self.add(name, p, a, [collider(size, True), renderer("box", size, [0.3, 0.9, 0.9, 0.3], L_ZONE, "zone"), comp,
+                              role("target", s)],
                  unique=True)
         self.reserve(s, size[1] / 2 + 8, size[1] / 2 + 8)
 
-    def thing(self, name, s, offset, size, color, shape="box", active=True, children=None, angle=0):
+    def thing(self, name, s, offset, size, color, shape="box", active=True, children=None, angle=0, look=None):
         """Scenery or cargo with no collider (stacks on a dock, passengers waiting)."""
         p, a = self.at(s, offset)
-        self.add(name, p, a + angle, [renderer(shape, size, color, L_THING)], active=active, children=children,
+        self.add(name, p, a + angle, [renderer(shape, size, color, L_THING, look)], active=active, children=children,
                  unique=True)
 
-    def solid(self, name, s, offset, size, color, tag="Boundary", angle=0):
+    def solid(self, name, s, offset, size, color, tag="Boundary", angle=0, look="wall"):
         p, a = self.at(s, offset)
-        self.add(name, p, a + angle, [collider(size), renderer("box", size, color, L_THING)], tag=tag, unique=True)
+        self.add(name, p, a + angle, [collider(size), renderer("box", size, color, L_THING, look)], tag=tag, unique=True)
 
-    def finish(self, name, s=None, active=True, depth=2.5, color=(0.1, 0.8, 0.95, 1), width=None):
-        """The finish: a solid object tagged "LevelComplete" across the road."""
+    def finish(self, name, s=None, active=True, depth=2.5, color=(0.1, 0.8, 0.95, 1), width=None, look="finish"):
+        """The finish: a solid object tagged "LevelComplete" across the road, the last target."""
         if s is None:
             s = self.route.length + self.route.width / 2 - depth / 2 - 0.5
         p, a = self.at(s)
         w = (width or self.route.width) - 2
-        self.add(name, p, a, [collider((w, depth)), renderer("box", (w, depth), color, L_THING)],
+        self.add(name, p, a, [collider((w, depth)), renderer("box", (w, depth), color, L_THING, look), role("target", s)],
                  tag="LevelComplete", active=active, unique=True)
         self.finish_station = s
         return name
@@ -354,7 +390,7 @@ class Level:
     def arrow(self, s, offset=0.0, active=True, turn=0):
         name = f"Arrow{len(self.arrows)}"
         p, a = self.at(s, offset)
-        self.add(name, p, a + turn, [renderer("arrow", (3, 4), ARROW, L_ZONE)], active=active, unique=True)
+        self.add(name, p, a + turn, [renderer("arrow", (3, 4), ARROW, L_ZONE, "arrow")], active=active, unique=True)
         self.arrows.append(name)
         return name
 
@@ -424,7 +460,7 @@ class Level:
             "name": self.name,
             "position": [rnd(cx), rnd(cy)],
             "components": [
-                renderer("box", (rnd(x1 - x0), rnd(y1 - y0)), GROUND, 0),
+                renderer("box", (rnd(x1 - x0), rnd(y1 - y0)), GROUND, 0, "ground"),
                 {"type": "RoadMapArrows", "arrowsList": self.arrows},
             ],
             "children": children,
@@ -485,6 +521,83 @@ def level_sim(level):
     return "\n".join(lines) + "\n"
 
 
+def levels_scene(count):
+    """The gameplay scenes' holder of every level, all inactive."""
+    return {
+        "// purpose": f"The {count} levels of the gameplay scenes, level indices 0 to {count - 1}, all inactive: the controller "
+                      "activates the one of the mode's level index. Each level holds its own vehicle, route and finish. "
+                      "Written by tools/levelgen.",
+        "name": "Levels",
+        "children": [{"include": f"levels/level{i:02d}.json", "active": False} for i in range(count)],
+    }
+
+
+def controller_lists(text, count, rewards):
+    """The gameplay controller's scene file with its per-level lists replaced: the level objects
+    by index and the reward of each."""
+    lists = {"levelsList": json.dumps([f"/Levels/Level{i:02d}" for i in range(count)]),
+             "levelRewards": json.dumps(rewards)}
+    for key, value in lists.items():
+        text, n = re.subn(r'("' + key + r'": )\[[^\]]*\]', lambda m: m.group(1) + value, text)
+        if n != 1:
+            raise ValueError(f"{os.path.relpath(CONTROLLER, ROOT)}: expected one \"{key}\" list, found {n}")
+    return text
+
+
+def cpp_string(text):
+    return json.dumps(text)  # the texts are plain ASCII: a JSON string is a C++ string literal
+
+
+def level_data_header(levels_table):
+    """The game's per-level tables, by level index."""
+    lines = [
+        "#pragma once",
+        "// The per-level tables of the game, by level index. Written by tools/levelgen/levelgen.py from",
+        "// tools/levelgen/levels.py: edit the levels there and run the generator.",
+        "#include <array>",
+        "#include <string_view>",
+        "",
+        "#include \"common/LevelIndices.h\"",
+        "",
+        "namespace haul::levels {",
+        "",
+        "/// Which SoundController music operation a level index starts.",
+        "enum class LevelMusic { None, " + ", ".join(MUSIC) + " };",
+        "",
+        "namespace data {",
+        "// Several texts end with one blank; it is part of the text.",
+        "inline constexpr std::array<std::string_view, kLevelCount> kObjectives{",
+    ]
+    lines += [f"    {cpp_string(objective)}," for objective, _, _, _ in levels_table]
+    lines += ["};", "", "inline constexpr std::array<LevelMusic, kLevelCount> kMusic{"]
+    lines += [f"    LevelMusic::{music or 'None'}," for _, _, music, _ in levels_table]
+    lines += ["};", "}  // namespace data", "", "}  // namespace haul::levels", ""]
+    return "\n".join(lines)
+
+
+def level_indices_header(count, selectable):
+    return "\n".join([
+        "#pragma once",
+        "// How many levels there are and which indices the screens offer. Written by",
+        "// tools/levelgen/levelgen.py from tools/levelgen/levels.py.",
+        "",
+        "namespace haul::levels {",
+        "",
+        f"/// Level indices 0 to {count - 1} exist (levels, objective texts, rewards).",
+        f"inline constexpr int kLevelCount = {count};",
+        f"/// The level selection screens offer indices 0 to {selectable - 1}; the next-level choice reaches one more.",
+        f"inline constexpr int kSelectableLevels = {selectable};",
+        "inline constexpr int kLastSelectableLevel = kSelectableLevels - 1;",
+        "/// The selection screens' choices after their level buttons: back to the mode selection, and",
+        "/// a choice that only clicks.",
+        "inline constexpr int kBackChoice = kSelectableLevels;",
+        "inline constexpr int kClickOnlyChoice = kSelectableLevels + 1;",
+        "",
+        "}  // namespace haul::levels",
+        "",
+    ])
+
+
 def main():
     import levels
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -492,24 +605,31 @@ def main():
     args = ap.parse_args()
     os.makedirs(LEVEL_DIR, exist_ok=True)
     os.makedirs(SIM_DIR, exist_ok=True)
-    stale = []
-    for index, (objective, describe) in enumerate(levels.LEVELS):
+    outputs = {}
+    for index, (objective, _, _, describe) in enumerate(levels.LEVELS):
         level = Level(index, objective)
         describe(level)
-        outputs = {os.path.join(LEVEL_DIR, f"level{index:02d}.json"): format_json(tidy(level.build())) + "\n",
-                   os.path.join(SIM_DIR, f"level{index:02d}.sim"): level_sim(level)}
-        for path, text in outputs.items():
-            if args.check:
-                old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-                if old != text:
-                    stale.append(path)
-            else:
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
+        outputs[os.path.join(LEVEL_DIR, f"level{index:02d}.json")] = format_json(tidy(level.build())) + "\n"
+        outputs[os.path.join(SIM_DIR, f"level{index:02d}.sim")] = level_sim(level)
+    count = len(levels.LEVELS)
+    outputs[LEVELS_SCENE] = format_json(levels_scene(count)) + "\n"
+    with open(CONTROLLER, encoding="utf-8") as f:
+        outputs[CONTROLLER] = controller_lists(f.read(), count, [reward for _, reward, _, _ in levels.LEVELS])
+    outputs[LEVEL_DATA] = level_data_header(levels.LEVELS)
+    outputs[LEVEL_INDICES] = level_indices_header(count, levels.SELECTABLE)
+    stale = []
+    for path, text in outputs.items():
+        if args.check:
+            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
     if stale:
         print("out of date: " + ", ".join(os.path.relpath(p, ROOT) for p in stale))
         return 1
-    print(f"{len(levels.LEVELS)} levels {'checked' if args.check else 'written'}")
+    print(f"{count} levels {'checked' if args.check else 'written'}")
     return 0
 
 

@@ -1,5 +1,6 @@
-"""The descriptions of the 21 levels, by level index, each with its objective text (the text
-the gameplay controller shows for the index). levelgen.py turns them into scene files.
+"""The one source of the 21 levels, by level index: each level's objective text (the text the
+gameplay controller shows for the index), reward, music and description. levelgen.py turns
+them into the scene files and the game's per-level tables.
 
 Stations are units along the route's centre line from its start; offsets are units to the
 right of it. Every level: a vehicle at the start, walls along the road, coins on the centre
@@ -22,6 +23,11 @@ CARS_DROP = "Drop Cars Loaded Trailer on Destination"
 
 def passengers(dollars):
     return f"Pick & Drop The Passengers & Get {dollars} Dollars For Level Completion "
+
+
+def paid(dollars):
+    """A passenger level's objective and reward: it pays what its text names."""
+    return passengers(dollars), dollars
 
 
 CRATES = [0.6, 0.42, 0.22, 1]
@@ -56,7 +62,7 @@ def level00(L):
     L.checkpoint("FireWork", 385)
     turn_arrows(L)
     L.hazards(props=8, peds=4, barrels=2)
-    L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1))
+    L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1), look="pump")
 
 
 def level11(L):
@@ -73,7 +79,7 @@ def level11(L):
     L.checkpoint("FireWork", 380)
     turn_arrows(L)
     L.hazards(props=5, peds=3, barrels=1)
-    L.finish("FuelStation", color=(0.95, 0.75, 0.1, 1))
+    L.finish("FuelStation", color=(0.95, 0.75, 0.1, 1), look="pump")
 
 
 def level14(L):
@@ -89,7 +95,7 @@ def level14(L):
     L.checkpoint("FireWork", 415)
     turn_arrows(L)
     L.hazards(props=10, peds=5, barrels=2)
-    L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1))
+    L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1), look="pump")
 
 
 # ---- find a trailer and hitch it --------------------------------------------------------
@@ -147,7 +153,7 @@ def level02(L):
     L.checkpoint("CylenderBarriers", 60)
     L.checkpoint("GoodJob", 165)
     L.checkpoint("ParkingRoad", 330)
-    L.thing("DrumStack", 330, edge(L), (3, 7), DRUMS)
+    L.thing("DrumStack", 330, edge(L), (3, 7), DRUMS, look="drums")
     L.zone("OilLoading", 330, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["Trailer/OilDrums", "OilDepotGate"], hide=["DrumStack"])
     turn_arrows(L)
@@ -161,7 +167,7 @@ def level13(L):
     L.coins(125, 175, 10)
     L.checkpoint("TurnStars", 150)
     L.checkpoint("ParkingRoad", 270)
-    L.thing("DrumStack", 270, -edge(L), (3, 7), DRUMS)
+    L.thing("DrumStack", 270, -edge(L), (3, 7), DRUMS, look="drums")
     L.zone("OilLoading", 270, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["Trailer/OilDrums", "RefineryGate"], hide=["DrumStack"])
     L.checkpoint("Clapping", 385)
@@ -176,7 +182,7 @@ def level03(L):
     L.coins(170, 235, 13)
     L.checkpoint("TurnStars", 200)
     L.checkpoint("ParkingRoad", 320)
-    L.thing("DockCrates", 320, edge(L), (3, 7), CRATES, active=False)
+    L.thing("DockCrates", 320, edge(L), (3, 7), CRATES, active=False, look="cargo")
     L.zone("UnloadDock", 320, 0, (15.6, 16), needsTrailer=True, maxSpeed=4, detachTrailer=True,
            show=["DockCrates", "DepotExit"], hide=["Trailer/Cargo"])
     turn_arrows(L)
@@ -191,7 +197,7 @@ def level05(L):
     L.checkpoint("GoodJob", 70)
     L.checkpoint("fire", 100, 6)
     L.checkpoint("Clapping", 205)
-    L.thing("DropCrates", 350, -edge(L), (3, 7), CRATES, active=False)
+    L.thing("DropCrates", 350, -edge(L), (3, 7), CRATES, active=False, look="cargo")
     L.zone("CityDrop", 350, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["DropCrates", "CityDepot"], hide=["Trailer/Cargo"])
     turn_arrows(L)
@@ -206,7 +212,7 @@ def level06(L):
     L.coins(200, 260, 12)
     L.checkpoint("TurnStars", 230)
     L.checkpoint("ParkingRoad", 400)
-    L.thing("MaterialStack", 400, edge(L), (3, 7), CRATES)
+    L.thing("MaterialStack", 400, edge(L), (3, 7), CRATES, look="cargo")
     L.zone("MaterialYard", 400, 0, (17.6, 16), needsTrailer=True, maxSpeed=4,
            show=["Trailer/Cargo", "BuildingSite"], hide=["MaterialStack"])
     turn_arrows(L)
@@ -219,8 +225,8 @@ def level07(L):
     L.coins(35, 95, 12)
     L.coins(245, 295, 10)
     L.checkpoint("ParkingRoad", 170)
-    L.thing("YardCrates", 170, edge(L), (3, 7), CRATES, active=False)
-    L.thing("YardDrums", 170, -edge(L), (3, 7), DRUMS)
+    L.thing("YardCrates", 170, edge(L), (3, 7), CRATES, active=False, look="cargo")
+    L.thing("YardDrums", 170, -edge(L), (3, 7), DRUMS, look="drums")
     L.zone("DropYard", 170, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["YardCrates", "Trailer/OilDrums", "SecondDestination"], hide=["Trailer/Cargo", "YardDrums"])
     L.checkpoint("GoodJob", 270)
@@ -238,7 +244,7 @@ def carrier(L):
     r = L.route
     end = r.length + r.width / 2
     deck = end - 10
-    L.thing("CarTrailerDeck", deck, 0, (3.6, 16), (0.35, 0.35, 0.38, 1))
+    L.thing("CarTrailerDeck", deck, 0, (3.6, 16), (0.35, 0.35, 0.38, 1), look="trailer")
     for side in (1, -1):
         L.solid(f"CarrierWall{'R' if side > 0 else 'L'}", deck, side * 1.95, (0.3, 16), (0.7, 0.7, 0.75, 1))
         block = (r.width / 2 - 2.1)
@@ -304,11 +310,11 @@ def passenger_run(L, points, stops, width=14, hazards=(6, 4, 1)):
         side = edge(L)
         L.park_point(s, width / 2 - 3, name_suffix="")
         if kind == "pick":
-            L.thing(f"Waiting{group}", s, side, (2, 5), PEOPLE)
+            L.thing(f"Waiting{group}", s, side, (2, 5), PEOPLE, look="people")
             L.zone(f"Boarding{group}", s, width / 2 - 3, (5, 8), maxSpeed=3, hide=[f"Waiting{group}"],
                    show=[f"DropOff{group}"])
         else:
-            L.thing(f"Arrived{group}", s, side, (2, 5), PEOPLE, active=False)
+            L.thing(f"Arrived{group}", s, side, (2, 5), PEOPLE, active=False, look="people")
             shown = [f"Arrived{group}"] + ([finish] if s == drops[-1] else [])
             zone = L.zone(f"DropOff{group}", s, width / 2 - 3, (5, 8), maxSpeed=3, show=shown)
             L.objects[-1]["active"] = False
@@ -356,10 +362,19 @@ def level20(L):
     L.checkpoint("FireWork", 470)
 
 
+# Level music: which SoundController music operation a level starts (None: no music).
+PLAY, SOUND1, SOUND2, SOUND3 = "InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3"
+
+# The levels by index: objective text, challenge-mode reward (money), music, description. The
+# level selection screens offer the first SELECTABLE; the one after them is reached through
+# the next-level choice only. A passenger level pays what its objective names.
+SELECTABLE = 20
 LEVELS = [
-    (PETROL, level00), (CONNECT, level01), (OIL, level02), (UNLOAD_DROP, level03), (LOADED, level04),
-    (CITY_UNLOAD, level05), (PICK, level06), (DROP_LOAD, level07), (CAR, level08), (CAR, level09),
-    (CARS_DROP, level10), (PETROL, level11), (CONNECT, level12), (OIL, level13), (PETROL, level14),
-    (passengers(35), level15), (passengers(40), level16), (passengers(45), level17), (passengers(50), level18),
-    (passengers(45), level19), (passengers(55), level20),
+    (PETROL, 500, PLAY, level00), (CONNECT, 750, SOUND1, level01), (OIL, 1000, SOUND2, level02),
+    (UNLOAD_DROP, 1000, SOUND3, level03), (LOADED, 1250, SOUND3, level04), (CITY_UNLOAD, 1250, PLAY, level05),
+    (PICK, 1500, SOUND1, level06), (DROP_LOAD, 1500, SOUND2, level07), (CAR, 1750, SOUND3, level08),
+    (CAR, 1750, SOUND3, level09), (CARS_DROP, 2000, PLAY, level10), (PETROL, 2000, SOUND1, level11),
+    (CONNECT, 2250, SOUND2, level12), (OIL, 2250, SOUND2, level13), (PETROL, 2500, SOUND1, level14),
+    (*paid(35), PLAY, level15), (*paid(40), None, level16), (*paid(45), None, level17),
+    (*paid(50), None, level18), (*paid(45), None, level19), (*paid(55), None, level20),
 ]

@@ -290,6 +290,36 @@ void vehicle(Art& a, bool truck) {
 }
 void car(Art& a) { vehicle(a, false); }
 void truck(Art& a) { vehicle(a, true); }
+/// A cab at the front (right) of a chassis, with its wheels: the base of the shop's trucks.
+void cabOn(Art& a, Color body, float chassisFrom, std::initializer_list<float> wheels) {
+    Color glass{0.55f, 0.78f, 0.95f, 1}, tyre{0.1f, 0.1f, 0.12f, 1}, hub{0.75f, 0.75f, 0.78f, 1};
+    a.rect(chassisFrom, 86, 124 - chassisFrom, 10, {0.3f, 0.3f, 0.32f, 1}, 3);
+    a.poly({{86, 36}, {106, 36}, {122, 60}, {122, 90}, {86, 90}}, body);
+    a.poly({{92, 42}, {104, 42}, {116, 60}, {92, 60}}, glass);
+    a.rect(118, 70, 6, 6, {1, 0.95f, 0.6f, 1}, 2);
+    for (float x : wheels) {
+        a.circle(x, 100, 14, tyre);
+        a.circle(x, 100, 6.5f, hub);
+    }
+}
+void tanker(Art& a) {
+    // A silver tank on the chassis, with its bands and a hatch, and a green cab.
+    Color tank{0.78f, 0.8f, 0.84f, 1};
+    a.rect(4, 40, 80, 46, tank, 22);
+    a.rect(10, 46, 68, 8, mix(tank, kWhite, 0.5f), 4);
+    for (float x : {24.0f, 44.0f, 64.0f}) a.rect(x, 40, 4, 46, {0.55f, 0.57f, 0.62f, 1});
+    a.rect(36, 32, 16, 8, {0.55f, 0.57f, 0.62f, 1}, 2);
+    cabOn(a, {0.16f, 0.6f, 0.32f, 1}, 4, {22.0f, 50.0f, 104.0f});
+}
+void heavyHauler(Art& a) {
+    // A low flatbed carrying a crate under straps, and a tall blue cab with an exhaust stack.
+    a.rect(2, 78, 86, 10, {0.35f, 0.3f, 0.25f, 1}, 2);
+    a.rect(10, 38, 66, 40, {0.7f, 0.5f, 0.26f, 1}, 3);
+    a.frame(10, 38, 66, 40, 3, {0.45f, 0.3f, 0.15f, 1}, 3);
+    for (float x : {28.0f, 56.0f}) a.rect(x, 36, 4, 44, {0.95f, 0.8f, 0.1f, 1});
+    a.rect(82, 18, 5, 22, {0.35f, 0.35f, 0.38f, 1}, 2);
+    cabOn(a, {0.15f, 0.35f, 0.8f, 1}, 2, {16.0f, 40.0f, 64.0f, 104.0f});
+}
 
 // ---- wider art
 
@@ -373,6 +403,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
         {"tilt", {128, 128, tilt}},
         {"car", {128, 128, car}},
         {"truck", {128, 128, truck}},
+        {"tanker", {128, 128, tanker}},
+        {"heavy_hauler", {128, 128, heavyHauler}},
         {"logo", {512, 256, logo}},
         {"background", {640, 360, background}},
     };

@@ -173,6 +173,7 @@ void Button::pointerUp() {
 }
 void Button::registerType(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable)
+        .field("disabledBadge", &Button::disabledBadge)
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
@@ -223,6 +224,7 @@ HAUL_REGISTER_COMPONENT(Animator)
 
 void MeshRenderer::registerType(TypeBuilder<MeshRenderer>& t) {
     t.field("shape", &MeshRenderer::shape)
+        .field("look", &MeshRenderer::look)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color)
         .field("layer", &MeshRenderer::layer);

@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/InputMapper.h"
@@ -166,13 +167,7 @@ void PlayScript::step() {
 }
 
 GameObject* PlayScript::vehicle() const {
-    GameObject* vehicle = nullptr;
-    if (const TypeInfo* t = Registry::instance().find("CarCollisionDetection"))
-        for (Component* c : engine_.liveComponents())
-            if (&c->type() == t) {
-                vehicle = &c->gameObject();
-                break;
-            }
+    GameObject* vehicle = Role::first(kPlayerRole);
     return vehicle ? vehicle : engine_.findWithTag("Player");
 }
 

@@ -158,6 +158,10 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
             ui.text(r, text->text, text->fontSize, text->color, text->alignment, insideButton(o));
             ui.record({DrawItem::Kind::Text, &o, r, false, {}, text->text});
         }
+        if (isButton && !button->interactable && !button->disabledBadge.name.empty()) {
+            float size = std::min(r.h * 0.5f, r.w * 0.18f);
+            ui.sprite(button->disabledBadge.name, {r.x + r.w - size - r.h * 0.06f, r.y + (r.h - size) / 2, size, size}, {1, 1, 1, 0.95f});
+        }
     }
     for (GameObject* child : o.children()) drawWidgets(*child, ui, options);
 }

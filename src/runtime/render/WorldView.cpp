@@ -1,13 +1,12 @@
 #include "runtime/render/WorldView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
-#include <set>
+#include <string>
 
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/View.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/FontCache.h"
 
@@ -17,58 +16,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 const Color kDefaultRendererColor{0.5f, 0.5f, 0.5f, 1};
-
-bool isDefaultColor(Color c) { return c == kDefaultRendererColor; }
-
-std::string lower(std::string s) {
-    for (char& ch : s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
-bool contains(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
-
-/// The first live component of a registered type, if the type is part of the build.
-Component* firstLiveOfType(Engine& engine, const char* typeName) {
-    const TypeInfo* type = Registry::instance().find(typeName);
-    if (!type) return nullptr;
-    Component* found = nullptr;
-    engine.forEachLiveComponent([&](Component& c) {
-        if (&c.type() == type) {
-            found = &c;
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
-bool hasComponentNamed(const GameObject& o, const char* typeName) {
-    const TypeInfo* type = Registry::instance().find(typeName);
-    return type && o.GetComponent(*type) != nullptr;
-}
-
-/// A bool field of any component on the object, by name (false when there is none).
-bool boolField(const GameObject& o, const char* field) {
-    for (auto& c : o.components())
-        if (const FieldInfo* f = c->type().field(field)) {
-            Json v = f->get(*c);
-            if (v.is_boolean()) return v.get<bool>();
-        }
-    return false;
-}
-
-/// A float field of any component on the object, by name.
-bool floatField(const GameObject& o, const char* field, float& out) {
-    for (auto& c : o.components()) {
-        const FieldInfo* f = c->type().field(field);
-        if (!f) continue;
-        Json v = f->get(*c);
-        if (v.is_number()) {
-            out = v.get<float>();
-            return true;
-        }
-    }
-    return false;
-}
+const Color kWhite{1, 1, 1, 1};
+/// A plain object this large (square units) is ground, under everything of its layer.
+constexpr float kGroundArea = 4000;
 
 Vec2 worldScale(const GameObject& o) {
     Vec2 s{1, 1};
@@ -79,12 +29,40 @@ Vec2 worldScale(const GameObject& o) {
     return s;
 }
 
+bool firstChildActive(const GameObject& o) { return o.childCount() > 0 && o.GetChild(0)->activeSelf(); }
+
+}  // namespace
+
+struct LookEntry;
+
+/// One thing to draw, in world units.
+struct WorldView::Item {
+    GameObject* object;
+    const LookEntry* look;
+    Vec2 position;
+    float angle;  // degrees, counter-clockwise
+    float w, h;   // scene units
+    Color color;
+    int layer;
+    int order;
+    const std::string* shape;
+    bool colliderOff;  // a collider that is switched off: a prop already hit, a gate passed
+
+    /// The renderer's own colour, or the look's when the scene left the default.
+    Color base(Color fallback) const { return color == kDefaultRendererColor ? fallback : color; }
+};
+
+namespace {
+
 struct Stage {
     Painter& p;
+    FontCache& fonts;
     WorldView::Camera cam;
     float ppu;  // pixels per scene unit
     float cx, cy;
     double time;
+    float px;  // one "pixel" of outline at the default zoom and size
+    bool brakeLightsOn;
 
     Vec2 screen(Vec2 w) const {
         Vec2 d = w - cam.centre;
@@ -100,8 +78,14 @@ struct Stage {
     void fill(Vec2 pos, float angle, const Path& local, Color c) const { p.fillPath(place(pos, angle, local), c); }
     void fillMany(Vec2 pos, float angle, const std::vector<Path>& locals, Color c) const {
         std::vector<Path> paths;
+        paths.reserve(locals.size());
         for (auto& l : locals) paths.push_back(place(pos, angle, l));
         p.fillPaths(paths, c);
+    }
+    // The item's own frame.
+    void fill(const WorldView::Item& it, const Path& local, Color c) const { fill(it.position, it.angle, local, c); }
+    void fillMany(const WorldView::Item& it, const std::vector<Path>& locals, Color c) const {
+        fillMany(it.position, it.angle, locals, c);
     }
 };
 
@@ -115,6 +99,7 @@ Path roundBox(float x, float y, float w, float h, float r) {
     return Painter::roundedRectPath({x - w / 2, y - h / 2, w, h}, std::min(r, std::min(w, h) / 2));
 }
 Path ellipse(float x, float y, float rx, float ry, int segments = 32) { return Painter::ellipsePath({x, y}, rx, ry, segments); }
+Path circle(float x, float y, float r) { return ellipse(x, y, r, r); }
 Path star(float x, float y, float outer, float inner, int points, float phase = 0) {
     Path p;
     for (int i = 0; i < points * 2; ++i) {
@@ -141,6 +126,29 @@ Path arrowShape(float w, float h) {
 
 float pulse(double time, float speed) { return 0.5f + 0.5f * float(std::sin(time * speed)); }
 
+/// A long thing seen along its longer side: bands across it, from one end to the other.
+struct Strip {
+    bool alongY;
+    float len, wid;
+    explicit Strip(const WorldView::Item& it, float minWidth = 0)
+        : alongY(it.h >= it.w), len(alongY ? it.h : it.w), wid(std::max(minWidth, alongY ? it.w : it.h)) {}
+    /// The band from t to t + l along the length (t from -len / 2), `across` wide, offset
+    /// `side` across the strip.
+    Path band(float t, float l, float across, float side = 0) const {
+        return alongY ? box(side, t + l / 2, across, l) : box(t + l / 2, side, l, across);
+    }
+    /// Every other band of the period, starting with the first; each as wide as `fraction`
+    /// of the strip.
+    std::vector<Path> stripes(float period, float fraction = 1, float duty = 1) const {
+        std::vector<Path> out;
+        int k = 0;
+        for (float t = -len / 2; t < len / 2; t += period, ++k)
+            if (k % 2 == 0) out.push_back(band(t, std::min(period * duty, len / 2 - t), wid * fraction));
+        return out;
+    }
+    Path whole() const { return band(-len / 2, len, wid); }
+};
+
 void drawOutlined(const Stage& s, Vec2 pos, float angle, const Path& shape, Color fill, float outlinePx) {
     s.fill(pos, angle, shape, fill);
     if (outlinePx <= 0) return;
@@ -148,173 +156,590 @@ void drawOutlined(const Stage& s, Vec2 pos, float angle, const Path& shape, Colo
     for (std::size_t i = 0; i < screenPath.size(); ++i)
         s.p.line(screenPath[i], screenPath[(i + 1) % screenPath.size()], outlinePx, darker(fill, 0.55f));
 }
+void drawOutlined(const Stage& s, const WorldView::Item& it, const Path& shape, Color fill, float outlinePx) {
+    drawOutlined(s, it.position, it.angle, shape, fill, outlinePx);
+}
 
-void drawVehicle(const Stage& s, Vec2 pos, float ang, float w, float h, Color c, bool truck, bool brakeLightsOn, float px) {
-    // Wheels under the body, a shadow, then the body: a truck has a cab ahead of its bed.
+/// A letter or word centred on a world point, as high as `units`.
+void label(const Stage& s, Vec2 at, const char* text, float units, Color c) {
+    if (!s.fonts.available()) return;
+    int size = std::clamp(int(units * s.ppu), 8, 160);
+    const Mask& m = s.fonts.line(text, size, true);
+    Vec2 p = s.screen(at);
+    s.p.drawMask(m, int(p.x - m.width / 2.0f), int(p.y - m.height / 2.0f), c);
+}
+
+// ---- the looks ----------------------------------------------------------------------------
+
+void drawPlain(const Stage& s, const WorldView::Item& it) {
+    const std::string& shape = *it.shape;
+    float w = it.w, h = it.h;
+    if (shape == "circle" || shape == "sphere" || shape == "cylinder") drawOutlined(s, it, ellipse(0, 0, w / 2, h / 2), it.color, s.px);
+    else if (shape == "triangle") drawOutlined(s, it, {{0, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}}, it.color, s.px);
+    else if (shape == "arrow") s.fill(it, arrowShape(w, h), it.color);
+    else if (shape == "ring") s.fillMany(it, {ellipse(0, 0, w / 2, h / 2), Painter::reversed(ellipse(0, 0, w * 0.35f, h * 0.35f))}, it.color);
+    else drawOutlined(s, it, box(0, 0, w, h), it.color, w * s.ppu > 6 ? s.px : 0);
+}
+
+void drawGround(const Stage& s, const WorldView::Item& it) {
+    s.fill(it, *it.shape == "circle" ? ellipse(0, 0, it.w / 2, it.h / 2) : box(0, 0, it.w, it.h), it.base({0.33f, 0.5f, 0.27f, 1}));
+}
+
+void drawRoad(const Stage& s, const WorldView::Item& it) {
+    s.fill(it, box(0, 0, it.w, it.h), it.base({0.24f, 0.25f, 0.27f, 1}));
+    // Kerbs and edge lines along the longer side.
+    Strip road(it);
+    if (road.wid <= 3) return;
+    float lw = std::max(0.12f, road.wid * 0.02f);
+    for (float side : {-1.0f, 1.0f}) {
+        s.fill(it, road.band(-road.len / 2, road.len, lw, side * (road.wid / 2 - lw * 2)), {0.92f, 0.92f, 0.88f, 0.9f});
+        s.fill(it, road.band(-road.len / 2, road.len, lw * 2.5f, side * (road.wid / 2 - lw * 1.25f)), {0.16f, 0.16f, 0.18f, 0.6f});
+    }
+}
+
+void drawJunction(const Stage& s, const WorldView::Item& it) {
+    // Where two roads meet: plain asphalt over their ends, with a box of yellow hatching.
+    Color c = it.base({0.24f, 0.25f, 0.27f, 1});
+    s.fill(it, box(0, 0, it.w, it.h), c);
+    float half = std::min(it.w, it.h) * 0.3f, lw = std::max(0.12f, half * 0.06f);
+    Color yellow{0.95f, 0.8f, 0.15f, 0.55f};
+    s.fillMany(it, {box(0, half, half * 2, lw * 2), box(0, -half, half * 2, lw * 2), box(half, 0, lw * 2, half * 2),
+                    box(-half, 0, lw * 2, half * 2)},
+               yellow);
+    s.fill(it.position, it.angle + 45, box(0, 0, lw * 2, half * 2.8f), yellow);
+    s.fill(it.position, it.angle - 45, box(0, 0, lw * 2, half * 2.8f), yellow);
+}
+
+void drawMarking(const Stage& s, const WorldView::Item& it) {
+    Color c = it.base({0.95f, 0.95f, 0.92f, 0.9f});
+    Strip m(it);
+    if (m.len < m.wid * 8) return s.fill(it, box(0, 0, it.w, it.h), c);
+    s.fillMany(it, m.stripes(3), c);  // a long thin marking is a dashed centre line
+}
+
+void drawZone(const Stage& s, const WorldView::Item& it) {
+    // A goal area: its own see-through colour, breathing, inside a dashed border.
+    float w = it.w, h = it.h;
+    Color c = it.base({0.3f, 0.9f, 0.9f, 0.3f});
+    s.fill(it, box(0, 0, w, h), withAlpha(c, 0.75f + 0.25f * pulse(s.time, 3)));
+    Color edge = withAlpha(mix(c, kWhite, 0.5f), 0.9f);
+    const float lw = std::max(0.2f, std::min(w, h) * 0.03f), dash = 2, gap = 1.5f;
+    std::vector<Path> dashes;
+    for (float t = -w / 2; t < w / 2; t += dash + gap) {
+        float l = std::min(dash, w / 2 - t);
+        dashes.push_back(box(t + l / 2, h / 2 - lw / 2, l, lw));
+        dashes.push_back(box(t + l / 2, -h / 2 + lw / 2, l, lw));
+    }
+    for (float t = -h / 2; t < h / 2; t += dash + gap) {
+        float l = std::min(dash, h / 2 - t);
+        dashes.push_back(box(w / 2 - lw / 2, t + l / 2, lw, l));
+        dashes.push_back(box(-w / 2 + lw / 2, t + l / 2, lw, l));
+    }
+    s.fillMany(it, dashes, edge);
+}
+
+void drawWall(const Stage& s, const WorldView::Item& it) {
+    s.fill(it, box(0, 0, it.w, it.h), it.base({0.75f, 0.75f, 0.72f, 1}));
+    Strip wall(it);
+    s.fillMany(it, wall.stripes(std::max(1.0f, wall.wid * 1.5f)), {0.8f, 0.12f, 0.1f, 1});
+}
+
+void drawBuilding(const Stage& s, const WorldView::Item& it) {
+    Color c = it.base({0.55f, 0.5f, 0.47f, 1});
+    s.fill(it, box(0.5f, -0.5f, it.w, it.h), {0, 0, 0, 0.22f});  // shadow
+    drawOutlined(s, it, box(0, 0, it.w, it.h), c, 2 * s.px);
+    s.fill(it, box(0, 0, it.w * 0.7f, it.h * 0.7f), mix(c, kWhite, 0.15f));
+    s.fill(it, box(0, 0, it.w * 0.7f, std::max(0.1f, it.h * 0.04f)), darker(c, 0.8f));  // the roof's ridge
+}
+
+void drawTree(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    s.fill(it, circle(0.15f * r, -0.15f * r, r), {0, 0, 0, 0.25f});
+    s.fill(it, circle(0, 0, r), it.base({0.16f, 0.4f, 0.16f, 1}));
+    s.fill(it, circle(-0.25f * r, 0.25f * r, r * 0.5f), {0.3f, 0.6f, 0.25f, 0.8f});
+}
+
+void drawFinish(const Stage& s, const WorldView::Item& it) {
+    // A chequered band.
+    float w = it.w, h = it.h;
+    int cols = std::clamp(int(std::round(w)), 2, 64), rows = std::clamp(int(std::round(h)), 2, 64);
+    float cw = w / cols, ch = h / rows;
+    s.fill(it, box(0, 0, w, h), {0.95f, 0.95f, 0.95f, 1});
+    std::vector<Path> dark;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if ((r + c) % 2) dark.push_back(box(-w / 2 + cw * (c + 0.5f), -h / 2 + ch * (r + 0.5f), cw, ch));
+    s.fillMany(it, dark, {0.08f, 0.08f, 0.08f, 1});
+}
+
+void drawPump(const Stage& s, const WorldView::Item& it) {
+    // A forecourt across the road: a canopy band in the station's colour, two pumps on their
+    // islands, a hose to each, and the word on the canopy.
+    float w = it.w, h = it.h;
+    Color c = it.base({0.95f, 0.75f, 0.1f, 1});
+    s.fill(it, box(0.4f, -0.4f, w, h + 1), {0, 0, 0, 0.25f});
+    s.fill(it, box(0, 0, w, h + 1), c);
+    s.fillMany(it, Strip(it).stripes(1.2f, 0.25f), {0.85f, 0.15f, 0.1f, 1});
+    for (float side : {-1.0f, 1.0f}) {
+        float x = side * (w / 2 - 2.2f);
+        s.fill(it, roundBox(x, 0, 2.6f, 1.6f, 0.4f), {0.3f, 0.3f, 0.32f, 1});  // the island
+        drawOutlined(s, it, roundBox(x, 0, 1.5f, 1.1f, 0.25f), {0.85f, 0.12f, 0.1f, 1}, s.px);
+        s.fill(it, box(x, 0.15f, 0.9f, 0.4f), {0.85f, 0.95f, 1, 1});  // the display
+        s.fill(it, box(x + side * 0.95f, -0.2f, 0.18f, 0.9f), {0.08f, 0.08f, 0.08f, 1});  // the hose
+        s.fill(it, circle(x + side * 0.95f, 0.3f, 0.22f), {0.08f, 0.08f, 0.08f, 1});
+    }
+    label(s, it.position, "FUEL", std::min(h * 0.7f, 2.2f), {0.1f, 0.08f, 0.05f, 0.9f});
+}
+
+void drawBarrier(const Stage& s, const WorldView::Item& it) {
+    Strip bar(it, 0.4f);
+    s.fill(it, bar.whole(), {0.95f, 0.95f, 0.95f, 1});
+    s.fillMany(it, bar.stripes(1.0f), {0.85f, 0.1f, 0.1f, 1});
+}
+
+void drawBonus(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    s.fill(it, box(0, 0, it.w, it.h), {0.2f, 0.8f, 0.3f, 0.25f + 0.15f * pulse(s.time, 4)});
+    s.fill(it, star(0, 0, r * 0.8f, r * 0.35f, 5), {1, 0.85f, 0.2f, 1});
+}
+
+void drawCylinders(const Stage& s, const WorldView::Item& it) {
+    Strip row(it);
+    float cr = std::max(0.25f, row.wid / 2);
+    int n = std::max(1, int(row.len / (cr * 2.5f)));
+    Color body = it.colliderOff ? Color{0.6f, 0.6f, 0.6f, 0.6f} : Color{1, 0.5f, 0.1f, 1};
+    for (int i = 0; i < n; ++i) {
+        float t = -row.len / 2 + row.len * (i + 0.5f) / n;
+        Vec2 c = row.alongY ? Vec2{0, t} : Vec2{t, 0};
+        s.fill(it, circle(c.x, c.y, cr), body);
+        s.fill(it, circle(c.x, c.y, cr * 0.55f), {1, 1, 1, it.colliderOff ? 0.5f : 1});
+    }
+}
+
+void drawParking(const Stage& s, const WorldView::Item& it) {
+    float w = it.w, h = it.h;
+    bool done = it.colliderOff || firstChildActive(*it.object);
+    s.fill(it, box(0, 0, w, h), done ? Color{0.2f, 0.75f, 0.3f, 0.35f} : Color{0.2f, 0.45f, 0.95f, 0.3f});
+    float lw = std::max(0.15f, std::min(w, h) * 0.06f);
+    s.fillMany(it, {box(-w / 2 + lw / 2, 0, lw, h), box(w / 2 - lw / 2, 0, lw, h), box(0, -h / 2 + lw / 2, w, lw)}, {1, 1, 1, 0.9f});
+    label(s, it.position, "P", std::min(w, h) * 0.6f, {1, 1, 1, 0.85f});
+}
+
+void drawHeart(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    if (firstChildActive(*it.object)) s.fill(it, circle(0, 0, r * 1.3f), {1, 0.4f, 0.5f, 0.3f});
+    s.fill(it, heart(0, 0, r), {0.9f, 0.15f, 0.25f, 1});
+}
+
+void drawStars(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    if (firstChildActive(*it.object)) s.fill(it, circle(0, 0, r * 1.3f), {1, 0.9f, 0.3f, 0.3f});
+    s.fill(it, star(0, 0, r, r * 0.45f, 5, float(s.time)), {1, 0.82f, 0.15f, 1});
+}
+
+void drawClapping(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    s.fill(it, circle(0, 0, r), {1, 0.85f, 0.3f, 0.35f});
+    for (int i = 0; i < 8; ++i) {
+        float a = i * kPi / 4 + float(s.time);
+        s.fill(it, circle(std::cos(a) * r * 0.7f, std::sin(a) * r * 0.7f, r * 0.12f), {0.95f, 0.4f + 0.07f * i, 0.2f, 1});
+    }
+}
+
+void drawCoin(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2;
+    float spin = std::max(0.45f, std::fabs(float(std::cos(s.time * 3 + it.position.x))));
+    s.fill(it.position, 0, ellipse(0, -r * 0.15f, r * spin, r * 0.9f), {0, 0, 0, 0.25f});
+    s.fill(it.position, 0, ellipse(0, 0, r * spin, r), {0.72f, 0.5f, 0.05f, 1});
+    s.fill(it.position, 0, ellipse(0, 0, r * spin * 0.8f, r * 0.8f), {1, 0.82f, 0.2f, 1});
+    s.fill(it.position, 0, ellipse(-r * 0.2f * spin, r * 0.25f, r * spin * 0.25f, r * 0.2f), {1, 0.97f, 0.7f, 0.9f});
+}
+
+/// A prop already hit fades.
+float fadeOf(const WorldView::Item& it) { return it.colliderOff ? 0.55f : 1; }
+
+void drawCone(const Stage& s, const WorldView::Item& it) {
+    float r = std::min(it.w, it.h) / 2, fade = fadeOf(it);
+    s.fill(it, circle(r * 0.25f, -r * 0.25f, r), {0, 0, 0, 0.25f * fade});
+    s.fill(it, roundBox(0, 0, it.w, it.h, r * 0.3f), withAlpha({0.15f, 0.15f, 0.15f, 1}, fade));
+    s.fill(it, circle(0, 0, r * 0.85f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
+    s.fill(it, circle(0, 0, r * 0.55f), withAlpha(kWhite, fade));
+    s.fill(it, circle(0, 0, r * 0.3f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
+}
+
+void drawBin(const Stage& s, const WorldView::Item& it) {
+    float fade = fadeOf(it);
+    s.fill(it, ellipse(0, 0, it.w / 2, it.h / 2), withAlpha(it.base({0.15f, 0.45f, 0.2f, 1}), fade));
+    s.fill(it, ellipse(0, 0, it.w * 0.38f, it.h * 0.38f), withAlpha({0.1f, 0.3f, 0.12f, 1}, fade));
+    s.fill(it, box(0, 0, it.w * 0.5f, it.h * 0.08f), withAlpha({0.6f, 0.6f, 0.6f, 1}, fade));
+}
+
+void drawCrate(const Stage& s, const WorldView::Item& it) {
+    float w = it.w, h = it.h;
+    Color c = withAlpha(it.base({0.65f, 0.45f, 0.22f, 1}), fadeOf(it));
+    drawOutlined(s, it, box(0, 0, w, h), c, 1.5f * s.px);
+    s.fill(it, box(0, 0, w * 0.8f, h * 0.8f), darker(c, 0.85f));
+    for (float sign : {-1.0f, 1.0f})
+        s.fill(it, {{-w * 0.4f, -sign * h * 0.32f}, {-w * 0.32f, -sign * h * 0.4f}, {w * 0.4f, sign * h * 0.32f}, {w * 0.32f, sign * h * 0.4f}},
+               mix(c, kWhite, 0.15f));
+}
+
+void drawRoadBlock(const Stage& s, const WorldView::Item& it) {
+    // Red and white bands across its length.
+    float fade = fadeOf(it);
+    drawOutlined(s, it, box(0, 0, it.w, it.h), withAlpha(it.base({0.9f, 0.15f, 0.1f, 1}), fade), 1.5f * s.px);
+    Strip block(it);
+    int bands = std::max(3, int(block.len / std::max(0.3f, block.wid * 0.7f)));
+    std::vector<Path> white;
+    for (int i = 1; i < bands; i += 2) white.push_back(block.band(-block.len / 2 + block.len * i / bands, block.len / bands, block.wid * 0.9f));
+    s.fillMany(it, white, withAlpha(kWhite, fade));
+}
+
+void drawProp(const Stage& s, const WorldView::Item& it) {
+    if (*it.shape != "circle" && *it.shape != "cylinder") return drawRoadBlock(s, it);
+    float r = std::min(it.w, it.h) / 2, fade = fadeOf(it);
+    Color c = withAlpha(it.base({0.95f, 0.5f, 0.1f, 1}), fade);
+    s.fill(it, circle(0, 0, r), c);
+    s.fill(it, circle(0, 0, r * 0.6f), withAlpha({1, 1, 1, 0.95f}, fade));
+    s.fill(it, circle(0, 0, r * 0.3f), c);
+}
+
+void drawBarrel(const Stage& s, const WorldView::Item& it) {
+    // Drawn a little larger than its collider, with a hazard ring, to be seen at speed.
+    float r = std::max(1.0f, std::min(it.w, it.h) / 2);
+    bool exploded = firstChildActive(*it.object);
+    Vec2 pos = it.position;
+    s.fill(pos, 0, circle(r * 0.25f, -r * 0.25f, r), {0, 0, 0, 0.3f});
+    if (!exploded) {
+        std::vector<Path> hazard;
+        for (int i = 0; i < 8; i += 2)
+            hazard.push_back({{std::cos(i * kPi / 4) * r * 1.35f, std::sin(i * kPi / 4) * r * 1.35f},
+                              {std::cos((i + 1) * kPi / 4) * r * 1.35f, std::sin((i + 1) * kPi / 4) * r * 1.35f},
+                              {0, 0}});
+        s.fill(pos, float(s.time * 20), circle(0, 0, r * 1.35f), {0.1f, 0.1f, 0.1f, 0.8f});
+        s.fillMany(pos, float(s.time * 20), hazard, {1, 0.8f, 0.1f, 0.9f});
+    }
+    s.fill(pos, 0, circle(0, 0, r), exploded ? Color{0.2f, 0.15f, 0.12f, 1} : it.base({0.12f, 0.2f, 0.45f, 1}));
+    s.fillMany(pos, 0, {circle(0, 0, r * 0.8f), Painter::reversed(circle(0, 0, r * 0.68f))}, {0.85f, 0.85f, 0.9f, 0.8f});
+    s.fill(pos, 0, {{0, r * 0.5f}, {r * 0.45f, -r * 0.3f}, {-r * 0.45f, -r * 0.3f}}, {1, 0.85f, 0.1f, 1});
+    s.fill(pos, 0, box(0, r * 0.05f, r * 0.08f, r * 0.35f), {0.1f, 0.1f, 0.1f, 1});
+    if (exploded) {
+        float f = pulse(s.time, 18);
+        s.fill(pos, float(s.time * 40), star(0, 0, r * (3.2f + 0.4f * f), r * 1.6f, 11), {1, 0.45f, 0.05f, 0.85f});
+        s.fill(pos, float(-s.time * 30), star(0, 0, r * (2.2f + 0.3f * f), r * 1.1f, 9), {1, 0.85f, 0.2f, 0.9f});
+        s.fill(pos, 0, circle(0, 0, r * 0.9f), {1, 1, 0.8f, 0.8f});
+    }
+}
+
+void drawPedestrian(const Stage& s, const WorldView::Item& it, Color body, Color hair) {
+    // Seen from above: shoulders, arms swinging, the head; larger than the collider.
+    // A figure's one animation is its fall: it lies down while any of its animator's bools is set.
+    bool dead = false;
+    if (auto* an = it.object->GetComponent<Animator>())
+        dead = std::any_of(an->bools.begin(), an->bools.end(), [](const auto& b) { return b.second; });
+    float sc = std::max(1.0f, std::max(it.w, it.h)) * 3.0f;
+    float a = it.angle;
+    Vec2 pos = it.position;
+    if (dead) {
+        s.fill(pos, 0, ellipse(0.1f * sc, -0.1f * sc, sc * 0.8f, sc * 0.6f), {0.6f, 0.05f, 0.05f, 0.8f});
+        a += 90;
+        body = darker(body, 0.7f);
+    }
+    if (!dead)  // a danger: a ring round the figure, breathing
+        s.fillMany(pos, 0, {circle(0, 0, 0.62f * sc), Painter::reversed(circle(0, 0, 0.52f * sc))},
+                   {1, 0.25f, 0.2f, 0.45f + 0.35f * pulse(s.time, 6)});
+    s.fill(pos, a, ellipse(0.08f * sc, -0.08f * sc, 0.45f * sc, 0.3f * sc), {0, 0, 0, 0.25f});
+    float walk = dead ? 0 : float(std::sin(s.time * 8 + pos.x)) * 0.12f * sc;
+    Color dark{0.15f, 0.15f, 0.2f, 1};
+    s.fill(pos, a, ellipse(-0.14f * sc, walk, 0.08f * sc, 0.15f * sc), dark);
+    s.fill(pos, a, ellipse(0.14f * sc, -walk, 0.08f * sc, 0.15f * sc), dark);
+    s.fill(pos, a, ellipse(-0.4f * sc, -walk * 0.8f, 0.07f * sc, 0.14f * sc), darker(body, 0.8f));
+    s.fill(pos, a, ellipse(0.4f * sc, walk * 0.8f, 0.07f * sc, 0.14f * sc), darker(body, 0.8f));
+    s.fill(pos, a, roundBox(0, 0, 0.8f * sc, 0.36f * sc, 0.16f * sc), body);
+    s.fill(pos, a, circle(0, 0.02f * sc, 0.17f * sc), {0.95f, 0.8f, 0.65f, 1});
+    s.fill(pos, a, ellipse(0, -0.03f * sc, 0.17f * sc, 0.13f * sc), hair);
+}
+void drawMan(const Stage& s, const WorldView::Item& it) {
+    drawPedestrian(s, it, it.base({0.2f, 0.4f, 0.8f, 1}), {0.35f, 0.22f, 0.12f, 1});
+}
+void drawWoman(const Stage& s, const WorldView::Item& it) {
+    drawPedestrian(s, it, it.base({0.9f, 0.35f, 0.6f, 1}), {0.95f, 0.8f, 0.3f, 1});
+}
+
+void drawPeople(const Stage& s, const WorldView::Item& it) {
+    // A group waiting: figures standing in a row along the longer side, facing the road.
+    Strip row(it);
+    int n = std::max(2, int(row.len / 1.4f));
+    static const Color shirts[] = {{0.95f, 0.75f, 0.35f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.85f, 0.3f, 0.35f, 1}, {0.4f, 0.75f, 0.4f, 1}};
+    for (int i = 0; i < n; ++i) {
+        float t = -row.len / 2 + row.len * (i + 0.5f) / n;
+        Vec2 c = row.alongY ? Vec2{0, t} : Vec2{t, 0};
+        Color shirt = i == 0 ? it.base(shirts[0]) : shirts[i % 4];
+        s.fill(it, ellipse(c.x + 0.1f, c.y - 0.1f, 0.6f, 0.45f), {0, 0, 0, 0.25f});
+        s.fill(it, roundBox(c.x, c.y, 1.1f, 0.55f, 0.25f), shirt);
+        s.fill(it, circle(c.x, c.y, 0.27f), {0.95f, 0.8f, 0.65f, 1});
+        s.fill(it, ellipse(c.x, c.y - 0.05f, 0.27f, 0.2f), i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
+    }
+}
+
+void drawNothing(const Stage&, const WorldView::Item&) {}
+
+void drawCargo(const Stage& s, const WorldView::Item& it) {
+    Color c = it.base({0.7f, 0.5f, 0.28f, 1});
+    drawOutlined(s, it, box(0, 0, it.w, it.h), c, 1.5f * s.px);
+    s.fill(it, box(0, 0, it.w, std::max(0.08f, it.h * 0.08f)), darker(c, 0.7f));
+    s.fill(it, box(0, 0, std::max(0.08f, it.w * 0.08f), it.h), darker(c, 0.7f));
+}
+
+void drawDrums(const Stage& s, const WorldView::Item& it) {
+    // Drums standing in rows of two.
+    float r = std::min(it.w / 4, 0.55f);
+    int rows = std::max(1, int(it.h / (r * 2.2f)));
+    std::vector<Path> lids;
+    for (int i = 0; i < rows; ++i)
+        for (float side : {-1.0f, 1.0f}) {
+            float y = -it.h / 2 + it.h * (i + 0.5f) / rows;
+            s.fill(it, circle(side * it.w / 4, y, r), it.base({0.12f, 0.2f, 0.45f, 1}));
+            lids.push_back(circle(side * it.w / 4, y, r * 0.6f));
+        }
+    s.fillMany(it, lids, {0.75f, 0.78f, 0.85f, 0.8f});
+}
+
+void drawTrailer(const Stage& s, const WorldView::Item& it) {
+    float w = it.w, h = it.h;
+    Color c = it.base({0.85f, 0.85f, 0.82f, 1});
+    s.fill(it, roundBox(0.3f, -0.3f, w, h, w * 0.08f), {0, 0, 0, 0.25f});
     for (float side : {-1.0f, 1.0f})
-        for (float y : {h * 0.3f, -h * 0.3f})
-            s.fill(pos, ang, roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f), {0.06f, 0.06f, 0.06f, 1});
-    s.fill(pos, ang, roundBox(0.08f * w, -0.08f * w, w, h, w * 0.2f), {0, 0, 0, 0.25f});
+        for (float y : {-h * 0.3f, -h * 0.15f}) s.fill(it, box(side * w * 0.47f, y, w * 0.14f, h * 0.12f), {0.08f, 0.08f, 0.08f, 1});
+    s.fill(it, box(0, h / 2 + h * 0.06f, w * 0.12f, h * 0.14f), {0.3f, 0.3f, 0.3f, 1});
+    drawOutlined(s, it, roundBox(0, 0, w * 0.94f, h, w * 0.08f), c, 1.5f * s.px);
+    std::vector<Path> planks;
+    for (int i = 1; i < 5; ++i) planks.push_back(box(0, -h / 2 + h * i / 5, w * 0.85f, std::max(0.05f, h * 0.01f)));
+    s.fillMany(it, planks, darker(c, 0.8f));
+}
+
+void drawVehicle(const Stage& s, const WorldView::Item& it, bool truck, bool brakeLightsOn) {
+    // Wheels under the body, a shadow, then the body: a truck has a cab ahead of its bed.
+    float w = it.w, h = it.h, px = s.px;
+    Color c = it.color;
+    std::vector<Path> wheels;
+    for (float side : {-1.0f, 1.0f})
+        for (float y : {h * 0.3f, -h * 0.3f}) wheels.push_back(roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f));
+    s.fillMany(it, wheels, {0.06f, 0.06f, 0.06f, 1});
+    s.fill(it, roundBox(0.08f * w, -0.08f * w, w, h, w * 0.2f), {0, 0, 0, 0.25f});
+    const Color glass{0.22f, 0.3f, 0.4f, 1};
     if (truck) {
         float cabH = h * 0.34f;
-        s.fill(pos, ang, box(0, -h / 2 - 0.15f, 0.35f, 0.5f), {0.15f, 0.15f, 0.15f, 1});  // tow hitch
-        drawOutlined(s, pos, ang, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f),
-                     {0.88f, 0.88f, 0.86f, 1}, 1.5f * px);
-        for (int i = 1; i < 4; ++i)
-            s.fill(pos, ang, box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)), {0, 0, 0, 0.15f});
-        drawOutlined(s, pos, ang, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.18f), c, 1.5f * px);
-        s.fill(pos, ang, roundBox(0, h / 2 - cabH * 0.28f, w * 0.8f, cabH * 0.22f, w * 0.05f), {0.22f, 0.3f, 0.4f, 1});
-        s.fill(pos, ang, roundBox(0, h / 2 - cabH * 0.62f, w * 0.7f, cabH * 0.35f, w * 0.08f), mix(c, {1, 1, 1, 1}, 0.15f));
+        s.fill(it, box(0, -h / 2 - 0.15f, 0.35f, 0.5f), {0.15f, 0.15f, 0.15f, 1});  // tow hitch
+        drawOutlined(s, it, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f), {0.88f, 0.88f, 0.86f, 1},
+                     1.5f * px);
+        std::vector<Path> ribs;
+        for (int i = 1; i < 4; ++i) ribs.push_back(box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)));
+        s.fillMany(it, ribs, {0, 0, 0, 0.15f});
+        drawOutlined(s, it, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.18f), c, 1.5f * px);
+        s.fill(it, roundBox(0, h / 2 - cabH * 0.28f, w * 0.8f, cabH * 0.22f, w * 0.05f), glass);
+        s.fill(it, roundBox(0, h / 2 - cabH * 0.62f, w * 0.7f, cabH * 0.35f, w * 0.08f), mix(c, kWhite, 0.15f));
     } else {
-        drawOutlined(s, pos, ang, roundBox(0, 0, w, h, w * 0.22f), c, 1.5f * px);
-        s.fill(pos, ang, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}},
-               {0.22f, 0.3f, 0.4f, 1});  // windscreen
-        s.fill(pos, ang, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}},
-               {0.22f, 0.3f, 0.4f, 1});  // rear window
-        s.fill(pos, ang, roundBox(0, -h * 0.03f, w * 0.72f, h * 0.28f, w * 0.1f), mix(c, {1, 1, 1, 1}, 0.12f));
+        drawOutlined(s, it, roundBox(0, 0, w, h, w * 0.22f), c, 1.5f * px);
+        s.fill(it, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}}, glass);  // windscreen
+        s.fill(it, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}}, glass);  // rear
+        s.fill(it, roundBox(0, -h * 0.03f, w * 0.72f, h * 0.28f, w * 0.1f), mix(c, kWhite, 0.12f));
     }
     for (float side : {-1.0f, 1.0f}) {
-        s.fill(pos, ang, ellipse(side * w * 0.32f, h / 2 - h * 0.03f, w * 0.11f, h * 0.025f), {1, 0.95f, 0.6f, 1});
+        s.fill(it, ellipse(side * w * 0.32f, h / 2 - h * 0.03f, w * 0.11f, h * 0.025f), {1, 0.95f, 0.6f, 1});
         Color brake = brakeLightsOn ? Color{1, 0.15f, 0.1f, 1} : Color{0.5f, 0.05f, 0.05f, 1};
-        s.fill(pos, ang, box(side * w * 0.33f, -h / 2 + h * 0.02f, w * 0.2f, h * 0.03f), brake);
-        if (brakeLightsOn) s.fill(pos, ang, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
+        s.fill(it, box(side * w * 0.33f, -h / 2 + h * 0.02f, w * 0.2f, h * 0.03f), brake);
+        if (brakeLightsOn) s.fill(it, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
     }
+}
+/// The vehicle being driven lights its brake lights; another of the same look does not.
+bool driven(const WorldView::Item& it) {
+    auto* role = it.object->GetComponent<Role>();
+    return role && role->role == kPlayerRole;
+}
+void drawTruck(const Stage& s, const WorldView::Item& it) { drawVehicle(s, it, true, driven(it) && s.brakeLightsOn); }
+void drawCar(const Stage& s, const WorldView::Item& it) { drawVehicle(s, it, false, driven(it) && s.brakeLightsOn); }
+
+void drawFireworks(const Stage& s, const WorldView::Item& it) {
+    s.fill(it, box(0, 0, std::min(it.w, 1.0f), std::min(it.h, 1.0f)), {0.25f, 0.2f, 0.3f, 1});
+    std::size_t n = std::min<std::size_t>(it.object->childCount(), 4);
+    static const Color burst[] = {{1, 0.3f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.9f, 0.3f, 1}, {0.6f, 1, 0.5f, 1}};
+    for (std::size_t k = 0; k < n; ++k) {
+        GameObject* child = it.object->GetChild(k);
+        if (!child || !child->activeSelf()) continue;
+        Vec3 cp3 = child->transform().position();
+        Vec2 cp{cp3.x, cp3.y};
+        if (cp == it.position) cp = it.position + Vec2{(k % 2 ? 3.0f : -3.0f), 2.0f};
+        float phase = float(std::fmod(s.time * 0.8 + k * 0.37, 1.0));
+        float radius = 1 + phase * 5;
+        Color col = withAlpha(burst[k % 4], 1 - phase * 0.8f);
+        for (int i = 0; i < 14; ++i) {
+            float a = i * 2 * kPi / 14;
+            Vec2 d{std::cos(a), std::sin(a)};
+            s.p.line(s.screen(cp + d * (radius * 0.5f)), s.screen(cp + d * radius), std::max(1.5f, 0.15f * s.ppu), col);
+            s.p.fillCircle(s.screen(cp + d * radius), std::max(1.5f, 0.18f * s.ppu), col);
+        }
+    }
+}
+
+void drawFire(const Stage& s, const WorldView::Item& it) {
+    float r = std::max(0.5f, std::min(it.w, it.h) / 2);
+    Vec2 pos = it.position;
+    s.fill(pos, 0, circle(0, 0, r), {0.15f, 0.1f, 0.08f, 0.5f});
+    if (!firstChildActive(*it.object)) return;
+    for (int i = 0; i < 7; ++i) {
+        float a = i * 2 * kPi / 7;
+        float flick = 0.75f + 0.25f * float(std::sin(s.time * (9 + i) + i));
+        Vec2 c{std::cos(a) * r * 0.45f, std::sin(a) * r * 0.45f};
+        s.fill(pos, 0, {{c.x, c.y + r * 0.9f * flick}, {c.x + r * 0.3f, c.y}, {c.x, c.y - r * 0.3f}, {c.x - r * 0.3f, c.y}},
+               {1, 0.35f + 0.05f * i, 0.05f, 0.9f});
+    }
+    s.fill(pos, 0, circle(0, 0, r * 0.45f), {1, 0.9f, 0.4f, 0.9f});
+}
+
+void drawArrow(const Stage& s, const WorldView::Item& it) {
+    Color c = it.base({1, 0.85f, 0.1f, 1});
+    float len = std::max(it.w, it.h), wid = std::min(it.w, it.h);
+    if (wid < len * 0.4f) wid = len * 0.6f;
+    float bob = 0.1f * len * pulse(s.time, 5);
+    Vec2 at = it.position + rotate({0, bob}, it.angle);
+    s.fill(at + Vec2{0.3f, -0.3f}, it.angle, arrowShape(wid, len), {0, 0, 0, 0.25f});
+    s.fill(at, it.angle, arrowShape(wid, len), withAlpha(c, 0.65f + 0.35f * pulse(s.time, 5)));
 }
 
 }  // namespace
 
-WorldView::Kind WorldView::kindOf(const GameObject& o) {
-    const std::string& n = o.name();
-    const std::string& tag = o.tag();
-    if (tag == "Player" || hasComponentNamed(o, "CarCollisionDetection")) return Kind::Vehicle;
-    if (n == "Coin") return Kind::Coin;
-    if (tag == "Props") return Kind::Prop;
-    if (n == "Male" || n == "Female") return Kind::Pedestrian;
-    if (tag == "OilBarrel") return Kind::OilBarrel;
-    if (tag == "LevelComplete") return Kind::Finish;
-    static const std::set<std::string, std::less<>> checkpoints{"CrossBarrier", "GoodJob", "CylenderBarriers", "ParkingRoad",
-                                                                "DownHeart", "TurnStars", "ParkPoint", "Clapping"};
-    if (checkpoints.contains(n)) return Kind::Checkpoint;
-    if (n == "FireWork") return Kind::Firework;
-    if (n == "fire") return Kind::Fire;
-    if (tag == "Trailer" || hasComponentNamed(o, "Trailer")) return Kind::Trailer;
-    if (tag == "Boundary") return Kind::Boundary;
-    std::string l = lower(n);
-    if (hasComponentNamed(o, "MissionZone") || contains(l, "yard") || contains(l, "zone")) return Kind::Zone;
-    if (contains(l, "trailer") || contains(l, "deck")) return Kind::Trailer;
-    if (contains(l, "arrow")) return Kind::Arrow;
-    if (contains(l, "cargo") || contains(l, "crate") || contains(l, "load")) return Kind::Cargo;
-    if (contains(l, "car") && !contains(l, "carrier")) return Kind::ParkedCar;
-    if (contains(l, "boundary") || contains(l, "wall") || contains(l, "fence") || contains(l, "kerb") ||
-        contains(l, "curb") || contains(l, "barrier"))
-        return Kind::Boundary;
-    if (contains(l, "marking") || contains(l, "lane") || contains(l, "zebra") || contains(l, "crossing")) return Kind::Marking;
-    if (contains(l, "road") || contains(l, "street") || contains(l, "lot") || contains(l, "asphalt")) return Kind::Road;
-    if (contains(l, "ground") || contains(l, "grass") || contains(l, "terrain") || contains(l, "floor")) return Kind::Ground;
-    if (contains(l, "building") || contains(l, "house") || contains(l, "shop") || contains(l, "garage")) return Kind::Building;
-    if (contains(l, "tree") || contains(l, "bush")) return Kind::Tree;
-    return Kind::Generic;
+/// A look: its drawing, its place among the looks of a layer, and what it does to the
+/// objects below it. An effect draws its children itself (they show as its parts while
+/// active); a vehicle draws its plain parts itself, and its loads keep their own looks.
+struct LookEntry {
+    std::string_view name;
+    int rank;  // drawing order within a layer
+    enum Family { Plain, Effect, Vehicle, Own } family;
+    void (*draw)(const Stage&, const WorldView::Item&);
+};
+
+namespace {
+
+const LookEntry kPlainLook{"", 7, LookEntry::Plain, drawPlain};
+
+const LookEntry kLooks[] = {
+    {"ground", 0, LookEntry::Plain, drawGround},      {"road", 1, LookEntry::Plain, drawRoad},
+    {"marking", 2, LookEntry::Plain, drawMarking},    {"zone", 3, LookEntry::Plain, drawZone},
+    {"wall", 4, LookEntry::Plain, drawWall},          {"building", 5, LookEntry::Plain, drawBuilding},
+    {"tree", 6, LookEntry::Plain, drawTree},          {"finish", 8, LookEntry::Own, drawFinish},
+    {"pump", 8, LookEntry::Own, drawPump},            {"barrier", 9, LookEntry::Own, drawBarrier},
+    {"bonus", 9, LookEntry::Own, drawBonus},          {"cylinders", 9, LookEntry::Own, drawCylinders},
+    {"parking", 9, LookEntry::Own, drawParking},      {"heart", 9, LookEntry::Own, drawHeart},
+    {"stars", 9, LookEntry::Own, drawStars},          {"clapping", 9, LookEntry::Own, drawClapping},
+    {"coin", 10, LookEntry::Own, drawCoin},           {"cone", 11, LookEntry::Own, drawCone},
+    {"bin", 11, LookEntry::Own, drawBin},             {"crate", 11, LookEntry::Own, drawCrate},
+    {"roadblock", 11, LookEntry::Own, drawRoadBlock}, {"prop", 11, LookEntry::Own, drawProp},
+    {"barrel", 12, LookEntry::Effect, drawBarrel},    {"man", 13, LookEntry::Own, drawMan},
+    {"woman", 13, LookEntry::Own, drawWoman},         {"cargo", 14, LookEntry::Own, drawCargo},
+    {"drums", 14, LookEntry::Own, drawDrums},         {"trailer", 15, LookEntry::Vehicle, drawTrailer},
+    {"parked-car", 16, LookEntry::Vehicle, drawCar},  {"car", 17, LookEntry::Vehicle, drawCar},
+    {"truck", 17, LookEntry::Vehicle, drawTruck},     {"fireworks", 18, LookEntry::Effect, drawFireworks},
+    {"fire", 19, LookEntry::Effect, drawFire},        {"arrow", 20, LookEntry::Own, drawArrow},
+    {"people", 13, LookEntry::Own, drawPeople},       {"junction", 1, LookEntry::Plain, drawJunction},
+    // Not drawn: its material's emission says whether the driven vehicle's brake lights are lit.
+    {"brakelights", 0, LookEntry::Own, drawNothing},
+};
+const LookEntry kGroundLook = kLooks[0];
+
+const LookEntry* findLook(std::string_view name) {
+    if (name.empty()) return &kPlainLook;
+    for (const LookEntry& l : kLooks)
+        if (l.name == name) return &l;
+    return nullptr;
 }
 
-std::vector<WorldView::Item> WorldView::collect(Engine& engine) {
-    std::vector<Item> items;
-    std::set<const GameObject*> arrows;
-    if (Component* chain = firstLiveOfType(engine, "RoadMapArrows"))
-        if (const FieldInfo* f = chain->type().field("arrowsList"); f && f->isArray())
-            for (std::size_t i = 0; i < f->size(*chain); ++i)
-                if (auto* o = dynamic_cast<GameObject*>(f->targetAt(*chain, i))) arrows.insert(o);
+}  // namespace
 
+bool WorldView::knowsLook(std::string_view look) { return findLook(look) != nullptr; }
+
+std::vector<WorldView::Item> WorldView::collect(Engine& engine, bool& brakeLightsOn) {
+    std::vector<Item> items;
     int order = 0;
-    // Below an effect (explosion, bursts, flames) or a vehicle, plain parts are drawn by the
-    // parent's look; other kinds (the cars on a carrier, a load) keep their own.
     std::function<void(GameObject&, bool, bool)> walk = [&](GameObject& o, bool insideEffect, bool insideVehicle) {
         if (!o.activeSelf()) return;
         auto* mr = o.GetComponent<MeshRenderer>();
-        bool renders = mr && mr->enabled();
-        Kind kind = arrows.contains(&o) ? Kind::Arrow : kindOf(o);
-        auto* collider = o.GetComponent<BoxCollider>();
-        bool special = kind != Kind::Generic && kind != Kind::Ground && kind != Kind::Road && kind != Kind::Marking &&
-                       kind != Kind::Building && kind != Kind::Tree && kind != Kind::Boundary && kind != Kind::Zone;
-        bool hidden = insideEffect || (insideVehicle && !special);
-        if (!hidden && (renders || (special && collider))) {
-            Vec2 scale = worldScale(o);
-            Vec2 size = renders ? mr->size : collider->size;
-            Vec3 pos = o.transform().position();
-            if (kind == Kind::Generic && size.x * scale.x * size.y * scale.y > 4000) kind = Kind::Ground;
-            items.push_back({&o, kind, {pos.x, pos.y}, o.transform().angleZ(), {size.x * scale.x, size.y * scale.y},
-                             renders ? mr->color : kDefaultRendererColor, renders, renders ? mr->layer : 0, order++});
+        const LookEntry* look = mr ? findLook(mr->look) : nullptr;
+        if (look && look->draw == drawNothing) {
+            auto& colors = mr->material().colors;
+            auto e = colors.find("_EmissionColor");
+            brakeLightsOn = brakeLightsOn || (e != colors.end() && (e->second.r + e->second.g + e->second.b) > 1.5f);
         }
-        bool effectParent = kind == Kind::Firework || kind == Kind::Fire || kind == Kind::OilBarrel;
-        bool vehicleParent = kind == Kind::Vehicle || kind == Kind::Trailer || kind == Kind::ParkedCar;
+        if (!look) look = &kPlainLook;  // a look this renderer does not know: the plain shape
+        bool hidden = insideEffect || (insideVehicle && (look->family == LookEntry::Plain));
+        if (!hidden && mr && mr->enabled() && look->draw != drawNothing) {
+            Vec2 scale = worldScale(o);
+            Vec3 pos = o.transform().position();
+            float w = std::max(mr->size.x * scale.x, 0.05f), h = std::max(mr->size.y * scale.y, 0.05f);
+            if (look == &kPlainLook && w * h > kGroundArea) look = &kGroundLook;
+            auto* collider = o.GetComponent<BoxCollider>();
+            items.push_back({&o, look, {pos.x, pos.y}, o.transform().angleZ(), w, h, mr->color, mr->layer, order++, &mr->shape,
+                             collider && !collider->enabled()});
+        }
+        bool effectParent = look->family == LookEntry::Effect && mr;
+        bool vehicleParent = look->family == LookEntry::Vehicle && mr;
         for (GameObject* c : o.children()) walk(*c, insideEffect || effectParent, insideVehicle || vehicleParent);
     };
     for (GameObject* r : engine.roots()) walk(*r, false, false);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.kind != b.kind) return int(a.kind) < int(b.kind);
+        if (a.look->rank != b.look->rank) return a.look->rank < b.look->rank;
         return a.order < b.order;
     });
     return items;
 }
 
+namespace {
+
+float followedViewHeight(const GameObject& o) {
+    auto* rb = o.GetComponent<Rigidbody>();
+    return WorldView::kDefaultViewHeight + (rb ? std::min(rb->velocity.length(), 30.0f) * 0.5f : 0.0f);
+}
+
+/// The enabled camera of the highest priority in play (the first of them in scene order).
+Camera* activeCamera(Engine& engine) {
+    Camera* best = nullptr;
+    engine.forEachLiveComponent([&](Component& c) {
+        if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->enabled() && (!best || cam->priority > best->priority)) best = cam;
+        return true;
+    });
+    return best;
+}
+
+}  // namespace
+
 WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item>& items) const {
     Camera cam;
-    // The developer's free camera, while it flies: its ground position (x, and z as the
-    // depth of the plane) and its yaw; climbing (y) widens the view.
-    if (Component* tool = firstLiveOfType(engine, "ScreenShotScript"))
-        if (boolField(tool->gameObject(), "AllowMovement")) {
-            const Transform& t = tool->transform();
-            Vec3 p = t.position();
+    if (haul::Camera* c = activeCamera(engine)) {
+        const Transform& t = c->transform();
+        Vec3 p = t.position();
+        if (c->plane == "xz") {
+            // Flying over the ground: its height widens the view, its turn about y turns it.
             cam.centre = {p.x, p.z};
             cam.angle = -t.localEulerAngles.y;
-            cam.viewHeight = std::clamp(kDefaultViewHeight + p.y * 2, 8.0f, 400.0f);
-            return cam;
-        }
-    GameObject* camObject = nullptr;
-    if (Component* gpc = firstLiveOfType(engine, "GamePlayController"))
-        if (const FieldInfo* f = gpc->type().field("drvCamera"))
-            camObject = dynamic_cast<GameObject*>(f->target(*gpc));
-    if (camObject && !camObject->activeInHierarchy()) camObject = nullptr;
-    if (!camObject) {
-        std::function<GameObject*(GameObject&)> find = [&](GameObject& o) -> GameObject* {
-            if (!o.activeSelf()) return nullptr;
-            if (o.name() == "DriveCamera") return &o;
-            for (GameObject* c : o.children())
-                if (GameObject* f = find(*c)) return f;
-            return nullptr;
-        };
-        for (GameObject* r : engine.roots())
-            if ((camObject = find(*r))) break;
-    }
-    const Item* vehicle = nullptr;
-    for (const Item& i : items)
-        if (i.kind == Kind::Vehicle) {
-            vehicle = &i;
-            break;
-        }
-    if (camObject) {
-        Vec3 p = camObject->transform().position();
-        cam.centre = {p.x, p.y};
-        if (boolField(*camObject, "followRotation")) cam.angle = camObject->transform().angleZ();
-        float size = 0;
-        if (floatField(*camObject, "orthographicSize", size) && size > 0) cam.viewHeight = 2 * size;
-        else if (floatField(*camObject, "viewHeight", size) && size > 0) cam.viewHeight = size;
-        else if (vehicle) {
-            if (auto* rb = vehicle->object->GetComponent<Rigidbody>())
-                cam.viewHeight = kDefaultViewHeight + std::min(rb->velocity.length(), 30.0f) * 0.5f;
+            cam.viewHeight = std::clamp(c->viewHeight + p.y * 2, 8.0f, 400.0f);
+        } else {
+            cam.centre = {p.x, p.y};
+            if (c->followRotation) cam.angle = t.angleZ();
+            cam.viewHeight = c->viewHeight > 0 ? c->viewHeight : kDefaultViewHeight;
         }
         return cam;
     }
-    if (vehicle) {
-        cam.centre = vehicle->position;
-        if (auto* rb = vehicle->object->GetComponent<Rigidbody>())
-            cam.viewHeight = kDefaultViewHeight + std::min(rb->velocity.length(), 30.0f) * 0.5f;
+    if (GameObject* player = Role::first(kPlayerRole)) {
+        Vec3 p = player->transform().position();
+        cam.centre = {p.x, p.y};
+        cam.viewHeight = followedViewHeight(*player);
         return cam;
     }
     // Nothing to follow: frame every object (a showcase, a test scene).
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Item& i : items) {
-        float r = std::max(i.size.x, i.size.y) / 2;
+        float r = std::max(i.w, i.h) / 2;
         minX = std::min(minX, i.position.x - r), maxX = std::max(maxX, i.position.x + r);
         minY = std::min(minY, i.position.y - r), maxY = std::max(maxY, i.position.y + r);
     }
@@ -325,13 +750,78 @@ WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item
     return cam;
 }
 
+namespace {
+
+/// The current target: the enabled "target" role in play of the lowest rank.
+GameObject* currentTarget(Engine& engine) {
+    Role* best = nullptr;
+    engine.forEachLiveComponent([&](Component& c) {
+        if (auto* r = dynamic_cast<Role*>(&c); r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank)) best = r;
+        return true;
+    });
+    return best ? &best->gameObject() : nullptr;
+}
+
+/// The guide to the current target: over it, a marker bobbing while it is on the screen;
+/// else an arrow at the edge of the screen's safe area pointing its way, with the distance.
+void drawGuide(const Stage& s, Engine& engine) {
+    GameObject* target = currentTarget(engine);
+    if (!target) return;
+    Vec3 t3 = target->transform().position();
+    Vec2 at = s.screen({t3.x, t3.y});
+    const float W = float(s.p.width()), H = float(s.p.height());
+    const float u = H / 720;  // the guide's size follows the window
+    // The band of the screen the HUD leaves free: under the top bar, above the controls.
+    const float left = W * 0.06f, right = W * 0.94f, top = H * 0.16f, bottom = H * 0.72f;
+    const Color gold{1, 0.8f, 0.15f, 1}, ink{0.1f, 0.08f, 0.05f, 0.9f};
+    if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom) {
+        float bob = 8 * u * pulse(s.time, 5);
+        Vec2 tip{at.x, at.y - 18 * u - bob};
+        Path down = Painter::transformed({{0, 0}, {-14 * u, -22 * u}, {-5 * u, -22 * u}, {-5 * u, -40 * u}, {5 * u, -40 * u},
+                                          {5 * u, -22 * u}, {14 * u, -22 * u}},
+                                         tip, 0);
+        s.p.fillPath(Painter::transformed(down, {2 * u, 2 * u}, 0), {0, 0, 0, 0.3f});
+        s.p.fillPath(down, gold);
+        return;
+    }
+    Vec2 centre{(left + right) / 2, (top + bottom) / 2};
+    Vec2 d = at - centre;
+    float len = d.length();
+    if (len < 1) return;
+    d = d * (1 / len);
+    // Where the line from the middle to the target leaves the free band.
+    float k = std::min(d.x != 0 ? ((d.x > 0 ? right : left) - centre.x) / d.x : 1e9f,
+                       d.y != 0 ? ((d.y > 0 ? bottom : top) - centre.y) / d.y : 1e9f);
+    Vec2 p = centre + d * (k - 30 * u);
+    float degrees = std::atan2(d.x, -d.y) * 180 / kPi;  // clockwise from up, on the screen
+    Path arrow{{0, -26 * u}, {20 * u, 10 * u}, {7 * u, 4 * u}, {0, 14 * u}, {-7 * u, 4 * u}, {-20 * u, 10 * u}};
+    s.p.fillCircle(p, 30 * u, {0.08f, 0.09f, 0.12f, 0.7f});
+    s.p.strokeCircle(p, 30 * u, 2.5f * u, gold);
+    s.p.fillPath(Painter::transformed(arrow, p, degrees), gold);
+    if (s.fonts.available()) {
+        Vec3 from{s.cam.centre.x, s.cam.centre.y, 0};
+        if (GameObject* player = Role::first(kPlayerRole)) from = player->transform().position();
+        float metres = std::hypot(t3.x - from.x, t3.y - from.y);
+        std::string text = std::to_string(int(std::round(metres))) + " m";
+        const Mask& m = s.fonts.line(text, std::max(10, int(16 * u)), true);
+        Vec2 lp = p - d * (46 * u);
+        s.p.fillRoundedRect({lp.x - m.width / 2.0f - 6 * u, lp.y - m.height / 2.0f - 2 * u, m.width + 12 * u, m.height + 4 * u},
+                            8 * u, withAlpha(gold, 0.95f));
+        s.p.drawMask(m, int(lp.x - m.width / 2.0f), int(lp.y - m.height / 2.0f), ink);
+    }
+}
+
+}  // namespace
+
 bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
-    std::vector<Item> items = collect(engine);
+    bool brakeLightsOn = false;
+    std::vector<Item> items = collect(engine, brakeLightsOn);
     if (items.empty()) return false;
     camera_ = chooseCamera(engine, items);
     const float W = float(painter.width()), H = float(painter.height());
-    Stage s{painter, camera_, H / camera_.viewHeight, W / 2, H / 2, engine.scaledTime()};
-    const float px = s.ppu / 20;  // one "pixel" of outline at the default zoom and size
+    const float ppu = H / camera_.viewHeight;
+    if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake
+    Stage s{painter, fonts, camera_, ppu, W / 2, H / 2, engine.scaledTime(), ppu / 20, brakeLightsOn};
 
     // Grass with a faint tiling, so that driving over open ground shows motion.
     painter.fillRect({0, 0, W, H}, {0.29f, 0.47f, 0.25f, 1});
@@ -345,350 +835,10 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
             for (float tx = std::floor(left / tile) * tile; tx < right; tx += tile)
                 if ((int(std::floor(tx / tile)) + int(std::floor(ty / tile))) % 2 == 0)
                     tiles.push_back(s.place({tx + tile / 2, ty + tile / 2}, 0, box(0, 0, tile, tile)));
-        for (const Path& t : tiles) painter.fillPath(t, {0.33f, 0.52f, 0.28f, 1});
+        painter.fillPaths(tiles, {0.33f, 0.52f, 0.28f, 1});
     }
-
-    bool brakeLightsOn = false;
-    if (GameObject* lights = engine.findWithTag("Lights"))
-        if (auto* mr = lights->GetComponent<MeshRenderer>()) {
-            auto& colors = mr->material().colors;
-            auto e = colors.find("_EmissionColor");
-            brakeLightsOn = e != colors.end() && (e->second.r + e->second.g + e->second.b) > 1.5f;
-        }
-    if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake
-
-    for (const Item& it : items) {
-        const float w = std::max(it.size.x, 0.05f), h = std::max(it.size.y, 0.05f);
-        const Vec2 pos = it.position;
-        const float ang = it.angle;
-        auto base = [&](Color fallback) { return isDefaultColor(it.color) ? fallback : it.color; };
-        const std::string& name = it.object->name();
-        const std::string shape = it.hasRenderer ? it.object->GetComponent<MeshRenderer>()->shape : std::string("box");
-        auto collider = it.object->GetComponent<BoxCollider>();
-        bool colliderOff = collider && !collider->enabled();
-        switch (it.kind) {
-            case Kind::Ground:
-                s.fill(pos, ang, shape == "circle" ? ellipse(0, 0, w / 2, h / 2) : box(0, 0, w, h), base({0.33f, 0.5f, 0.27f, 1}));
-                break;
-            case Kind::Road: {
-                Color c = base({0.24f, 0.25f, 0.27f, 1});
-                s.fill(pos, ang, box(0, 0, w, h), c);
-                // Edge lines and a dashed centre line along the longer side.
-                bool alongY = h >= w;
-                float len = alongY ? h : w, wid = alongY ? w : h;
-                Color lineC{0.92f, 0.92f, 0.88f, 0.9f};
-                float lw = std::max(0.12f, wid * 0.02f);
-                if (wid > 3) {
-                    for (float side : {-1.0f, 1.0f}) {
-                        float off = side * (wid / 2 - lw * 2);
-                        s.fill(pos, ang, alongY ? box(off, 0, lw, len) : box(0, off, len, lw), lineC);
-                    }
-                }
-                break;
-            }
-            case Kind::Marking: {
-                Color c = base({0.95f, 0.95f, 0.92f, 0.9f});
-                bool alongY = h >= w;
-                float len = alongY ? h : w, wid = alongY ? w : h;
-                if (len < wid * 8) {
-                    s.fill(pos, ang, box(0, 0, w, h), c);
-                    break;
-                }
-                // A long thin marking is a dashed centre line.
-                const float dash = 3, gap = 3;
-                std::vector<Path> dashes;
-                for (float t = -len / 2; t < len / 2; t += dash + gap) {
-                    float l = std::min(dash, len / 2 - t);
-                    dashes.push_back(alongY ? box(0, t + l / 2, wid, l) : box(t + l / 2, 0, l, wid));
-                }
-                s.fillMany(pos, ang, dashes, c);
-                break;
-            }
-            case Kind::Zone: {
-                // A goal area: its own see-through colour, breathing, inside a dashed border.
-                Color c = base({0.3f, 0.9f, 0.9f, 0.3f});
-                s.fill(pos, ang, box(0, 0, w, h), withAlpha(c, 0.75f + 0.25f * pulse(s.time, 3)));
-                Color edge = withAlpha(mix(c, {1, 1, 1, 1}, 0.5f), 0.9f);
-                const float lw = std::max(0.2f, std::min(w, h) * 0.03f), dash = 2, gap = 1.5f;
-                std::vector<Path> dashes;
-                for (float t = -w / 2; t < w / 2; t += dash + gap) {
-                    float l = std::min(dash, w / 2 - t);
-                    dashes.push_back(box(t + l / 2, h / 2 - lw / 2, l, lw));
-                    dashes.push_back(box(t + l / 2, -h / 2 + lw / 2, l, lw));
-                }
-                for (float t = -h / 2; t < h / 2; t += dash + gap) {
-                    float l = std::min(dash, h / 2 - t);
-                    dashes.push_back(box(w / 2 - lw / 2, t + l / 2, lw, l));
-                    dashes.push_back(box(-w / 2 + lw / 2, t + l / 2, lw, l));
-                }
-                s.fillMany(pos, ang, dashes, edge);
-                break;
-            }
-            case Kind::Boundary: {
-                Color c = base({0.75f, 0.75f, 0.72f, 1});
-                s.fill(pos, ang, box(0, 0, w, h), c);
-                bool alongY = h >= w;
-                float len = alongY ? h : w, wid = alongY ? w : h;
-                float stripe = std::max(1.0f, wid * 1.5f);
-                int k = 0;
-                for (float t = -len / 2; t < len / 2; t += stripe, ++k)
-                    if (k % 2 == 0) {
-                        float l = std::min(stripe, len / 2 - t);
-                        s.fill(pos, ang, alongY ? box(0, t + l / 2, wid, l) : box(t + l / 2, 0, l, wid), {0.8f, 0.12f, 0.1f, 1});
-                    }
-                break;
-            }
-            case Kind::Building: {
-                Color c = base({0.55f, 0.5f, 0.47f, 1});
-                drawOutlined(s, pos, ang, box(0, 0, w, h), c, 2 * px);
-                s.fill(pos, ang, box(0, 0, w * 0.7f, h * 0.7f), mix(c, {1, 1, 1, 1}, 0.15f));
-                break;
-            }
-            case Kind::Tree: {
-                float r = std::min(w, h) / 2;
-                s.fill(pos, ang, ellipse(0.15f * r, -0.15f * r, r, r), {0, 0, 0, 0.25f});
-                s.fill(pos, ang, ellipse(0, 0, r, r), base({0.16f, 0.4f, 0.16f, 1}));
-                s.fill(pos, ang, ellipse(-0.25f * r, 0.25f * r, r * 0.5f, r * 0.5f), {0.3f, 0.6f, 0.25f, 0.8f});
-                break;
-            }
-            case Kind::Generic: {
-                Color c = it.color;
-                if (shape == "circle" || shape == "sphere" || shape == "cylinder")
-                    drawOutlined(s, pos, ang, ellipse(0, 0, w / 2, h / 2), c, px);
-                else if (shape == "triangle")
-                    drawOutlined(s, pos, ang, {{0, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}}, c, px);
-                else if (shape == "arrow")
-                    s.fill(pos, ang, arrowShape(w, h), c);
-                else if (shape == "ring")
-                    s.fillMany(pos, ang, {ellipse(0, 0, w / 2, h / 2), Painter::reversed(ellipse(0, 0, w * 0.35f, h * 0.35f))}, c);
-                else
-                    drawOutlined(s, pos, ang, box(0, 0, w, h), c, w * s.ppu > 6 ? px : 0);
-                break;
-            }
-            case Kind::Finish: {
-                // A chequered band.
-                int cols = std::max(2, int(std::round(w / 1.0f))), rows = std::max(2, int(std::round(h / 1.0f)));
-                cols = std::min(cols, 64), rows = std::min(rows, 64);
-                float cw = w / cols, ch = h / rows;
-                s.fill(pos, ang, box(0, 0, w, h), {0.95f, 0.95f, 0.95f, 1});
-                std::vector<Path> dark;
-                for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < cols; ++c)
-                        if ((r + c) % 2) dark.push_back(box(-w / 2 + cw * (c + 0.5f), -h / 2 + ch * (r + 0.5f), cw, ch));
-                s.fillMany(pos, ang, dark, {0.08f, 0.08f, 0.08f, 1});
-                break;
-            }
-            case Kind::Checkpoint: {
-                bool childOn = it.object->childCount() > 0 && it.object->GetChild(0)->activeSelf();
-                float r = std::min(w, h) / 2;
-                if (name == "CrossBarrier") {
-                    bool alongY = h > w;
-                    float len = alongY ? h : w, wid = std::max(0.4f, alongY ? w : h);
-                    s.fill(pos, ang, alongY ? box(0, 0, wid, len) : box(0, 0, len, wid), {0.95f, 0.95f, 0.95f, 1});
-                    int k = 0;
-                    for (float t = -len / 2; t < len / 2; t += 1.0f, ++k)
-                        if (k % 2 == 0)
-                            s.fill(pos, ang, alongY ? box(0, t + 0.5f, wid, 1.0f) : box(t + 0.5f, 0, 1.0f, wid), {0.85f, 0.1f, 0.1f, 1});
-                } else if (name == "GoodJob") {
-                    s.fill(pos, ang, box(0, 0, w, h), {0.2f, 0.8f, 0.3f, 0.25f + 0.15f * pulse(s.time, 4)});
-                    s.fill(pos, ang, star(0, 0, r * 0.8f, r * 0.35f, 5), {1, 0.85f, 0.2f, 1});
-                } else if (name == "CylenderBarriers") {
-                    bool alongY = h > w;
-                    float len = alongY ? h : w, wid = alongY ? w : h;
-                    float cr = std::max(0.25f, wid / 2);
-                    int n = std::max(1, int(len / (cr * 2.5f)));
-                    for (int i = 0; i < n; ++i) {
-                        float t = -len / 2 + len * (i + 0.5f) / n;
-                        Vec2 c = alongY ? Vec2{0, t} : Vec2{t, 0};
-                        Color body = colliderOff ? Color{0.6f, 0.6f, 0.6f, 0.6f} : Color{1, 0.5f, 0.1f, 1};
-                        s.fill(pos, ang, ellipse(c.x, c.y, cr, cr), body);
-                        s.fill(pos, ang, ellipse(c.x, c.y, cr * 0.55f, cr * 0.55f), {1, 1, 1, colliderOff ? 0.5f : 1});
-                    }
-                } else if (name == "ParkingRoad" || name == "ParkPoint") {
-                    Color area = colliderOff || childOn ? Color{0.2f, 0.75f, 0.3f, 0.35f} : Color{0.2f, 0.45f, 0.95f, 0.3f};
-                    s.fill(pos, ang, box(0, 0, w, h), area);
-                    float lw = std::max(0.15f, std::min(w, h) * 0.06f);
-                    s.fill(pos, ang, box(-w / 2 + lw / 2, 0, lw, h), {1, 1, 1, 0.9f});
-                    s.fill(pos, ang, box(w / 2 - lw / 2, 0, lw, h), {1, 1, 1, 0.9f});
-                    s.fill(pos, ang, box(0, -h / 2 + lw / 2, w, lw), {1, 1, 1, 0.9f});
-                    if (fonts.available()) {
-                        int size = std::clamp(int(std::min(w, h) * 0.6f * s.ppu), 8, 160);
-                        const Mask& m = fonts.line("P", size, true);
-                        Vec2 c = s.screen(pos);
-                        painter.drawMask(m, int(c.x - m.width / 2.0f), int(c.y - m.height / 2.0f), {1, 1, 1, 0.85f});
-                    }
-                } else if (name == "DownHeart") {
-                    if (childOn) s.fill(pos, ang, ellipse(0, 0, r * 1.3f, r * 1.3f), {1, 0.4f, 0.5f, 0.3f});
-                    s.fill(pos, ang, heart(0, 0, r), {0.9f, 0.15f, 0.25f, 1});
-                } else if (name == "TurnStars") {
-                    if (childOn) s.fill(pos, ang, ellipse(0, 0, r * 1.3f, r * 1.3f), {1, 0.9f, 0.3f, 0.3f});
-                    s.fill(pos, ang, star(0, 0, r, r * 0.45f, 5, float(s.time)), {1, 0.82f, 0.15f, 1});
-                } else {  // Clapping
-                    s.fill(pos, ang, ellipse(0, 0, r, r), {1, 0.85f, 0.3f, 0.35f});
-                    for (int i = 0; i < 8; ++i) {
-                        float a = i * kPi / 4 + float(s.time);
-                        s.fill(pos, ang, ellipse(std::cos(a) * r * 0.7f, std::sin(a) * r * 0.7f, r * 0.12f, r * 0.12f),
-                               {0.95f, 0.4f + 0.07f * i, 0.2f, 1});
-                    }
-                }
-                break;
-            }
-            case Kind::Coin: {
-                float r = std::min(w, h) / 2;
-                float spin = std::max(0.45f, std::fabs(float(std::cos(s.time * 3 + pos.x))));
-                s.fill(pos, 0, ellipse(0, 0, r * spin, r), {0.72f, 0.5f, 0.05f, 1});
-                s.fill(pos, 0, ellipse(0, 0, r * spin * 0.8f, r * 0.8f), {1, 0.82f, 0.2f, 1});
-                s.fill(pos, 0, ellipse(-r * 0.2f * spin, r * 0.25f, r * spin * 0.25f, r * 0.2f), {1, 0.97f, 0.7f, 0.9f});
-                break;
-            }
-            case Kind::Prop: {
-                std::string l = lower(name);
-                float r = std::min(w, h) / 2;
-                float fade = colliderOff ? 0.55f : 1;  // a prop already hit
-                if (contains(l, "cone")) {
-                    s.fill(pos, ang, roundBox(0, 0, w, h, r * 0.3f), withAlpha({0.15f, 0.15f, 0.15f, 1}, fade));
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.85f, r * 0.85f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.55f, r * 0.55f), withAlpha({1, 1, 1, 1}, fade));
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.3f, r * 0.3f), withAlpha({1, 0.45f, 0.05f, 1}, fade));
-                } else if (contains(l, "bin")) {
-                    s.fill(pos, ang, ellipse(0, 0, w / 2, h / 2), withAlpha(base({0.15f, 0.45f, 0.2f, 1}), fade));
-                    s.fill(pos, ang, ellipse(0, 0, w * 0.38f, h * 0.38f), withAlpha({0.1f, 0.3f, 0.12f, 1}, fade));
-                    s.fill(pos, ang, box(0, 0, w * 0.5f, h * 0.08f), withAlpha({0.6f, 0.6f, 0.6f, 1}, fade));
-                } else if (contains(l, "crate") || contains(l, "box")) {
-                    Color c = withAlpha(base({0.65f, 0.45f, 0.22f, 1}), fade);
-                    drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
-                    s.fill(pos, ang, box(0, 0, w * 0.8f, h * 0.8f), darker(c, 0.85f));
-                    for (float sign : {-1.0f, 1.0f})
-                        s.fill(pos, ang, {{-w * 0.4f, -sign * h * 0.32f}, {-w * 0.32f, -sign * h * 0.4f}, {w * 0.4f, sign * h * 0.32f},
-                                          {w * 0.32f, sign * h * 0.4f}},
-                               mix(c, {1, 1, 1, 1}, 0.15f));
-                } else if (shape == "circle" || shape == "cylinder") {
-                    Color c = withAlpha(base({0.95f, 0.5f, 0.1f, 1}), fade);
-                    s.fill(pos, ang, ellipse(0, 0, r, r), c);
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.6f, r * 0.6f), withAlpha({1, 1, 1, 0.95f}, fade));
-                    s.fill(pos, ang, ellipse(0, 0, r * 0.3f, r * 0.3f), c);
-                } else {
-                    // A road block: red and white bands across its length.
-                    Color c = withAlpha(base({0.9f, 0.15f, 0.1f, 1}), fade);
-                    drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
-                    bool alongY = h > w;
-                    float len = alongY ? h : w, wid = alongY ? w : h;
-                    int bands = std::max(3, int(len / std::max(0.3f, wid * 0.7f)));
-                    for (int i = 1; i < bands; i += 2) {
-                        float t = -len / 2 + len * (i + 0.5f) / bands;
-                        s.fill(pos, ang, alongY ? box(0, t, wid * 0.9f, len / bands) : box(t, 0, len / bands, wid * 0.9f),
-                               withAlpha({1, 1, 1, 1}, fade));
-                    }
-                }
-                break;
-            }
-            case Kind::OilBarrel: {
-                float r = std::min(w, h) / 2;
-                bool exploded = it.object->childCount() > 0 && it.object->GetChild(0)->activeSelf();
-                s.fill(pos, 0, ellipse(0, 0, r, r), exploded ? Color{0.2f, 0.15f, 0.12f, 1} : base({0.12f, 0.2f, 0.45f, 1}));
-                s.fillMany(pos, 0, {ellipse(0, 0, r * 0.8f, r * 0.8f), Painter::reversed(ellipse(0, 0, r * 0.68f, r * 0.68f))},
-                           {0.85f, 0.85f, 0.9f, 0.8f});
-                s.fill(pos, 0, {{0, r * 0.45f}, {r * 0.4f, -r * 0.3f}, {-r * 0.4f, -r * 0.3f}}, {1, 0.85f, 0.1f, 1});
-                if (exploded) {
-                    float f = pulse(s.time, 18);
-                    s.fill(pos, float(s.time * 40), star(0, 0, r * (3.2f + 0.4f * f), r * 1.6f, 11), {1, 0.45f, 0.05f, 0.85f});
-                    s.fill(pos, float(-s.time * 30), star(0, 0, r * (2.2f + 0.3f * f), r * 1.1f, 9), {1, 0.85f, 0.2f, 0.9f});
-                    s.fill(pos, 0, ellipse(0, 0, r * 0.9f, r * 0.9f), {1, 1, 0.8f, 0.8f});
-                }
-                break;
-            }
-            case Kind::Pedestrian: {
-                bool male = name == "Male";
-                bool dead = false;
-                if (auto* an = it.object->GetComponent<Animator>()) dead = an->GetBool("Death");
-                float sc = std::max(1.0f, std::max(w, h)) * 1.8f;  // larger than the collider, to be seen from above
-                Color body = male ? Color{0.2f, 0.4f, 0.8f, 1} : Color{0.9f, 0.35f, 0.6f, 1};
-                float a = ang;
-                if (dead) {
-                    s.fill(pos, 0, ellipse(0.1f * sc, -0.1f * sc, sc * 0.8f, sc * 0.6f), {0.6f, 0.05f, 0.05f, 0.8f});
-                    a += 90;
-                    body = darker(body, 0.7f);
-                }
-                float walk = dead ? 0 : float(std::sin(s.time * 8 + pos.x)) * 0.12f * sc;
-                s.fill(pos, a, ellipse(-0.16f * sc, walk, 0.09f * sc, 0.15f * sc), {0.15f, 0.15f, 0.2f, 1});
-                s.fill(pos, a, ellipse(0.16f * sc, -walk, 0.09f * sc, 0.15f * sc), {0.15f, 0.15f, 0.2f, 1});
-                s.fill(pos, a, ellipse(0, 0, 0.42f * sc, 0.22f * sc), body);
-                s.fill(pos, a, ellipse(0, 0.02f * sc, 0.18f * sc, 0.18f * sc),
-                       male ? Color{0.35f, 0.22f, 0.12f, 1} : Color{0.95f, 0.8f, 0.3f, 1});
-                break;
-            }
-            case Kind::Trailer: {
-                Color c = base({0.85f, 0.85f, 0.82f, 1});
-                for (float side : {-1.0f, 1.0f})
-                    for (float y : {-h * 0.3f, -h * 0.15f})
-                        s.fill(pos, ang, box(side * w * 0.47f, y, w * 0.14f, h * 0.12f), {0.08f, 0.08f, 0.08f, 1});
-                s.fill(pos, ang, box(0, h / 2 + h * 0.06f, w * 0.12f, h * 0.14f), {0.3f, 0.3f, 0.3f, 1});
-                drawOutlined(s, pos, ang, roundBox(0, 0, w * 0.94f, h, w * 0.08f), c, 1.5f * px);
-                for (int i = 1; i < 5; ++i)
-                    s.fill(pos, ang, box(0, -h / 2 + h * i / 5, w * 0.85f, std::max(0.05f, h * 0.01f)), darker(c, 0.8f));
-                break;
-            }
-            case Kind::Vehicle:
-                drawVehicle(s, pos, ang, w, h, base({0.85f, 0.15f, 0.12f, 1}), contains(lower(name), "truck"), brakeLightsOn, px);
-                break;
-            case Kind::ParkedCar:
-                drawVehicle(s, pos, ang, w, h, base({0.3f, 0.5f, 0.8f, 1}), contains(lower(name), "truck"), false, px);
-                break;
-            case Kind::Cargo: {
-                Color c = base({0.7f, 0.5f, 0.28f, 1});
-                drawOutlined(s, pos, ang, box(0, 0, w, h), c, 1.5f * px);
-                s.fill(pos, ang, box(0, 0, w, std::max(0.08f, h * 0.08f)), darker(c, 0.7f));
-                s.fill(pos, ang, box(0, 0, std::max(0.08f, w * 0.08f), h), darker(c, 0.7f));
-                break;
-            }
-            case Kind::Firework: {
-                s.fill(pos, ang, box(0, 0, std::min(w, 1.0f), std::min(h, 1.0f)), {0.25f, 0.2f, 0.3f, 1});
-                std::size_t n = std::min<std::size_t>(it.object->childCount(), 4);
-                static const Color burst[] = {{1, 0.3f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.9f, 0.3f, 1}, {0.6f, 1, 0.5f, 1}};
-                for (std::size_t k = 0; k < n; ++k) {
-                    GameObject* child = it.object->GetChild(k);
-                    if (!child || !child->activeSelf()) continue;
-                    Vec3 cp3 = child->transform().position();
-                    Vec2 cp{cp3.x, cp3.y};
-                    if (cp == pos) cp = pos + Vec2{(k % 2 ? 3.0f : -3.0f), 2.0f};
-                    float phase = float(std::fmod(s.time * 0.8 + k * 0.37, 1.0));
-                    float radius = 1 + phase * 5;
-                    Color col = withAlpha(burst[k % 4], 1 - phase * 0.8f);
-                    for (int i = 0; i < 14; ++i) {
-                        float a = i * 2 * kPi / 14;
-                        Vec2 d{std::cos(a), std::sin(a)};
-                        painter.line(s.screen(cp + d * (radius * 0.5f)), s.screen(cp + d * radius), std::max(1.5f, 0.15f * s.ppu), col);
-                        painter.fillCircle(s.screen(cp + d * radius), std::max(1.5f, 0.18f * s.ppu), col);
-                    }
-                }
-                break;
-            }
-            case Kind::Fire: {
-                float r = std::max(0.5f, std::min(w, h) / 2);
-                s.fill(pos, 0, ellipse(0, 0, r, r), {0.15f, 0.1f, 0.08f, 0.5f});
-                bool burning = it.object->childCount() > 0 && it.object->GetChild(0)->activeSelf();
-                if (burning) {
-                    for (int i = 0; i < 7; ++i) {
-                        float a = i * 2 * kPi / 7;
-                        float flick = 0.75f + 0.25f * float(std::sin(s.time * (9 + i) + i));
-                        Vec2 c{std::cos(a) * r * 0.45f, std::sin(a) * r * 0.45f};
-                        s.fill(pos, 0, {{c.x, c.y + r * 0.9f * flick}, {c.x + r * 0.3f, c.y}, {c.x, c.y - r * 0.3f}, {c.x - r * 0.3f, c.y}},
-                               {1, 0.35f + 0.05f * i, 0.05f, 0.9f});
-                    }
-                    s.fill(pos, 0, ellipse(0, 0, r * 0.45f, r * 0.45f), {1, 0.9f, 0.4f, 0.9f});
-                }
-                break;
-            }
-            case Kind::Arrow: {
-                Color c = base({1, 0.85f, 0.1f, 1});
-                float len = std::max(w, h), wid = std::min(w, h);
-                if (wid < len * 0.4f) wid = len * 0.6f;
-                float bob = 0.1f * len * pulse(s.time, 5);
-                s.fill(pos + rotate({0, bob}, ang), ang, arrowShape(wid, len), withAlpha(c, 0.65f + 0.35f * pulse(s.time, 5)));
-                break;
-            }
-        }
-    }
+    for (const Item& it : items) it.look->draw(s, it);
+    drawGuide(s, engine);
     return true;
 }
 

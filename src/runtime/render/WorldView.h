@@ -1,14 +1,11 @@
 #pragma once
-// The gameplay world seen from above: every live object with a MeshRenderer, drawn by its
-// shape, size and colour in scene units, and the object kinds of the missions with looks of
-// their own (found by name and tag: the vehicle and its trailer, roads and boundaries, coins,
-// props, pedestrians, oil barrels, checkpoints, mission zones, the finish, route arrows,
-// fireworks, fire).
-// The camera follows the drive camera (the gameplay controller's drvCamera, or an object
-// named "DriveCamera"; with its viewHeight, and its turn when it has followRotation set),
-// else the player's vehicle, else frames everything there is. The developer's free camera,
-// while it flies, takes over.
-#include <string>
+// The world from above: every live object with an enabled MeshRenderer, drawn by its look
+// (the renderer's `look`: a table from look to drawing, written by whoever made the scene),
+// else by its shape, size and colour in scene units.
+// The camera is the enabled Camera of the highest priority in play; without one the view
+// follows the object of the "player" role, else frames everything there is. Over the world,
+// a guide points to the current target (the enabled "target" role of the lowest rank).
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
@@ -31,12 +28,6 @@ public:
         float angle = 0;
     };
 
-    /// The kinds with looks of their own, in the order they are drawn within a layer.
-    enum class Kind {
-        Ground, Road, Marking, Zone, Boundary, Building, Tree, Generic, Finish, Checkpoint, Coin, Prop,
-        OilBarrel, Pedestrian, Cargo, Trailer, ParkedCar, Vehicle, Firework, Fire, Arrow
-    };
-
     static constexpr float kDefaultViewHeight = 36;
 
     /// Draws the world under the screen; false when there is nothing to draw (menus).
@@ -44,22 +35,13 @@ public:
     /// The camera of the last draw.
     const Camera& camera() const { return camera_; }
 
-    static Kind kindOf(const GameObject& object);
+    /// Whether the renderer's table has a drawing for the look ("" is the plain shape).
+    static bool knowsLook(std::string_view look);
+
+    struct Item;
 
 private:
-    struct Item {
-        GameObject* object;
-        Kind kind;
-        Vec2 position;
-        float angle;  // degrees, counter-clockwise
-        Vec2 size;    // scene units
-        Color color;
-        bool hasRenderer;
-        int layer;
-        int order;
-    };
-
-    std::vector<Item> collect(Engine& engine);
+    std::vector<Item> collect(Engine& engine, bool& brakeLightsOn);
     Camera chooseCamera(Engine& engine, const std::vector<Item>& items) const;
 
     Camera camera_;
