@@ -14,12 +14,17 @@ HeadlessApp::HeadlessApp(Engine& engine, std::filesystem::path dataDir)
 
 void HeadlessApp::openURL(std::string_view url) { engine_.recorder().urls.emplace_back(url); }
 
-void HeadlessApp::play(const AudioSource&, const AudioClip& clip, bool, float) {
-    engine_.recorder().audio.push_back("music " + clip.name);
+void HeadlessApp::play(const AudioSource& source, const AudioClip& clip, bool, float) {
+    if (source.mixGroup.empty()) engine_.recorder().audio.push_back("music " + clip.name);
+    else engine_.recorder().sounds.push_back(source.mixGroup + " play " + clip.name);
 }
-void HeadlessApp::stop(const AudioSource&) { engine_.recorder().audio.push_back("stop"); }
-void HeadlessApp::oneShot(const AudioSource&, const AudioClip& clip, float) {
-    engine_.recorder().audio.push_back("oneshot " + clip.name);
+void HeadlessApp::stop(const AudioSource& source) {
+    if (source.mixGroup.empty()) engine_.recorder().audio.push_back("stop");
+    else engine_.recorder().sounds.push_back(source.mixGroup + " stop");
+}
+void HeadlessApp::oneShot(const AudioSource& source, const AudioClip& clip, float) {
+    if (source.mixGroup.empty()) engine_.recorder().audio.push_back("oneshot " + clip.name);
+    else engine_.recorder().sounds.push_back(source.mixGroup + " oneshot " + clip.name);
 }
 
 Canvas HeadlessApp::render(int factor) const {

@@ -60,6 +60,9 @@ bool registerEngineModule(int rank, EngineModuleFactory factory);
 /// The lists a test driver observes, each in the order things happened.
 struct Recorder {
     std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
+    /// The sources of a named mix (AudioSource::mixGroup): "GROUP play CLIP", "GROUP stop",
+    /// "GROUP oneshot CLIP"; `audio` holds the main mix's.
+    std::vector<std::string> sounds;
     /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
     std::vector<std::string> writes;
     std::vector<std::string>* list(std::string_view name);
