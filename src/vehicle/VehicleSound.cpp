@@ -164,6 +164,11 @@ void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
         .field("fullImpulse", &VehicleSound::fullImpulse)
         .field("engineRunning", &VehicleSound::engineRunning)
         .field("engineSpeed", &VehicleSound::engineSpeed)
+        .field("vehicle_", &VehicleSound::vehicle_)
+        .field("body_", &VehicleSound::body_)
+        .field("velocityBefore_", &VehicleSound::velocityBefore_)
+        .field("startedAt_", &VehicleSound::startedAt_)
+        .field("lastHit_", &VehicleSound::lastHit_)
         .op("StartEngine", &VehicleSound::StartEngine)
         .op("startEngine", &VehicleSound::startEngine);
 }
