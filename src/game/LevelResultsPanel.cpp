@@ -43,6 +43,7 @@ void LevelResultsPanel::fill() {
     if (auto* t = moneyText.get()) t->text = numfmt::Format0(o.money);
     const int n = bestTimeNumber(o);
     if (auto* b = bestTime.get()) b->SetActive(n != 0);
+    if (auto* m = money.get()) m->SetActive(n == 0);
     if (n == 0) {
         if (auto* m = newBest.get()) m->SetActive(false);
         return;
@@ -58,6 +59,7 @@ void LevelResultsPanel::registerType(TypeBuilder<LevelResultsPanel>& t) {
     t.field("timeText", &LevelResultsPanel::timeText)
         .field("coinsText", &LevelResultsPanel::coinsText)
         .field("rewardText", &LevelResultsPanel::rewardText)
+        .field("money", &LevelResultsPanel::money)
         .field("moneyText", &LevelResultsPanel::moneyText)
         .field("bestTime", &LevelResultsPanel::bestTime)
         .field("bestTimeText", &LevelResultsPanel::bestTimeText)

@@ -1,7 +1,8 @@
 #pragma once
 // What a finished level earned, on the panel that the completion shows: the time, the coins
 // collected, the reward paid and, in the easy mode (levels 1 to 16, which keep best times),
-// the best time with a mark when this run set it. Filled once, on the first frame after the
+// the best time with a mark when this run set it (elsewhere, in its place, the money after
+// the reward). Filled once, on the first frame after the
 // completion has been booked; it books nothing itself.
 #include "platform/Object.h"
 #include "platform/Registry.h"
@@ -18,7 +19,8 @@ public:
     Ref<Text> timeText;        ///< "MM:SS"
     Ref<Text> coinsText;       ///< the level's coin score
     Ref<Text> rewardText;      ///< "+N", the money paid
-    Ref<Text> moneyText;       ///< the money after it, optional
+    Ref<GameObject> money;     ///< the money after it: shown where no best time is
+    Ref<Text> moneyText;
     Ref<GameObject> bestTime;  ///< shown only where the level keeps a best time
     Ref<Text> bestTimeText;    ///< "MM:SS"
     Ref<GameObject> newBest;   ///< shown when this run set the best time
