@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -21,15 +22,20 @@ using namespace haul;
 
 namespace {
 
-/// A second of a quiet tone as a 16-bit mono PCM WAV file.
-void writeTone(const std::filesystem::path& file) {
-    const std::uint32_t rate = 22050, samples = rate, bytes = samples * 2;
+/// A second of 16-bit mono PCM at `rate`, sample i being sample(i).
+void writeWav(const std::filesystem::path& file, std::uint32_t rate, const std::function<std::int16_t(std::uint32_t)>& sample) {
+    const std::uint32_t samples = rate, bytes = samples * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
         u16(2), u16(16), out.write("data", 4), u32(bytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t((i % 50) * 40 - 1000)));
+    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(sample(i)));
+}
+
+/// A second of a quiet tone at 22050 Hz.
+void writeTone(const std::filesystem::path& file) {
+    writeWav(file, 22050, [](std::uint32_t i) { return std::int16_t((i % 50) * 40 - 1000); });
 }
 
 class SdlSound : public ::testing::Test {
@@ -87,15 +93,9 @@ TEST_F(SdlSound, MissingFilesAndOddNamesPlayNothing) {
 
 namespace {
 
-/// A second of a 441 Hz sine at 44100 Hz, 16-bit mono: a loop of whole cycles.
+/// A second of a 441 Hz sine at 44100 Hz: a loop of whole cycles.
 void writeSine(const std::filesystem::path& file) {
-    const std::uint32_t rate = 44100, samples = rate, bytes = samples * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
-        u16(2), u16(16), out.write("data", 4), u32(bytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 441 * i / rate)))));
+    writeWav(file, 44100, [](std::uint32_t i) { return std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 441 * i / 44100.0))); });
 }
 
 /// The device's output through SDL's "disk" driver, which writes what it mixes to a file.

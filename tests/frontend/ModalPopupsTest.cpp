@@ -3,27 +3,18 @@
 // the window's own hit test on the centre of every button of the screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Audio.h"
-#include "platform/Net.h"
 #include "platform/Prefs.h"
 #include "platform/Widgets.h"
-#include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
-#include "sim/HeadlessApp.h"
-#include "sim/ScriptedHttpClient.h"
+#include "support/HeadlessGame.h"
 
 using namespace haul;
 
 namespace {
-
-const std::filesystem::path kAssets = std::filesystem::path(HAUL_SOURCE_DIR) / "assets";
 
 struct Popup {
     const char* scene;
@@ -38,26 +29,7 @@ bool inside(const GameObject* o, const GameObject* root) {
 
 class ModalPopup : public ::testing::TestWithParam<Popup> {
 protected:
-    void SetUp() override {
-        data_ = std::filesystem::temp_directory_path() / ("haul-modal-" + std::to_string(::getpid()));
-        engine_ = std::make_unique<Engine>(EngineConfig{kAssets, data_, {}});
-        app_ = std::make_unique<HeadlessApp>(*engine_, data_);
-        setAppServices(app_.get());
-        setAudioDevice(app_.get());
-        Network::setClient(&http_);
-    }
-    void TearDown() override {
-        Network::setClient(nullptr);
-        setAppServices(nullptr);
-        setAudioDevice(nullptr);
-        app_.reset();
-        engine_.reset();
-        std::filesystem::remove_all(data_);
-    }
-    std::filesystem::path data_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<HeadlessApp> app_;
-    ScriptedHttpClient http_;
+    HeadlessGame game_{"haul-modal"};
 };
 
 }  // namespace
@@ -65,18 +37,18 @@ protected:
 TEST_P(ModalPopup, PressesOnTheScreenBehindReachNoButtonOfIt) {
     const Popup p = GetParam();
     Prefs::SetInt("ChallangeMode", 1);
-    engine_->loadSceneNow(p.scene);
-    engine_->runFrame(1.0 / 60);
-    engine_->runFrame(1.0 / 60);
+    game_.engine().loadSceneNow(p.scene);
+    game_.engine().runFrame(1.0 / 60);
+    game_.engine().runFrame(1.0 / 60);
     GameObject* popup = GameObject::Find(p.path);
     ASSERT_NE(popup, nullptr) << p.path;
     popup->SetActive(true);
-    engine_->runFrame(1.0 / 60);
+    game_.engine().runFrame(1.0 / 60);
 
-    SceneRenderer& renderer = SceneRenderer::forAssets(kAssets);
-    renderer.render(*engine_, 1);
+    SceneRenderer& renderer = SceneRenderer::forAssets(kShippedAssets);
+    renderer.render(game_.engine(), 1);
     int behind = 0, own = 0;
-    for (Component* c : engine_->liveComponents()) {
+    for (Component* c : game_.engine().liveComponents()) {
         auto* b = dynamic_cast<Button*>(c);
         auto* rt = b ? b->gameObject().GetComponent<RectTransform>() : nullptr;
         if (!rt || !b->gameObject().activeInHierarchy()) continue;
