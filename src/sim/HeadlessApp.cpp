@@ -15,12 +15,17 @@ HeadlessApp::HeadlessApp(Engine& engine, std::filesystem::path dataDir)
 
 void HeadlessApp::openURL(std::string_view url) { record("urls", std::string(url)); }
 
-void HeadlessApp::play(const AudioSource&, const AudioClip& clip, bool, float) {
-    record("audio", "music " + clip.name);
+void HeadlessApp::play(const AudioSource& source, const AudioClip& clip, bool, float) {
+    if (source.mixGroup.empty()) record("audio", "music " + clip.name);
+    else record("sounds", source.mixGroup + " play " + clip.name);
 }
-void HeadlessApp::stop(const AudioSource&) { record("audio", "stop"); }
-void HeadlessApp::oneShot(const AudioSource&, const AudioClip& clip, float) {
-    record("audio", "oneshot " + clip.name);
+void HeadlessApp::stop(const AudioSource& source) {
+    if (source.mixGroup.empty()) record("audio", "stop");
+    else record("sounds", source.mixGroup + " stop");
+}
+void HeadlessApp::oneShot(const AudioSource& source, const AudioClip& clip, float) {
+    if (source.mixGroup.empty()) record("audio", "oneshot " + clip.name);
+    else record("sounds", source.mixGroup + " oneshot " + clip.name);
 }
 
 Canvas HeadlessApp::render(int factor) const {

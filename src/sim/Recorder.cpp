@@ -13,6 +13,7 @@ std::vector<std::string>* Recorder::list(std::string_view name) {
     if (name == "log") return &log;
     if (name == "errors") return &errors;
     if (name == "audio") return &audio;
+    if (name == "sounds") return &sounds;
     if (name == "ads") return &ads;
     if (name == "urls") return &urls;
     if (name == "java") return &java;
@@ -22,7 +23,7 @@ std::vector<std::string>* Recorder::list(std::string_view name) {
 }
 
 const std::vector<std::string>& Recorder::names() {
-    static const std::vector<std::string> n{"log", "errors", "audio", "ads", "urls", "java", "screenshots", "writes"};
+    static const std::vector<std::string> n{"log", "errors", "audio", "sounds", "ads", "urls", "java", "screenshots", "writes"};
     return n;
 }
 

@@ -19,6 +19,9 @@ public:
     void record(std::string_view list, std::string entry) override;
 
     std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
+    /// The sources of a named mix (AudioSource::mixGroup): "GROUP play CLIP", "GROUP stop",
+    /// "GROUP oneshot CLIP"; `audio` holds the main mix's.
+    std::vector<std::string> sounds;
     /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
     std::vector<std::string> writes;
     /// The list of a name, or nullptr.

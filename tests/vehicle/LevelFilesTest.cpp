@@ -3,6 +3,8 @@
 // loads, and its vehicle drives off the start.
 #include <gtest/gtest.h>
 
+#include "platform/Audio.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +109,11 @@ TEST_P(LevelFile, HoldsOneRootObjectNamedAfterTheLevel) {
 
 TEST_P(LevelFile, EveryObjectHasARenderer) {
     ASSERT_NE(root_, nullptr);
-    for (GameObject* o : all([](GameObject& o) { return !o.GetComponent<MeshRenderer>(); }))
+    // A sound of the vehicle (an object with its AudioSource and nothing else) has nothing to draw.
+    auto soundOnly = [](GameObject& o) {
+        return o.GetComponent<AudioSource>() && o.components().size() == 1 && o.children().empty();
+    };
+    for (GameObject* o : all([&](GameObject& o) { return !o.GetComponent<MeshRenderer>() && !soundOnly(o); }))
         ADD_FAILURE() << o->path() << " has no MeshRenderer";
 }
 

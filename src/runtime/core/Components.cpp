@@ -250,11 +250,27 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     if (g_audio) g_audio->oneShot(*this, c, volume * volumeScale);
 }
+void AudioSource::SetVolume(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    const bool changed = v != volume;
+    volume = v;
+    if (changed && g_audio && playing_) g_audio->adjust(*this);
+}
+void AudioSource::SetPitch(float p) {
+    p = std::clamp(p, kMinPitch, kMaxPitch);
+    const bool changed = p != pitch;
+    pitch = p;
+    if (changed && g_audio && playing_) g_audio->adjust(*this);
+}
 void AudioSource::OnDestroy() {
     if (g_audio) g_audio->release(*this);
 }
 void AudioSource::registerType(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("volume", &AudioSource::volume);
+    t.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("mixGroup", &AudioSource::mixGroup);
 }
 HAUL_REGISTER_COMPONENT(AudioSource)
 
