@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "ReplayCommand.h"
 #include "sim/Runner.h"
 
 namespace {
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     simCmd->add_option("--tz", sim.timeZone, "The device time zone (an IANA name)")->capture_default_str();
     simCmd->add_option("--seed", sim.seed, "Seed of every random draw")->capture_default_str();
     simCmd->add_flag("--echo-log", sim.echoLog, "Write the game's log lines to standard error");
+    std::string simRecord;
+    simCmd->add_option("--record", simRecord, "Record the script's level attempt to this file (docs/replays.md)");
     simCmd->add_option("script", sim.script, "The script, or - for standard input")->required();
 
     std::string playDataDir, firstScene = "Splash";
@@ -43,15 +46,19 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--dev-tools", devTools, "Switch on the developer camera and capture tools");
     playCmd->add_option("--scene", firstScene, "The first scene")->capture_default_str();
 
+    auto replay = haul::ReplayCommand::add(app);
+
     CLI11_PARSE(app, argc, argv);
 
     try {
         if (*simCmd) {
             if (!simDataDir.empty()) sim.dataDir = simDataDir;
             sim.assetDir = assetDir();
+            if (!simRecord.empty()) return haul::runRecordedSim(sim, simRecord);
             haul::Runner runner(sim);
             return runner.run();
         }
+        if (replay->chosen()) return replay->run(assetDir());
         std::filesystem::path data = playDataDir.empty() ? haul::defaultDataDir() : std::filesystem::path(playDataDir);
         return haul::runPlay(assetDir(), data, devTools, firstScene);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "frontend/NumberFormat.h"
 #include "frontend/PrefsKeys.h"
 #include "frontend/QTZApplication.h"
+#include "game/LevelAttempt.h"
 #include "game/LevelTables.h"
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
@@ -72,6 +73,7 @@ void GamePlayController::Start() {
 
     props = 0;
     AdInitializer::ShowBannerView();
+    LevelAttempt::begin(*this);
 }
 
 void GamePlayController::Update() {

@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/HeadlessApp.h"
 #include "runtime/store/PrefsStore.h"
 #include "sim/ScriptedHttpClient.h"
@@ -631,6 +632,13 @@ int Runner::runLine(const ScriptLine& line) {
     const std::string& cmd = line.command;
     const std::vector<Token>& a = line.args;
     Engine& e = *engine_;
+    // A recorded attempt holds only what a player feeds in: a line that changes the game
+    // another way leaves it unreplayable.
+    static const std::set<std::string> inputs{"load", "frames", "advance", "frame_dt", "click", "pointer", "key",
+                                              "press", "back", "axis", "net", "clear", "expect", "print", "dump", "capture"};
+    if (!inputs.contains(cmd))
+        replay::ReplayModule::of(e).taint(scriptName_ + ":" + std::to_string(line_) + ": '" + cmd +
+                                          "' changes the game outside its inputs");
 
     if (cmd == "load") {
         e.loadSceneNow(a[0].text);
@@ -702,9 +710,8 @@ int Runner::runLine(const ScriptLine& line) {
         if (!o) throw ScriptError("no object at '" + a[0].text + "'");
         auto* b = o->GetComponent<Button>();
         if (!b) throw ScriptError("object '" + a[0].text + "' has no Button");
-        if (cmd == "click") b->click();
-        else if (a[1].text == "down") b->pointerDown();
-        else b->pointerUp();
+        using Kind = DriverEvent::Kind;
+        replay::pressButton(e, *b, cmd == "click" ? Kind::Click : a[1].text == "down" ? Kind::PointerDown : Kind::PointerUp);
     } else if (cmd == "trigger" || cmd == "collide") {
         // The player's vehicle: the object of the first live CarCollisionDetection, else the
         // first live object tagged "Player".
