@@ -15,7 +15,9 @@
 
 namespace haul {
 
-int runReplayWindow(const std::filesystem::path& assets, const std::filesystem::path& file);
+int runReplayWindow(const std::filesystem::path& assets, const std::filesystem::path& dataDir,
+                    const std::filesystem::path& file);
+std::filesystem::path defaultDataDir();
 
 namespace {
 
@@ -35,6 +37,7 @@ std::unique_ptr<ReplayCommand> ReplayCommand::add(CLI::App& app) {
                           "Re-simulate headless: exit 0 when the end state matches, 1 at the first frame that differs, "
                           "2 for a file that is not a valid recording");
     c->command_->add_flag("--quiet", c->quiet_, "With --verify, print nothing on a match");
+    c->command_->add_option("--data-dir", c->dataDir_, "In the window, where captures go (the store stays untouched)");
     c->command_->add_option("file", c->file_, "The recording")->required();
     return c;
 }
@@ -55,7 +58,7 @@ int ReplayCommand::run(const std::filesystem::path& assetDir) {
         std::fprintf(stderr, "haul replay: %s: %s\n", file_.c_str(), e.what());
         return 2;
     }
-    if (!verify_) return runReplayWindow(assetDir, file_);
+    if (!verify_) return runReplayWindow(assetDir, dataDir_.empty() ? defaultDataDir() : std::filesystem::path(dataDir_), file_);
 
     // A fresh headless run with a temporary data directory: nothing reaches the player's store.
     RunnerOptions options;

@@ -22,7 +22,7 @@ public:
 
 private:
     CLI::App* command_ = nullptr;
-    std::string file_;
+    std::string file_, dataDir_;
     bool verify_ = false;
     bool quiet_ = false;
 };

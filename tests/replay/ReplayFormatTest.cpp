@@ -161,10 +161,10 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
     bodyFlip[bodyFlip.size() - 10] = char(bodyFlip[bodyFlip.size() - 10] ^ 0x01);
     std::string crcFlip = good;
     crcFlip.back() = char(crcFlip.back() ^ 0x01);
-    // The first frame's record bits follow the three saved values; 0x100 is no known input.
+    // The first frame's record bits follow the three saved values; 0x200 is no known input.
     Parts p = split(good);
     std::size_t firstFrame = p.body.find("EasyModePlay") + std::string("EasyModePlay").size();
-    std::string unknownBits = withBody([&](std::string& b) { b.replace(firstFrame, 1, "\x81\x02", 2); });
+    std::string unknownBits = withBody([&](std::string& b) { b.replace(firstFrame, 1, "\x80\x04", 2); });
     const Case cases[] = {
         {"empty", "", "the file: not a Haul recording (bad magic)"},
         {"bad magic", "HAULRPLZ" + good.substr(8), "the file: not a Haul recording (bad magic)"},
@@ -177,7 +177,7 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
         {"body checksum", crcFlip, "the body: checksum mismatch"},
         {"trailing bytes", good + "x", "the body: bytes after the body"},
         {"unknown key", encode(unknownKey), "frame 2: an input this build does not know: the key 'hyperspace'"},
-        {"unknown record", unknownBits, "frame 1: an input this build does not know (record bits 0x100)"},
+        {"unknown record", unknownBits, "frame 1: an input this build does not know (record bits 0x200)"},
         {"unknown host", encode(unknownHost), "the header: an unknown host 'phone'"},
         {"cut frames", withBody([](std::string& b) { b.resize(b.size() - 8); }), "frame "},
     };
@@ -185,6 +185,29 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(refusal(c.bytes).rfind(c.message, 0), 0u) << refusal(c.bytes);
     }
+}
+
+TEST(ReplayFormat, WindowFrameTimesKeepUpWithRealTimeInWholeTicks) {
+    FrameClock clock;
+    const double real[] = {0.0166712, 0.0166534, 0.0170021, 0.0163, 0.25, 0.0000301, 0.0166667};
+    double realSum = 0, gameSum = 0;
+    Recording r = sample();
+    r.frames.resize(1);
+    for (double s : real) {
+        const double game = clock.next(s);
+        realSum += s;
+        gameSum += game;
+        EXPECT_NEAR(gameSum, realSum, 0.5 / kTicksPerSecond + 1e-12);
+        EXPECT_EQ(std::floor(game * kTicksPerSecond + 0.5) / kTicksPerSecond, game);
+        r.frames.push_back(r.frames.back());
+        r.frames.back().seconds = game;
+    }
+    const std::string bytes = encode(r);
+    EXPECT_EQ(decode(bytes), r);
+    // Ticks take two bytes a frame where the time itself would take eight.
+    Recording raw = r;
+    for (auto& f : raw.frames) f.seconds += 1e-9;
+    EXPECT_LE(split(bytes).body.size() + 6 * (std::size(real) - 1), split(encode(raw)).body.size());
 }
 
 TEST(ReplayFormat, ReadFileNamesTheFile) {

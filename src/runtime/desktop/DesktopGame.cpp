@@ -15,9 +15,12 @@
 #include "runtime/desktop/DesktopApp.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
+#include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/desktop/SdlAudioDevice.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
+#include "runtime/replay/ReplayFolder.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/sdk/AdSims.h"
 
 namespace haul {
@@ -28,6 +31,7 @@ DesktopGame::~DesktopGame() {
     // The engine goes first, while the services its components' teardown may call still stand.
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
+    playback_.reset();
     input_.reset();
     engine_.reset();
     sdk::uninstall();
@@ -61,8 +65,9 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    engine_ = std::make_unique<Engine>(
-        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true});
+    // A replay plays on a store in memory: watching writes nothing to the player's progress.
+    const auto prefs = options_.replay.empty() ? options_.dataDir / "prefs.db" : std::filesystem::path();
+    engine_ = std::make_unique<Engine>(EngineConfig{options_.assetDir, options_.dataDir, prefs, /*echoLog=*/true});
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     setAppServices(app_.get());
     setAudioDevice(audio_.get());
@@ -71,6 +76,16 @@ int DesktopGame::run() {
     Session::start({options_.assetDir});
     Session::setDevTools(options_.devTools);
     sdk::installForPlay(*engine_);
+    if (!options_.replay.empty()) {
+        try {
+            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "haul replay: %s\n", e.what());
+            return 2;
+        }
+    } else {
+        replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
+    }
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
     input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
@@ -91,7 +106,8 @@ int DesktopGame::run() {
         }
     }
     try {
-        engine_->loadSceneNow(options_.firstScene);
+        if (playback_) playback_->start();
+        else engine_->loadSceneNow(options_.firstScene);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul play: %s\n", e.what());
         return 1;
@@ -115,7 +131,7 @@ int DesktopGame::run() {
                     default: break;
                 }
                 input_->handle(e);
-            } else {
+            } else if (!playback_ || !playback_->handle(e)) {
                 input_->handle(e);
             }
         }
@@ -124,7 +140,7 @@ int DesktopGame::run() {
         const auto now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        frame(std::min(seconds, kMaxFrameSeconds));
+        frame(frameClock_.next(std::min(seconds, kMaxFrameSeconds)));
         if (engine_->quitRequested || app_->quitRequested) running = false;
         if (!window_->vsync()) {
             auto spent = Clock::now() - frameStart;
@@ -135,7 +151,8 @@ int DesktopGame::run() {
 }
 
 void DesktopGame::frame(double seconds) {
-    engine_->runFrame(seconds);
+    if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
+    else engine_->runFrame(seconds);
     window_->present(canvas_);
     // Nothing reads the recorded lists in play (the log goes to stderr); keep them small.
     for (const std::string& name : Recorder::names())

@@ -5,12 +5,14 @@
 // window's events, runs one engine frame with the real time that has passed (the engine steps
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
 // display's refresh rate where presenting does not wait. The game's cursor lock and
-// never-sleep setting apply to the window.
+// never-sleep setting apply to the window. Frame times are rounded to whole replay ticks, and
+// every level attempt is recorded into the data folder's replays/ (docs/replays.md).
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "runtime/render/Canvas.h"
+#include "runtime/replay/Recording.h"
 
 namespace haul {
 
@@ -22,6 +24,7 @@ class Window;
 class InputMapper;
 class PlayScript;
 class SceneRenderer;
+class ReplayPlayback;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -31,6 +34,8 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     /// A play script for tests (see PlayScript.h); empty for none.
     std::filesystem::path script;
+    /// A recording to play back in place of the player (ReplayPlayback.h); empty to play.
+    std::filesystem::path replay;
 };
 
 class DesktopGame {
@@ -60,6 +65,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
+    std::unique_ptr<ReplayPlayback> playback_;
+    replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};
     bool cursorLocked_ = false;

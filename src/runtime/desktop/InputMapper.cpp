@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/Window.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/sdk/AdOverlay.h"
 
 namespace haul {
@@ -84,13 +85,16 @@ void InputMapper::down(float x, float y) {
         return;
     }
     pressed_ = &b->gameObject();
-    b->pointerDown();
+    replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
 }
 
 void InputMapper::up(float x, float y) {
     std::string action;
     Button* over = buttonAt(x, y, &action);
-    if (!pressedOverlay_.empty() && action == pressedOverlay_) AdOverlay::press(action);
+    if (!pressedOverlay_.empty() && action == pressedOverlay_) {
+        engine_.driverEvent({DriverEvent::Kind::Host, "ad", action});
+        AdOverlay::press(action);
+    }
     pressedOverlay_.clear();
     if (joystick_.get()) {
         joystick_ = nullptr;
@@ -100,8 +104,8 @@ void InputMapper::up(float x, float y) {
     pressed_ = nullptr;
     if (!pressed) return;
     if (auto* b = pressed->GetComponent<Button>()) {
-        b->pointerUp();
-        if (over == b) b->click();
+        replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
+        if (over == b) replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
     }
 }
 
@@ -112,7 +116,7 @@ void InputMapper::pressHorn() {
     for (Component* c : engine_.liveComponents()) {
         if (&c->type() != type) continue;
         if (auto* horn = dynamic_cast<GameObject*>(field->target(*c)))
-            if (auto* b = horn->GetComponent<Button>()) b->click();
+            if (auto* b = horn->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
         return;
     }
 }
@@ -128,6 +132,7 @@ void InputMapper::key(const std::string& name, bool pressed, bool repeat) {
         if (name == "escape")
             for (const DrawItem& item : renderer_.items())
                 if (item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
+                    engine_.driverEvent({DriverEvent::Kind::Host, "ad", item.action});
                     AdOverlay::press(item.action);
                     break;
                 }

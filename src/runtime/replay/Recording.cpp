@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,14 @@ bool Frame::operator==(const Frame& o) const {
            std::equal(events.begin(), events.end(), o.events.begin(), o.events.end(), same);
 }
 
+double FrameClock::next(double realSeconds) {
+    const double want = realSeconds + carry_;
+    const double ticks = want > 0 ? std::floor(want * kTicksPerSecond + 0.5) : 0;
+    const double seconds = ticks / kTicksPerSecond;
+    carry_ = want - seconds;
+    return seconds;
+}
+
 bool isKnownKey(std::string_view k) {
     if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9'))) return true;
     static const std::array<std::string_view, 19> named{"space", "escape", "return", "up",  "down", "left", "right",
@@ -35,7 +44,7 @@ namespace {
 // What a frame record holds, one bit each; a set bit that is not one of these is an input this
 // build does not know.
 enum FrameBits : std::uint32_t {
-    kSeconds = 1,       // the frame's seconds differ from the frame before (an f64 follows)
+    kTicks = 1,         // the frame's seconds differ, a whole number of ticks (a zigzag varint of the change follows)
     kHeld = 2,          // keys went down / up in the held set
     kDown = 4,          // keys down this frame
     kUp = 8,            // keys up this frame
@@ -43,10 +52,20 @@ enum FrameBits : std::uint32_t {
     kMouse = 32,        // mouse motion and wheel
     kEvents = 64,       // driver events before the frame
     kReachability = 128,
-    kKnownBits = 255,
+    kSeconds = 256,     // the frame's seconds differ, and are no whole number of ticks (an f64 follows)
+    kKnownBits = 511,
 };
 
 constexpr std::size_t kMaxText = 1 << 16;
+
+std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
+std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
+
+/// The whole number of ticks a frame time is, or -1.
+std::int64_t ticksOf(double seconds) {
+    const double t = std::floor(seconds * kTicksPerSecond + 0.5);
+    return t >= 0 && t < 1e12 && t / kTicksPerSecond == seconds ? std::int64_t(t) : -1;
+}
 constexpr std::uint32_t kMaxBody = 256u << 20;
 
 std::uint32_t crc(std::string_view bytes) {
@@ -213,7 +232,9 @@ void writeBody(Out& o, const Recording& r) {
             if (std::none_of(f.axes.begin(), f.axes.end(), [&](auto& p) { return p.first == a.first; }))
                 axesGone.push_back(a.first);
         std::uint32_t bits = 0;
-        if (std::bit_cast<std::uint64_t>(f.seconds) != std::bit_cast<std::uint64_t>(prev.seconds)) bits |= kSeconds;
+        const std::int64_t ticks = ticksOf(f.seconds);
+        if (std::bit_cast<std::uint64_t>(f.seconds) != std::bit_cast<std::uint64_t>(prev.seconds))
+            bits |= ticks >= 0 ? kTicks : kSeconds;
         if (!added.empty() || !removed.empty()) bits |= kHeld;
         if (!f.down.empty()) bits |= kDown;
         if (!f.up.empty()) bits |= kUp;
@@ -223,6 +244,7 @@ void writeBody(Out& o, const Recording& r) {
         if (f.reachability != prev.reachability) bits |= kReachability;
         o.varint(bits);
         if (bits & kSeconds) o.f64(f.seconds);
+        if (bits & kTicks) o.varint(zigzag(ticks - std::max<std::int64_t>(0, ticksOf(prev.seconds))));
         if (bits & kHeld) {
             writeKeys(o, added);
             writeKeys(o, removed);
@@ -293,10 +315,14 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount) {
         cur.up.clear();
         cur.events.clear();
         cur.mouseX = cur.mouseY = cur.scroll = 0;
-        if (bits & kSeconds) {
-            cur.seconds = in.f64();
-            if (!(cur.seconds >= 0) || cur.seconds > 3600) in.fail("a frame time out of range");
+        if ((bits & kSeconds) && (bits & kTicks)) in.fail("a frame with two times");
+        if (bits & kSeconds) cur.seconds = in.f64();
+        if (bits & kTicks) {
+            const std::int64_t t = std::max<std::int64_t>(0, ticksOf(cur.seconds)) + unzigzag(in.varint());
+            if (t < 0 || t > std::int64_t(3600 * kTicksPerSecond)) in.fail("a frame time out of range");
+            cur.seconds = double(t) / kTicksPerSecond;
         }
+        if (!(cur.seconds >= 0) || cur.seconds > 3600) in.fail("a frame time out of range");
         if (bits & kHeld) {
             for (auto& k : readKeys(in, true)) cur.held.push_back(k);
             for (auto& k : readKeys(in, true)) std::erase(cur.held, k);

@@ -73,6 +73,19 @@ struct Recording {
     bool operator==(const Recording&) const = default;
 };
 
+/// Frame times a host can round its real frame times to (FrameClock), kept compactly.
+inline constexpr double kTicksPerSecond = 10000;
+
+/// Rounds real frame times to whole ticks, carrying what the rounding left over into the next
+/// frame so that the game's time keeps up with the real one.
+class FrameClock {
+public:
+    double next(double realSeconds);
+
+private:
+    double carry_ = 0;
+};
+
 /// Whether the engine knows a key of this name (platform/Input.h).
 bool isKnownKey(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "runtime/replay/ReplayFolder.h"
 
+#include "runtime/replay/ReplayModule.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -92,6 +94,23 @@ std::filesystem::path ReplayFolder::save(const Recording& recording) {
     writeAtomically(file, encode(recording));
     prune();
     return file;
+}
+
+void recordInto(Engine& engine, const std::filesystem::path& folder, const std::string& host) {
+    ReplayModule::of(engine).record(
+        {host,
+         [folder](Recording&& r) {
+             try {
+                 const auto file = ReplayFolder(folder).save(r);
+                 std::fprintf(stderr, "haul: the attempt '%s' (%s) is recorded in %s\n", r.label.c_str(), r.end.result.c_str(),
+                              file.c_str());
+             } catch (const std::exception& e) {
+                 std::fprintf(stderr, "haul: the attempt '%s' could not be recorded: %s\n", r.label.c_str(), e.what());
+             }
+         },
+         [](const std::string& label, const std::string& why) {
+             std::fprintf(stderr, "haul: the attempt '%s' is not recorded: %s\n", label.c_str(), why.c_str());
+         }});
 }
 
 void ReplayFolder::prune() {

@@ -4,6 +4,7 @@
 // oldest (lowest numbers) are removed.
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "runtime/replay/Recording.h"
@@ -14,6 +15,10 @@ namespace haul::replay {
 /// over `file`, so that a reader sees the old file or the whole new one. Throws on failure,
 /// leaving `file` as it was.
 void writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+/// Records every level attempt of the engine into the folder, as `host` ("play"): the
+/// window's way. A recording that cannot be written, or replayed, is said on standard error.
+void recordInto(Engine& engine, const std::filesystem::path& folder, const std::string& host);
 
 class ReplayFolder {
 public:
