@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/Recording.h"
 #include "sim/Runner.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace haul {
@@ -100,24 +100,12 @@ TEST_F(Playback, PlaysThroughToTheVerdictAndShowsItOnTheBar) {
     EXPECT_GT(light, 40);
 }
 
-/// A command's exit status, with its output.
-int shell(const std::string& cmd, std::string& out) {
-    int status = -1;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        int st = pclose(p);
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    return status;
-}
-
 /// `haul ARGS` in a window under a fresh X server, driven by a play script.
 int inWindow(const std::filesystem::path& dir, const std::string& script, const std::string& args, std::string& out) {
     std::ofstream(dir / "script.play") << script;
     return shell("cd " + dir.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir / "script.play").string() +
-                     " SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " " + args,
+                     " SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " " + args +
+                     " 2>&1",
                  out);
 }
 
@@ -133,7 +121,7 @@ TEST_F(ReplayWindow, AnAttemptDrivenInTheWindowIsRecordedAndVerifies) {
     std::string out;
     const std::string data = (dir.path() / "data").string();
     ASSERT_EQ(shell("printf 'prefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n' | " + std::string(HAUL_BINARY) +
-                        " sim --data-dir " + data + " -",
+                        " sim --data-dir " + data + " - 2>&1",
                     out),
               0)
         << out;
@@ -169,7 +157,7 @@ quit
     EXPECT_TRUE(horn);
     for (const auto& file : {first, second}) {
         std::string v;
-        EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + file.string(), v), 0) << v;
+        EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + file.string() + " 2>&1", v), 0) << v;
     }
 }
 

@@ -2,7 +2,6 @@
 // the exit status and message of a match, a recording the game no longer follows, and a file
 // that is not a recording.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "runtime/replay/Recording.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace haul::replay {
@@ -23,15 +23,8 @@ struct Result {
 };
 
 Result run(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(HAUL_BINARY) + " " + args + " 2>&1";
     Result r{-1, {}};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t k;
-        while ((k = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, k);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
+    r.status = shell(env + " " + std::string(HAUL_BINARY) + " " + args + " 2>&1", r.out);
     return r;
 }
 

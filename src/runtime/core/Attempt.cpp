@@ -7,6 +7,7 @@ struct Current {
     bool active = false;
     std::string label;
     Attempt::Reader read;
+    std::string ghost;
 };
 Current& current() {
     static Current c;
@@ -14,12 +15,13 @@ Current& current() {
 }
 }  // namespace
 
-void Attempt::begin(std::string label, Reader read) {
-    current() = {true, std::move(label), std::move(read)};
+void Attempt::begin(std::string label, Reader read, std::string ghost) {
+    current() = {true, std::move(label), std::move(read), std::move(ghost)};
 }
 
 bool Attempt::active() { return current().active; }
 const std::string& Attempt::label() { return current().label; }
+const std::string& Attempt::ghost() { return current().ghost; }
 
 Attempt::Outcome Attempt::read() {
     if (!current().active || !current().read) return {};

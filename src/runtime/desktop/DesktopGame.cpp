@@ -132,6 +132,7 @@ int DesktopGame::run() {
                 }
                 input_->handle(e);
             } else if (!playback_ || !playback_->handle(e)) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) toggleGhosts();
                 input_->handle(e);
             }
         }
@@ -148,6 +149,13 @@ int DesktopGame::run() {
         }
     }
     return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
+}
+
+void DesktopGame::toggleGhosts() {
+    const auto folder = replay::ReplayFolder::of(options_.dataDir);
+    const bool on = !replay::ghostsShown(folder);
+    if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
+    std::fprintf(stderr, "haul: ghosts %s from the next attempt on\n", on ? "on" : "off");
 }
 
 void DesktopGame::frame(double seconds) {

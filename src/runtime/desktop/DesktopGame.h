@@ -6,7 +6,8 @@
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
 // display's refresh rate where presenting does not wait. The game's cursor lock and
 // never-sleep setting apply to the window. Frame times are rounded to whole replay ticks, and
-// every level attempt is recorded into the data folder's replays/ (docs/replays.md).
+// every level attempt is recorded into the data folder's replays/ (docs/replays.md); G turns
+// the easy mode's ghosts off and on.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ public:
 
 private:
     void frame(double seconds);
+    /// G: easy-mode ghosts on or off, kept in the replay folder.
+    void toggleGhosts();
 
     DesktopOptions options_;
     std::unique_ptr<SdlAudioDevice> audio_;

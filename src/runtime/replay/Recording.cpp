@@ -277,6 +277,16 @@ void writeBody(Out& o, const Recording& r) {
     }
     o.varint(r.checks.size());
     for (std::uint8_t c : r.checks) o.u8(c);
+    o.varint(r.poses.size());
+    std::int64_t last[4] = {0, 0, 0, 0};
+    for (const Pose& p : r.poses) {
+        const std::int64_t now[4] = {std::llround(p.time * kTicksPerSecond), std::llround(double(p.x) * 100),
+                                     std::llround(double(p.y) * 100), std::llround(double(p.angle) * 10)};
+        for (int i = 0; i < 4; ++i) {
+            o.varint(zigzag(now[i] - last[i]));
+            last[i] = now[i];
+        }
+    }
 }
 
 std::vector<std::string> readKeys(In& in, bool keys) {
@@ -371,6 +381,14 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount) {
     std::size_t checks = in.count(frameCount, "state checks");
     if (r.checkEvery && checks > frameCount / r.checkEvery) in.fail("more state checks than frames");
     for (std::size_t i = 0; i < checks; ++i) r.checks.push_back(in.u8());
+    in.setWhere("the ghost's path");
+    std::size_t poses = in.count(frameCount, "poses");
+    std::int64_t at[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < poses; ++i) {
+        for (auto& v : at) v += unzigzag(in.varint());
+        r.poses.push_back({double(at[0]) / kTicksPerSecond, float(double(at[1]) / 100), float(double(at[2]) / 100),
+                           float(double(at[3]) / 10)});
+    }
     if (!in.atEnd()) in.fail("bytes after the last record");
 }
 

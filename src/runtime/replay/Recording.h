@@ -56,6 +56,14 @@ struct EndState {
     bool operator==(const EndState&) const = default;
 };
 
+/// Where the attempt's subject (the player's vehicle) was after a frame: for drawing the run
+/// as a ghost. Time is scaled seconds since the scene started.
+struct Pose {
+    double time = 0;
+    float x = 0, y = 0, angle = 0;  // world position and z turn in degrees
+    bool operator==(const Pose&) const = default;
+};
+
 struct Recording {
     std::string build;   // the version of the build that recorded it
     std::string host;    // "sim" (the headless runner) or "play" (the window)
@@ -70,6 +78,9 @@ struct Recording {
     std::vector<Frame> frames;
     /// One state check byte after every checkEvery-th frame of the attempt (while it lasted).
     std::vector<std::uint8_t> checks;
+    /// The subject's path, kept in a ghost's recording (1/10000 s, 1/100 unit and 1/10 degree
+    /// steps); empty in the others.
+    std::vector<Pose> poses;
     bool operator==(const Recording&) const = default;
 };
 

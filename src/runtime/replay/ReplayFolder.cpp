@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <optional>
 #include <system_error>
 
 namespace haul::replay {
@@ -110,7 +111,45 @@ void recordInto(Engine& engine, const std::filesystem::path& folder, const std::
          },
          [](const std::string& label, const std::string& why) {
              std::fprintf(stderr, "haul: the attempt '%s' is not recorded: %s\n", label.c_str(), why.c_str());
+         },
+         [folder](const std::string& slot) -> std::optional<Recording> {
+             const auto file = folder / "ghosts" / (slot + std::string(kExtension));
+             std::error_code ec;
+             if (!std::filesystem::exists(file, ec)) return std::nullopt;
+             try {
+                 return readFile(file);
+             } catch (const FormatError& e) {
+                 std::fprintf(stderr, "haul: the ghost is not shown: %s\n", e.what());
+                 return std::nullopt;
+             }
+         },
+         [folder](const std::string& slot, Recording&& r) {
+             const auto file = folder / "ghosts" / (slot + std::string(kExtension));
+             try {
+                 writeAtomically(file, encode(r));
+                 std::fprintf(stderr, "haul: the attempt '%s' is the ghost of %s now\n", r.label.c_str(), slot.c_str());
+             } catch (const std::exception& e) {
+                 std::fprintf(stderr, "haul: the ghost of %s could not be kept: %s\n", slot.c_str(), e.what());
+             }
          }});
+    ReplayModule::of(engine).setGhosts(ghostsShown(folder));
+}
+
+bool ghostsShown(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return !std::filesystem::exists(folder / "ghosts.off", ec);
+}
+
+bool setGhostsShown(Engine& engine, const std::filesystem::path& folder, bool shown) {
+    ReplayModule::of(engine).setGhosts(shown);
+    std::error_code ec;
+    if (shown) return std::filesystem::remove(folder / "ghosts.off", ec) || !ec;
+    try {
+        writeAtomically(folder / "ghosts.off", "Ghosts are off while this file is here.\n");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void ReplayFolder::prune() {

@@ -18,7 +18,13 @@ void writeAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 /// Records every level attempt of the engine into the folder, as `host` ("play"): the
 /// window's way. A recording that cannot be written, or replayed, is said on standard error.
+/// Ghosts live in the folder's ghosts/ (SLOT.haulreplay, with the run's path), shown unless
+/// the setting says no (setGhostsShown).
 void recordInto(Engine& engine, const std::filesystem::path& folder, const std::string& host);
+/// The ghost setting of a replay folder: shown unless the file "ghosts.off" is there.
+bool ghostsShown(const std::filesystem::path& folder);
+/// Changes the setting (and the engine's, for the next attempt); false when it cannot be saved.
+bool setGhostsShown(Engine& engine, const std::filesystem::path& folder, bool shown);
 
 class ReplayFolder {
 public:

@@ -6,6 +6,7 @@
 
 #include "platform/Attempt.h"
 #include "platform/Net.h"
+#include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Widgets.h"
@@ -110,7 +111,7 @@ std::uint64_t worldHash(const Engine& engine) {
     h.f32(engine.timeScale());
     h.text(engine.activeScene());
     for (GameObject* r : engine.roots())
-        if (!r->isPersistent()) hashObject(h, *r);
+        if (!r->isPersistent() && r->name() != ReplayModule::kGhostName) hashObject(h, *r);
     return h.h;
 }
 
@@ -168,8 +169,56 @@ void ReplayModule::beginFrame(double seconds) {
     if (watching_) ++watched_.frames;
 }
 
+void ReplayModule::followSubject() {
+    if (!subjectSought_) {
+        subjectSought_ = true;
+        subject_ = const_cast<GameObject*>(Attempt::read().subject);
+    }
+    if (GameObject* s = subject_.get()) {
+        const Vec3 p = s->transform().position();
+        open_->poses.push_back({engine_.scaledTime() - sceneStart_, p.x, p.y, s->transform().angleZ()});
+    }
+}
+
+void ReplayModule::showGhost() {
+    if (!ghostSought_) {
+        ghostSought_ = true;
+        if (!ghosts_ || Attempt::ghost().empty() || !options_.loadGhost) return;
+        std::optional<Recording> best = options_.loadGhost(Attempt::ghost());
+        if (!best || best->poses.empty()) return;
+        ghostPath_ = std::move(best->poses);
+        GameObject* g = engine_.createObject(kGhostName);
+        auto* look = &g->AddComponent<MeshRenderer>();
+        look->color = {0.55f, 0.85f, 1.0f, 0.45f};
+        if (GameObject* s = subject_.get())
+            if (auto* own = s->GetComponent<MeshRenderer>()) {
+                look->size = own->size;
+                look->shape = own->shape;
+                look->layer = own->layer;
+            }
+        ghost_ = g;
+    }
+    GameObject* g = ghost_.get();
+    if (!g || ghostPath_.empty()) return;
+    // The pose at this scene time, between the two recorded poses around it.
+    const double t = engine_.scaledTime() - sceneStart_;
+    while (ghostAt_ + 1 < ghostPath_.size() && ghostPath_[ghostAt_ + 1].time <= t) ++ghostAt_;
+    const Pose& a = ghostPath_[ghostAt_];
+    const Pose& b = ghostPath_[std::min(ghostAt_ + 1, ghostPath_.size() - 1)];
+    float k = b.time > a.time ? float(std::clamp((t - a.time) / (b.time - a.time), 0.0, 1.0)) : 0.0f;
+    float turn = b.angle - a.angle;
+    while (turn > 180) turn -= 360;
+    while (turn < -180) turn += 360;
+    g->transform().localPosition = {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0};
+    g->transform().localEulerAngles = {0, 0, a.angle + turn * k};
+}
+
 void ReplayModule::endOfFrame() {
     inFrame_ = false;
+    if (open_ && Attempt::active()) {
+        followSubject();
+        showGhost();
+    }
     if (open_ && !open_->frames.empty() && open_->frames.size() % open_->checkEvery == 0) open_->checks.push_back(checkByte(worldHash(engine_)));
     if (watching_ && !watched_.end && watched_.frames > 0 && watched_.frames % watchEvery_ == 0)
         watched_.checks.push_back(checkByte(worldHash(engine_)));
@@ -198,9 +247,17 @@ void ReplayModule::sceneEnding() {
     if (!Attempt::active()) return;
     r.label = Attempt::label();
     r.end = endState(inFrame_);
+    const bool best = Attempt::read().best;
     if (!taint_.empty()) {
         if (options_.unreplayable) options_.unreplayable(r.label, taint_);
         return;
+    }
+    std::vector<Pose> path = std::move(r.poses);
+    r.poses.clear();
+    if (best && !Attempt::ghost().empty() && options_.saveGhost) {
+        Recording ghost = r;
+        ghost.poses = std::move(path);
+        options_.saveGhost(Attempt::ghost(), std::move(ghost));
     }
     if (options_.save) options_.save(std::move(r));
 }
@@ -217,6 +274,12 @@ void ReplayModule::sceneStarting(std::string_view name) {
     Attempt::clear();
     pending_.clear();
     taint_.clear();
+    sceneStart_ = engine_.scaledTime();
+    subjectSought_ = ghostSought_ = false;
+    subject_ = nullptr;
+    ghost_ = nullptr;
+    ghostPath_.clear();
+    ghostAt_ = 0;
     if (toWatch_) {
         Random::seed(toWatch_->seed);
         restoreStore(toWatch_->store);

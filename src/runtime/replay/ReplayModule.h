@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Handle.h"
 #include "runtime/core/Engine.h"
 #include "runtime/replay/Recording.h"
 
@@ -53,12 +54,21 @@ public:
         std::function<void(Recording&&)> save;
         /// A recorded attempt that cannot be replayed, and why.
         std::function<void(const std::string& label, const std::string& why)> unreplayable;
+        /// Ghosts: the best run kept in a slot (with its path), and keeping a new best there.
+        std::function<std::optional<Recording>(const std::string& slot)> loadGhost;
+        std::function<void(const std::string& slot, Recording&&)> saveGhost;
     };
     void record(RecordOptions options);
     bool recording() const { return bool(options_.save); }
     /// Whether a recording is open (a scene started while recording).
     bool open() const { return bool(open_); }
     void taint(std::string why);
+    /// Whether attempts with a ghost slot show the slot's ghost (from the next attempt on).
+    void setGhosts(bool on) { ghosts_ = on; }
+    bool ghosts() const { return ghosts_; }
+    /// The name of the scene object that draws a ghost: no game object, and left out of the
+    /// world hash.
+    static constexpr const char* kGhostName = "ReplayGhost";
 
     /// The result of watching a recording.
     struct Watched {
@@ -82,6 +92,8 @@ public:
 private:
     EndState endState(bool inFrame) const;
     Frame frameNow(double seconds);
+    void followSubject();
+    void showGhost();
 
     Engine& engine_;
     RecordOptions options_;
@@ -89,6 +101,15 @@ private:
     std::string taint_;
     std::vector<DriverEvent> pending_;
     bool inFrame_ = false;
+
+    double sceneStart_ = 0;
+    bool subjectSought_ = false;
+    Ref<GameObject> subject_;
+    bool ghosts_ = true;
+    bool ghostSought_ = false;
+    std::vector<Pose> ghostPath_;
+    std::size_t ghostAt_ = 0;
+    Ref<GameObject> ghost_;
 
     const Recording* toWatch_ = nullptr;
     bool watching_ = false;
