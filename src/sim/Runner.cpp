@@ -696,13 +696,10 @@ void Runner::set(const std::vector<Token>& a) {
 void Runner::contact(bool trigger, const std::string& what) {
     Engine& e = *engine_;
     const char* hook = trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-    // The player's vehicle: the object of the first live CarCollisionDetection, else the
-    // first live object tagged "Player".
-    GameObject* vehicle = nullptr;
-    if (const TypeInfo* ccd = Registry::instance().find("CarCollisionDetection"))
-        if (Component* c = firstLive(e, *ccd)) vehicle = &c->gameObject();
-    if (!vehicle) vehicle = e.findWithTag("Player");
-    if (!vehicle) throw ScriptError("no player vehicle (no live CarCollisionDetection)");
+    // The player's vehicle: the first live object whose scene data gives it the role, the
+    // tag "Player".
+    GameObject* vehicle = e.findWithTag("Player");
+    if (!vehicle) throw ScriptError("no player vehicle (no live object tagged Player)");
     const bool byName = trigger || what.rfind("name=", 0) == 0;
     const std::string name = !trigger && byName ? what.substr(5) : what;
     GameObject* other = byName ? firstNamed(e, name) : e.findWithTag(what);
