@@ -242,3 +242,26 @@ TEST(Runner, PrintAndExpectShowANulEscaped) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "a\\0b\nS:4: expected RuntimeProbe.note == a, got a\\0b\n");
 }
+
+// Commands added to the table are read like the runner's own: their check runs when the line is
+// read, and a two-word entry wins over the one-word entry of its first word.
+TEST(ParseScriptLine, AddedCommandsShareTheTable) {
+    haul::Runner::addCommand("tabletest", {"tabletest N",
+                                           [](const std::vector<haul::Token>& a) {
+                                               if (a.size() != 1) throw haul::ScriptError("usage: tabletest N");
+                                           },
+                                           [](haul::Runner&, const std::vector<haul::Token>&) { return 0; }});
+    haul::Runner::addCommand("tabletest loud", {"tabletest loud", nullptr, [](haul::Runner&, const std::vector<haul::Token>&) {
+                                                    return 0;
+                                                }});
+    EXPECT_TRUE(haul::parseScriptLine("tabletest 3"));
+    EXPECT_TRUE(haul::parseScriptLine("tabletest loud and clear"));
+    try {
+        haul::parseScriptLine("tabletest");
+        ADD_FAILURE() << "a tabletest without N was read";
+    } catch (const haul::ScriptError& e) {
+        EXPECT_STREQ(e.what(), "usage: tabletest N");
+    }
+    // The game's own commands (ScriptHooks) are in the same table.
+    EXPECT_TRUE(haul::parseScriptLine("ads wp8 host on"));
+}
