@@ -330,6 +330,8 @@ struct OpInfo {
     std::vector<ArgKind> params;
     bool isStatic = false;
     bool isRoutine = false;
+    /// Whether a plain operation gives back a value (a getter).
+    bool returnsValue = false;
     /// Plain operations of at most one parameter; the component is nullptr for static ones.
     /// Returns the result, or null.
     std::function<Json(Component*, const OpArg&)> call;
@@ -451,6 +453,7 @@ std::tuple<Param<A>...> decodeArgs(const Json& args, const std::string& op) {
             }
         };
         (one(I, std::get<I>(out)), ...);
+        (void)one;  // an operation without parameters decodes nothing
     }(std::index_sequence_for<A...>{});
     return out;
 }
@@ -530,6 +533,7 @@ public:
                 }
             };
         } else {
+            o.returnsValue = !std::is_void_v<R>;
             o.callArgs = [fn, name](Component* c, const Json& args) -> Json {
                 C* self = static_cast<C*>(c);
                 return detail::callDecoded<R, A...>(args, name, [&](auto&&... v) -> decltype(auto) {
@@ -560,6 +564,7 @@ public:
         OpInfo o;
         o.name = name;
         o.isStatic = true;
+        o.returnsValue = !std::is_void_v<R>;
         o.params = {detail::argKindOf<A>()...};
         if (!o.params.empty()) o.arg = o.params.front();
         o.callArgs = [fn, name](Component*, const Json& args) -> Json {

@@ -198,26 +198,26 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
+namespace {
+void checkTarget(const Component* target, const OpInfo& op) {
+    if (target) return;
+    if (op.isRoutine) throw FieldError(op.name + " is a routine and needs an object");
+    if (!op.isStatic) throw FieldError(op.name + " needs an object");
+}
+}  // namespace
+
 Json Registry::invoke(Component* target, const OpInfo& op, const OpArg& arg) {
-    if (op.isRoutine) {
-        if (!target) throw FieldError(op.name + " is a routine and needs an object");
-        Routine r = op.make(target, arg);
-        target->StartCoroutine(std::move(r));
-        return nullptr;
-    }
-    if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
-    return op.call(target, arg);
+    checkTarget(target, op);
+    if (!op.isRoutine) return op.call(target, arg);
+    target->StartCoroutine(op.make(target, arg));
+    return nullptr;
 }
 
 Json Registry::invokeArgs(Component* target, const OpInfo& op, const Json& args) {
-    if (op.isRoutine) {
-        if (!target) throw FieldError(op.name + " is a routine and needs an object");
-        Routine r = op.makeArgs(target, args);
-        target->StartCoroutine(std::move(r));
-        return nullptr;
-    }
-    if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
-    return op.callArgs(target, args);
+    checkTarget(target, op);
+    if (!op.isRoutine) return op.callArgs(target, args);
+    target->StartCoroutine(op.makeArgs(target, args));
+    return nullptr;
 }
 
 }  // namespace haul
