@@ -707,10 +707,8 @@ int Runner::runLine(const ScriptLine& line) {
         else if (a[1].text == "down") b->pointerDown();
         else b->pointerUp();
     } else if (cmd == "trigger" || cmd == "collide") {
-        // The player's vehicle: the object of the "player" role, else the first live object
-        // tagged "Player".
+        // The player's vehicle: the object of the "player" role.
         GameObject* vehicle = Role::first(kPlayerRole);
-        if (!vehicle) vehicle = e.findWithTag("Player");
         if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
         GameObject* other = nullptr;
         std::string what = a[0].text;

@@ -128,7 +128,6 @@ void PlayScript::step() {
 
 Vec2 PlayScript::vehiclePosition(bool& found) const {
     GameObject* vehicle = Role::first(kPlayerRole);
-    if (!vehicle) vehicle = engine_.findWithTag("Player");
     found = vehicle != nullptr;
     if (!vehicle) return {};
     Vec3 p = vehicle->transform().position();
