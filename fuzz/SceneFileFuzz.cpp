@@ -16,6 +16,7 @@
 #include "FuzzCheck.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneLoader.h"
+#include "sim/Recorder.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ void checkTree(const haul::GameObject& o, const haul::GameObject* parent) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace haul;
     static Scratch scratch;
+    static InstalledRecorder recorded(1000);  // what the loader logs, kept small
     static Engine engine({scratch.dir, scratch.dir, {}});
     layOut(scratch.dir / "scenes", std::string_view(reinterpret_cast<const char*>(data), size));
-    engine.recorder() = Recorder{};
 
     SceneLoader loader(engine, scratch.dir / "scenes");
     try {

@@ -7,6 +7,7 @@
 #include "ads/AdMobWP8.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
+#include "common/Guard.h"
 #include "common/LevelReward.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -40,16 +41,6 @@ std::shared_ptr<T> live(const std::weak_ptr<T>& handle) {
     throw NullReferenceError();
 }
 
-/// Runs f; a failure becomes one log line: the prefix, then the failure's text.
-template <class F>
-void guard(const char* prefix, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::Log(std::string(prefix) + e.what());
-    }
-}
-
 }  // namespace
 
 Brand AdInitializer::ApplicationUploadBrand = Brand::QTZ;
@@ -60,6 +51,7 @@ std::weak_ptr<ads::BannerView> AdInitializer::bannerView_BottomRight, AdInitiali
     AdInitializer::bannerView_TopRight, AdInitializer::bannerView_TopLeft;
 bool AdInitializer::initialized = false;
 Ref<AdInitializer> AdInitializer::intance;
+AdInitializer::StartedIds AdInitializer::lastStarted;
 double AdInitializer::reloadWait = 0;
 RoutineHandle AdInitializer::pendingReload;
 std::string AdInitializer::waitingReloadUnit;
@@ -94,6 +86,7 @@ void AdInitializer::resetStatics() {
     bannerView_TopLeft.reset();
     initialized = false;
     intance = nullptr;
+    lastStarted = {};
     reloadWait = 0;
     pendingReload = {};
     waitingReloadUnit.clear();
@@ -132,7 +125,10 @@ void AdInitializer::InitializeIds() {
     adUnitId = QTZSettings::getAD_UNIT_ID_ANDROID();
     adUnitIdIntestetial = QTZSettings::getAD_UNIT_ID_INTERSTETIAL_ANDROID();
     ApplicationUploadBrand = QTZSettings::getAPPLICATION_UPLOAD_BRAND_ANDROID();
+    if (intance.get() == this) rememberIds();
 }
+
+void AdInitializer::rememberIds() { lastStarted = {true, adUnitId, adUnitIdIntestetial}; }
 
 // ---------------------------------------------------------------- interstitials
 
@@ -194,7 +190,8 @@ void AdInitializer::ShowAdmobIntestetial() {
             ad->Show();
         } else {
             Debug::Log("Interstitial is not ready!");
-            intance->CreateAndLoadInterstitial();
+            if (intance.get() || !lastStarted.any) intance->CreateAndLoadInterstitial();
+            else createAndLoadInterstitial(lastStarted.adUnitIdIntestetial, nullptr);
         }
     });
 }
@@ -274,13 +271,18 @@ void AdInitializer::HideBannerView() {
 }
 
 void AdInitializer::ShowBannerViewTopRightCorner() {
-    guard("Error!", [] { intance->CreateAndLoadAdUnitBanner(); });
+    guard("Error!", [] {
+        if (intance.get() || !lastStarted.any) intance->CreateAndLoadAdUnitBanner();
+        else createAndLoadAdUnitBanner(lastStarted.adUnitId);
+    });
 }
 
-void AdInitializer::CreateAndLoadAdUnitBanner() {
+void AdInitializer::CreateAndLoadAdUnitBanner() { createAndLoadAdUnitBanner(adUnitId); }
+
+void AdInitializer::createAndLoadAdUnitBanner(const std::string& unitId) {
     guard("Exception Hiding Banner", [&] {
         std::shared_ptr<ads::BannerView> banner =
-            adUnit().CreateBanner(adUnitId, ads::AdSize::Banner(), ads::AdPosition::TopLeft);
+            adUnit().CreateBanner(unitId, ads::AdSize::Banner(), ads::AdPosition::TopLeft);
         bannerView_TopLeft = banner;
         banner->OnAdClosed += [] {
             guard("Exception Hiding Banner", [] {

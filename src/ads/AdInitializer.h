@@ -7,8 +7,10 @@
 // caller: a failure is one log line, a fixed prefix followed by the failure's text.
 //
 // The static fields are per process and outlive every ad manager. `intance` and the SDK
-// objects are weak handles: an entry point that reaches a destroyed ad manager fails into its
-// log line as for a missing one.
+// objects are weak handles. The identifiers of the ad manager that started last are kept
+// beside `intance`, so the reloads of interstitials and banners made through it still work
+// after its scene has gone; work that has to run on the ad manager itself (its timed
+// routines) fails into its log line once it is gone, as when none has started.
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +131,14 @@ private:
     /// The interstitial creation for an ad-unit id on behalf of host (the ad manager it is
     /// called on; nullptr when that one has gone); a backoff wait runs on host, else on intance.
     static void createAndLoadInterstitial(const std::string& unitId, AdInitializer* host);
+    static void createAndLoadAdUnitBanner(const std::string& unitId);
+    /// The identifiers of the ad manager that started last, kept when it goes away.
+    struct StartedIds {
+        bool any = false;
+        std::string adUnitId, adUnitIdIntestetial;
+    };
+    static StartedIds lastStarted;
+    void rememberIds();
     static void loadInterstitialNow(const std::string& unitId, Ref<AdInitializer> creator);
     static Routine loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds);
     static double reloadWait;

@@ -5,6 +5,7 @@
 
 #include "ads/AdInitializer.h"
 #include "ads/QTZSettings.h"
+#include "common/Guard.h"
 #include "common/LevelReward.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
@@ -12,15 +13,6 @@
 namespace haul {
 
 namespace {
-
-template <class F>
-void guard(const char* prefix, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::Log(std::string(prefix) + e.what());
-    }
-}
 
 /// The shortest decimal text that reads back as the same double ("10", "2.5").
 std::string decimal(double v) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "daily/Guard.h"
+#include "common/Guard.h"
 #include "daily/TimeManager.h"
 #include "common/PrefsKeys.h"
 #include "platform/Log.h"

@@ -72,6 +72,11 @@ std::string localDateTimeText(date::sys_seconds instant, std::string_view zone) 
     const date::local_days day = date::floor<date::days>(local);
     const date::year_month_day ymd{day};
     const date::hh_mm_ss<std::chrono::seconds> time{local - day};
+    // Four digits of year are all the text has room for: a later (or earlier) local date would
+    // be stored as a longer text that reads back as another day.
+    if (int(ymd.year()) < 0 || int(ymd.year()) > 9999)
+        throw std::runtime_error("the local date falls in the year " + std::to_string(int(ymd.year())) +
+                                 ", which does not fit the form MM-dd-yyyy");
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02u-%02u-%04d/%02d:%02d:%02d", unsigned(ymd.month()), unsigned(ymd.day()),
                   int(ymd.year()), int(time.hours().count()), int(time.minutes().count()),

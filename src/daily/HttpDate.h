@@ -23,7 +23,7 @@ date::sys_seconds parseHttpDate(std::string_view header);
 
 /// The instant in the IANA zone as "MM-dd-yyyy/HH:mm:ss", Gregorian, ASCII digits and the
 /// separators '-', '/' and ':' whatever the locale. Throws std::runtime_error for an
-/// unknown zone.
+/// unknown zone and for a local date outside the years 0000 to 9999.
 std::string localDateTimeText(date::sys_seconds instant, std::string_view zone);
 
 }  // namespace haul

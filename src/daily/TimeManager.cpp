@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "daily/Guard.h"
+#include "common/Guard.h"
 #include "daily/HttpDate.h"
 #include "daily/OptionalTextCodec.h"
 #include "platform/Application.h"

@@ -4,9 +4,7 @@
 
 #include "ads/AdInitializer.h"
 #include "frontend/NumberFormat.h"
-#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
-#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 
 namespace haul {
@@ -42,17 +40,7 @@ void EasyModeLevelSelection::click() {
 }
 
 void EasyModeLevelSelection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= levels::kLastSelectableLevel) {
-        click();
-        keys::set(keys::EasyModeLevel, selectedLevel);
-        QTZApplication::LoadLevel("EasyModePlay");
-        levelSelect = true;
-    } else if (selectedLevel == levels::kBackChoice) {
-        click();
-        QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == levels::kClickOnlyChoice) {
-        click();
-    }
+    if (chooseLevel(selectedLevel, keys::EasyModeLevel, "EasyModePlay", [this] { click(); })) levelSelect = true;
 }
 
 void EasyModeLevelSelection::loadLevel(std::string name) {

@@ -1,9 +1,7 @@
 #include "frontend/LevelSellection.h"
 
 #include "ads/AdInitializer.h"
-#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
-#include "common/QTZApplication.h"
 #include "frontend/SelectionScreens.h"
 #include "platform/Log.h"
 
@@ -22,17 +20,7 @@ void LevelSellection::click() {
 }
 
 void LevelSellection::levelController(int selectedLevel) {
-    if (selectedLevel >= 0 && selectedLevel <= levels::kLastSelectableLevel) {
-        click();
-        keys::set(keys::SelectedLevel, selectedLevel);
-        QTZApplication::LoadLevel("GamePlay");
-        levelSelect = true;
-    } else if (selectedLevel == levels::kBackChoice) {
-        click();
-        QTZApplication::LoadLevel("ModeSelection");
-    } else if (selectedLevel == levels::kClickOnlyChoice) {
-        click();
-    }
+    if (chooseLevel(selectedLevel, keys::SelectedLevel, "GamePlay", [this] { click(); })) levelSelect = true;
 }
 
 void LevelSellection::loadLevel(std::string name) {

@@ -3,10 +3,27 @@
 #include <algorithm>
 
 #include "common/LevelIndices.h"
+#include "common/QTZApplication.h"
 #include "frontend/NumberFormat.h"
 #include "platform/Scene.h"
 
 namespace haul {
+
+bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click) {
+    if (choice >= 0 && choice <= levels::kLastSelectableLevel) {
+        click();
+        keys::set(levelKey, choice);
+        QTZApplication::LoadLevel(playScene);
+        return true;
+    }
+    if (choice == levels::kBackChoice) {
+        click();
+        QTZApplication::LoadLevel("ModeSelection");
+    } else if (choice == levels::kClickOnlyChoice) {
+        click();
+    }
+    return false;
+}
 
 void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
     if (openIndex < 0 || buttons.empty()) return;

@@ -1,14 +1,24 @@
 #pragma once
-// What the two level selection screens share: opening the level buttons and their own
-// loader behind the screen's loading overlay.
+// What the two level selection screens share: their choices, opening the level buttons and
+// their own loader behind the screen's loading overlay.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "common/LevelIndices.h"
+#include "common/PrefsKeys.h"
 
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 
 namespace haul {
+
+/// A choice of a level selection screen, each with the click sound: a level index 0 to 19
+/// stores it under levelKey and opens playScene through the loading scene; levels::kBackChoice
+/// opens "ModeSelection" the same way; levels::kClickOnlyChoice only clicks; other values do
+/// nothing. True when a level was chosen.
+bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click);
 
 /// Makes the buttons of level indices 0 up to and including openIndex interactable, stopping
 /// at the last button; a negative index opens none. Never makes a button not interactable.

@@ -28,6 +28,9 @@ public:
     /// Shows the controller's damage notice for 3 scaled seconds.
     Routine damagesTextDestroy();
 
+    /// The coin score of this level so far; read-only, for the results panel.
+    int coins() const { return coinsScore; }
+
     static void registerType(TypeBuilder<CarCollisionDetection>& t);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "ads/AdInitializer.h"
 #include "common/Money.h"
+#include "frontend/Notice.h"
 #include "frontend/NumberFormat.h"
 #include "common/LevelReward.h"
 #include "common/PrefsKeys.h"
@@ -304,6 +305,19 @@ const bool g_rewardGrant [[maybe_unused]] = LevelReward::setGrant(&GamePlayContr
 void GamePlayController::RewardedCash() {
     keys::set(keys::DamagesIncrease, 1);
     if (auto* controller = FindObjectOfType<GamePlayController>()) controller->watchVideoPanel_Off();
+    // Says so where the player looks, on the screen of the reward (gameplay or menu).
+    if (auto* notice = FindObjectOfType<Notice>()) notice->show(notice->rewardedVideoText);
+}
+
+GamePlayController::Outcome GamePlayController::outcome() const {
+    Outcome o;
+    o.complete = levelComplete;
+    o.seconds = timerVar;
+    o.reward = levelComplete ? totalMoney - prevEarnings : 0;
+    o.money = levelComplete ? totalMoney : prevEarnings;
+    o.easyMode = easyMode == 1;
+    o.easyModeLevel = easyModeSelectedLevel;
+    return o;
 }
 
 void GamePlayController::loadLevel(std::string index) {

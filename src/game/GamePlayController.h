@@ -102,6 +102,17 @@ public:
     void loadLevel(std::string index);
     Routine loadAsynch(std::string index);
 
+    /// What the level has come to, for the results panel: read-only.
+    struct Outcome {
+        bool complete = false;
+        float seconds = 0;         // the clock, stopped at completion
+        int reward = 0;            // money the completion paid (0 before it)
+        int money = 0;             // the money after it
+        bool easyMode = false;     // the easy mode is played
+        int easyModeLevel = 0;     // its level index, which names the best-time key
+    };
+    Outcome outcome() const;
+
     // ---- ControlSchemeButtons
     GameObject* schemeButtonsObject() override { return buttonControls.get(); }
     GameObject* schemeSteeringObject() override { return steeringControls.get(); }

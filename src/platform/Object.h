@@ -5,9 +5,11 @@
 // children and its components. Creating, destroying and activating objects from inside a
 // callback is safe: destruction is applied at the end of the frame, and components created
 // during a frame start acting at the next one.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -23,6 +25,13 @@ class Collider;
 struct Collision;
 class Gui;
 class Engine;
+
+namespace detail {
+/// The per-frame hooks a component type overrides: the engine walks only those that do.
+enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllHooks = 7 };
+template <class T>
+constexpr std::uint8_t hooksOf();
+}  // namespace detail
 
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
 /// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
@@ -67,7 +76,8 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// This object and every parent active (kept up to date for objects of the running world).
+    bool activeInHierarchy() const { return live_ ? hierActive_ : activeUpTheTree(); }
     /// Shows or hides the object with its children; components of the objects that change
     /// state are enabled (created first, if never yet) or disabled at once.
     void SetActive(bool active);
@@ -100,6 +110,7 @@ public:
     T& AddComponent() {
         auto owned = std::make_unique<T>();
         T& ref = *owned;
+        ref.hooks_ = detail::hooksOf<T>();
         attach(std::move(owned));
         return ref;
     }
@@ -116,6 +127,9 @@ private:
     friend class Component;
     GameObject(std::string name, Engine& engine);
     void attach(std::unique_ptr<Component> component);
+    bool activeUpTheTree() const;
+    /// Sets the cached activeInHierarchy of this object and its subtree from activeSelf.
+    void refreshActive();
 
     Engine& engine_;
     std::string name_;
@@ -124,6 +138,7 @@ private:
     bool pendingDestroy_ = false;
     bool live_ = false;  // part of the running world (not a scene being staged)
     bool persistent_ = false;  // a root kept across scene loads
+    bool hierActive_ = true;   // activeInHierarchy, while live_
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -206,6 +221,9 @@ public:
     /// in the hierarchy and not being destroyed. nullptr when there is none.
     template <class T>
     static T* FindObjectOfType();
+    /// Every live component of type T (or derived), in the order FindObjectOfType looks.
+    template <class T>
+    static std::vector<T*> FindObjectsOfType();
     /// Destroys the object (with its children) at the end of this frame.
     static void Destroy(GameObject* object);
     /// Keeps the root of the object's hierarchy alive across scene loads.
@@ -216,23 +234,66 @@ private:
     friend class Engine;
     friend class SceneBuilder;
     friend class Registry;
+    friend struct LookupIndex;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
+    std::uint8_t hooks_ = detail::kAllHooks;  // of the component's own type
+    std::uint64_t lookupSlots_ = 0;  // the lookups by type whose remembered matches may hold it
 };
+
+template <class T>
+constexpr std::uint8_t detail::hooksOf() {
+    // &T::Update names the class that declares the Update T has: Component's own does nothing.
+    // A hook that cannot be named from here is taken as overridden.
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+    } else {
+        hooks |= kFixedUpdateHook;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
+    } else {
+        hooks |= kUpdateHook;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+    } else {
+        hooks |= kLateUpdateHook;
+    }
+    return hooks;
+}
 
 namespace detail {
 /// Every live component, in scene order (scene objects first, then persistent ones), depth first.
 void forEachLiveComponent(bool (*visit)(Component&, void*), void* context);
 /// The first live component, in the order above, for which `matches` holds. The components
-/// that match (live or not) are remembered per `key` until the tree of loaded objects changes,
-/// so that many lookups of one type in a large scene cost one walk.
+/// that match (live or not) are remembered per `key` until one of them goes, one that matches
+/// is added or objects move between parents, so that lookups of a type cost a walk over the
+/// components of that type, not over the scene.
 Component* findFirstLive(const std::type_info& key, bool (*matches)(const Component&));
+/// Every live component for which `matches` holds, in the order above, remembered the same way.
+void forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&),
+                       bool (*visit)(Component&, void*), void* context);
 /// Called wherever objects or components join, leave or move in the tree of loaded objects.
 void treeChanged();
+/// Called wherever what takes part changes without the tree changing: an object activated,
+/// deactivated or marked for destruction, a component enabled or disabled.
+void liveChanged();
+/// A component enabled or disabled.
+void enabledChanged();
+/// Bumped by all three of the above.
+std::uint64_t liveVersion();
+/// Bumped by the first two only: which components the engine's walks visit.
+std::uint64_t activeVersion();
+/// The remembered lookups by type: a component joined a loaded object; objects moved.
+void lookupsComponentAdded(const Component& c);
+void lookupsComponentGone(const Component& c);
+void lookupsReset();
 }
 
 template <class T>
@@ -240,6 +301,19 @@ T* Component::FindObjectOfType() {
     Component* found = detail::findFirstLive(
         typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     return found ? dynamic_cast<T*>(found) : nullptr;
+}
+
+template <class T>
+std::vector<T*> Component::FindObjectsOfType() {
+    std::vector<T*> out;
+    detail::forEachLiveOfType(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        [](Component& c, void* list) {
+            static_cast<std::vector<T*>*>(list)->push_back(dynamic_cast<T*>(&c));
+            return true;
+        },
+        &out);
+    return out;
 }
 
 /// Free forms for code that is not a component.

@@ -8,18 +8,40 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 
+class b2Body;
+
 namespace haul {
 
 class Rigidbody;
+class PhysicsWorld;
+class Collider;
+class HingeJoint;
+
+/// The physics world's lists of its components, kept by their constructors and destructors.
+struct PhysicsParts {
+    static void add(Collider& c);
+    static void remove(Collider& c);
+    static void add(Rigidbody& rb);
+    static void remove(Rigidbody& rb);
+    static void add(HingeJoint& j);
+    static void remove(HingeJoint& j);
+};
 
 class Collider : public Component {
 public:
+    Collider() { PhysicsParts::add(*this); }
+    ~Collider() override { PhysicsParts::remove(*this); }
     /// Size in scene units and offset from the object's position.
     Vec2 size{1, 1};
     Vec2 center;
     bool isTrigger = false;
     /// The body this collider moves with: its own object's or the nearest parent's, if any.
     Rigidbody* attachedRigidbody() const;
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsParts;
+    std::size_t physicsSlot_ = 0;  // its place in the physics world's list of colliders
 };
 
 class BoxCollider : public Collider {
@@ -30,6 +52,8 @@ public:
 /// A moving body. Without one, colliders are static.
 class Rigidbody : public Component {
 public:
+    Rigidbody() { PhysicsParts::add(*this); }
+    ~Rigidbody() override { PhysicsParts::remove(*this); }
     /// "dynamic", "kinematic" or "static".
     std::string bodyType = "dynamic";
     float mass = 1;
@@ -49,6 +73,12 @@ public:
     // Filled by the physics world.
     Vec2 pendingForce;
     float pendingTorque = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsParts;
+    std::size_t physicsSlot_ = 0;
+    b2Body* body_ = nullptr;  // while the world has a body for it
 };
 
 /// Pins this object's body to another body at one point, free to turn about it (a trailer's
@@ -56,6 +86,8 @@ public:
 /// the two bodies do not collide with each other while joined.
 class HingeJoint : public Component {
 public:
+    HingeJoint() { PhysicsParts::add(*this); }
+    ~HingeJoint() override { PhysicsParts::remove(*this); }
     /// The body pulled along; this object's own Rigidbody (or its nearest parent's) is the other.
     Ref<Rigidbody> connectedBody;
     /// The pin on this body and on the connected body, each in its body's own frame (units).
@@ -66,6 +98,11 @@ public:
     float lowerAngle = -90;
     float upperAngle = 90;
     static void registerType(TypeBuilder<HingeJoint>& t);
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsParts;
+    std::size_t physicsSlot_ = 0;
 };
 
 struct Collision {

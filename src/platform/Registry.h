@@ -26,7 +26,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -87,6 +89,18 @@ struct Codec<int> {
             return;
         }
         throw FieldError(std::string("expected an integer, got ") + detail::jsonKind(j));
+    }
+};
+
+/// 64-bit integers (millisecond counts and the like).
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8>> {
+    static Json encode(T v) { return std::int64_t(v); }
+    static void decode(const Json& j, T& v, const RefResolver&) {
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            throw FieldError("integer out of 64-bit range");
+        if (!j.is_number_integer()) throw FieldError(std::string("expected an integer, got ") + detail::jsonKind(j));
+        v = T(j.get<std::int64_t>());
     }
 };
 
@@ -298,20 +312,40 @@ private:
 };
 }  // namespace detail
 
-/// The argument of a named operation: none, an int, a float or a text.
+/// The argument of a named operation as scene bindings and delayed calls give it: none, an
+/// int, a float or a text.
 using OpArg = std::variant<std::monostate, int, float, std::string>;
-enum class ArgKind { None, Int, Float, Bool, String };
+/// The declared type of an operation's parameter: Int is 32-bit, Int64 64-bit; Float is a
+/// 32-bit float, Double a 64-bit one.
+enum class ArgKind { None, Int, Float, Bool, String, Int64, Double };
 std::string describe(const OpArg& arg);
+/// "an int", "a 64-bit int", "a number", "a 64-bit number", "true or false", "a text".
+const char* describe(ArgKind kind);
 
 struct OpInfo {
     std::string name;
+    /// The first parameter's type (None for an operation without parameters).
     ArgKind arg = ArgKind::None;
+    /// Every parameter's type, in order.
+    std::vector<ArgKind> params;
     bool isStatic = false;
     bool isRoutine = false;
-    /// Plain operations; the component is nullptr for static ones. Returns the result, or null.
+    /// Plain operations of at most one parameter; the component is nullptr for static ones.
+    /// Returns the result, or null.
     std::function<Json(Component*, const OpArg&)> call;
-    /// Routine operations: makes the routine (the caller starts it).
+    /// Routine operations of at most one parameter: makes the routine (the caller starts it).
     std::function<Routine(Component*, const OpArg&)> make;
+    /// Either kind, any number of parameters: one JSON value per parameter, each decoded as its
+    /// declared type (FieldError when the count or a value does not fit).
+    std::function<Json(Component*, const Json& args)> callArgs;
+    std::function<Routine(Component*, const Json& args)> makeArgs;
+};
+
+/// A value a type offers for reading beside its fields (a widget's fill, the sprite an image
+/// shows): computed from the component, never written.
+struct PropertyInfo {
+    std::string name;
+    std::function<Json(Component&)> get;
 };
 
 struct TypeInfo {
@@ -322,8 +356,12 @@ struct TypeInfo {
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<StaticFieldInfo> staticFields;
     std::vector<OpInfo> ops;
+    std::vector<PropertyInfo> properties;
+    /// The per-frame hooks the type overrides (detail::hooksOf).
+    std::uint8_t hooks = detail::kAllHooks;
 
     const FieldInfo* field(std::string_view n) const;
+    const PropertyInfo* property(std::string_view n) const;
     const StaticFieldInfo* staticField(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
 };
@@ -339,20 +377,27 @@ public:
     /// Calls a plain operation or starts a routine operation on the component (nullptr for
     /// static ones). Throws FieldError when the argument does not fit.
     static Json invoke(Component* target, const OpInfo& op, const OpArg& arg);
+    /// The same with one JSON value per parameter (OpInfo::callArgs).
+    static Json invokeArgs(Component* target, const OpInfo& op, const Json& args);
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
 namespace detail {
+template <class D>
+constexpr bool isInt64 = std::is_integral_v<D> && std::is_signed_v<D> && sizeof(D) == 8;
+
 template <class P>
 constexpr ArgKind argKindOf() {
     using D = std::decay_t<P>;
     if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
+    else if constexpr (isInt64<D>) return ArgKind::Int64;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, double>) return ArgKind::Double;
     else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-    else static_assert(sizeof(P) == 0, "operations take nothing, an int, a float, a bool or a text");
+    else static_assert(sizeof(P) == 0, "operations take ints, floats, bools or texts");
 }
 
 int argInt(const OpArg& a, const std::string& op);
@@ -365,6 +410,7 @@ template <class P>
 std::decay_t<P> convertArg(const OpArg& a, const std::string& op) {
     using D = std::decay_t<P>;
     if constexpr (std::is_same_v<D, int>) return argInt(a, op);
+    else if constexpr (isInt64<D>) return D(argInt(a, op));
     else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return D(argFloat(a, op));
     else if constexpr (std::is_same_v<D, bool>) return argBool(a, op);
     else return D(argString(a, op));
@@ -377,6 +423,55 @@ Json wrapResult(R&& r) {
     else
         return nullptr;
 }
+
+/// A parameter as it is held between decoding and the call (a text view holds its text).
+template <class P>
+using Param = std::conditional_t<std::is_same_v<std::decay_t<P>, std::string_view>, std::string, std::decay_t<P>>;
+
+/// Resolves no object: operation parameters are plain values.
+class NoRefs final : public RefResolver {
+public:
+    GameObject* resolve(std::string_view) const override { return nullptr; }
+};
+
+void checkArgCount(const Json& args, std::size_t count, const std::string& op);
+
+/// The parameters of an operation from one JSON value each, in order.
+template <class... A>
+std::tuple<Param<A>...> decodeArgs(const Json& args, const std::string& op) {
+    checkArgCount(args, sizeof...(A), op);
+    std::tuple<Param<A>...> out;
+    NoRefs refs;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        auto one = [&](std::size_t i, auto& value) {
+            try {
+                Codec<std::decay_t<decltype(value)>>::decode(args[i], value, refs);
+            } catch (const FieldError& e) {
+                throw FieldError(op + " argument " + std::to_string(i + 1) + ": " + e.what());
+            }
+        };
+        (one(I, std::get<I>(out)), ...);
+    }(std::index_sequence_for<A...>{});
+    return out;
+}
+
+/// Calls f with the decoded parameters; the result as JSON, or null.
+template <class R, class... A, class F>
+Json callDecoded(const Json& args, const std::string& op, F&& f) {
+    auto values = decodeArgs<A...>(args, op);
+    return std::apply(
+        [&](auto&... v) -> Json {
+            if constexpr (std::is_void_v<R>) {
+                f(std::move(v)...);
+                return nullptr;
+            } else {
+                return wrapResult(f(std::move(v)...));
+            }
+        },
+        values);
+}
+
+[[noreturn]] void tooManyForOneArg(const std::string& op, std::size_t count);
 }  // namespace detail
 
 template <class C>
@@ -412,31 +507,46 @@ public:
     template <class R, class B, class... A>
         requires std::is_base_of_v<B, C>
     TypeBuilder& op(std::string name, R (B::*fn)(A...)) {
-        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         OpInfo o;
         o.name = name;
-        if constexpr (sizeof...(A) == 1) o.arg = detail::argKindOf<A...>();
+        o.params = {detail::argKindOf<A>()...};
+        if (!o.params.empty()) o.arg = o.params.front();
         if constexpr (std::is_same_v<R, Routine>) {
             o.isRoutine = true;
+            o.makeArgs = [fn, name](Component* c, const Json& args) -> Routine {
+                C* self = static_cast<C*>(c);
+                auto values = detail::decodeArgs<A...>(args, name);
+                return std::apply([&](auto&... v) { return (self->*fn)(std::move(v)...); }, values).named(name);
+            };
             o.make = [fn, name](Component* c, const OpArg& a) -> Routine {
                 C* self = static_cast<C*>(c);
                 if constexpr (sizeof...(A) == 0) {
                     detail::argNone(a, name);
                     return (self->*fn)().named(name);
-                } else {
+                } else if constexpr (sizeof...(A) == 1) {
                     return (self->*fn)(detail::convertArg<A...>(a, name)).named(name);
+                } else {
+                    detail::tooManyForOneArg(name, sizeof...(A));
                 }
             };
         } else {
+            o.callArgs = [fn, name](Component* c, const Json& args) -> Json {
+                C* self = static_cast<C*>(c);
+                return detail::callDecoded<R, A...>(args, name, [&](auto&&... v) -> decltype(auto) {
+                    return (self->*fn)(std::forward<decltype(v)>(v)...);
+                });
+            };
             o.call = [fn, name](Component* c, const OpArg& a) -> Json {
                 C* self = static_cast<C*>(c);
                 if constexpr (sizeof...(A) == 0) {
                     detail::argNone(a, name);
                     if constexpr (std::is_void_v<R>) { (self->*fn)(); return nullptr; }
                     else return detail::wrapResult((self->*fn)());
-                } else {
+                } else if constexpr (sizeof...(A) == 1) {
                     if constexpr (std::is_void_v<R>) { (self->*fn)(detail::convertArg<A...>(a, name)); return nullptr; }
                     else return detail::wrapResult((self->*fn)(detail::convertArg<A...>(a, name)));
+                } else {
+                    detail::tooManyForOneArg(name, sizeof...(A));
                 }
             };
         }
@@ -446,23 +556,41 @@ public:
 
     template <class R, class... A>
     TypeBuilder& op(std::string name, R (*fn)(A...)) {
-        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         static_assert(!std::is_same_v<R, Routine>, "static routines have no object to run on");
         OpInfo o;
         o.name = name;
         o.isStatic = true;
-        if constexpr (sizeof...(A) == 1) o.arg = detail::argKindOf<A...>();
+        o.params = {detail::argKindOf<A>()...};
+        if (!o.params.empty()) o.arg = o.params.front();
+        o.callArgs = [fn, name](Component*, const Json& args) -> Json {
+            return detail::callDecoded<R, A...>(args, name,
+                                                [&](auto&&... v) -> decltype(auto) { return fn(std::forward<decltype(v)>(v)...); });
+        };
         o.call = [fn, name](Component*, const OpArg& a) -> Json {
             if constexpr (sizeof...(A) == 0) {
                 detail::argNone(a, name);
                 if constexpr (std::is_void_v<R>) { fn(); return nullptr; }
                 else return detail::wrapResult(fn());
-            } else {
+            } else if constexpr (sizeof...(A) == 1) {
                 if constexpr (std::is_void_v<R>) { fn(detail::convertArg<A...>(a, name)); return nullptr; }
                 else return detail::wrapResult(fn(detail::convertArg<A...>(a, name)));
+            } else {
+                detail::tooManyForOneArg(name, sizeof...(A));
             }
         };
         info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    /// A value for reading: a member of C, or a const member function or callable taking a
+    /// const C& (encoded as its result's type).
+    template <class F>
+    TypeBuilder& property(std::string name, F get) {
+        info_.properties.push_back({std::move(name), [get](Component& c) -> Json {
+                                        const C& self = static_cast<const C&>(c);
+                                        using R = std::decay_t<decltype(std::invoke(get, self))>;
+                                        return Codec<R>::encode(std::invoke(get, self));
+                                    }});
         return *this;
     }
 
@@ -473,6 +601,7 @@ private:
 template <class C>
 bool registerComponent(const char* name) {
     TypeInfo& info = Registry::instance().add(name, typeid(C));
+    info.hooks = detail::hooksOf<C>();
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
     TypeBuilder<C> builder(info);

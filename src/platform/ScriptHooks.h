@@ -37,6 +37,8 @@ public:
 
     /// The command of these words, or nullptr.
     static const Command* command(std::string_view words);
+    /// The words of every command added, in order of the words.
+    static std::vector<std::string> commandWords();
     static const std::vector<Query>& queries();
 
     /// Appends an entry to one of the host's recorded lists ("ads", "log", ...).

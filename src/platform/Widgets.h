@@ -56,6 +56,9 @@ public:
     Rect rect;
     Color color{1, 1, 1, 0};  // alpha 0: draws nothing itself
     Sprite sprite;
+    /// On-screen controls that stand in for a keyboard or a gamepad (pedals, steering): a
+    /// desktop may leave this object and its children undrawn while those are in use.
+    bool touchOnly = false;
     static void registerType(TypeBuilder<RectTransform>& t);
 };
 
@@ -77,6 +80,10 @@ public:
     Binding onClick;
     Binding onPointerDown;
     Binding onPointerUp;
+    /// The name of a desktop action ("horn", "lights", "pause", ...) whose key or gamepad
+    /// button presses this button while it is shown: pointer-down as the key goes down,
+    /// pointer-up and a click as it comes up. Empty for none.
+    std::string shortcut;
     /// A press as the player makes it: nothing when not interactable or not active.
     void click();
     void pointerDown();

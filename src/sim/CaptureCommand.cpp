@@ -44,8 +44,8 @@ void screen(Runner& runner, const std::vector<Token>& args) {
 }
 
 const bool registered [[maybe_unused]] = [] {
-    Runner::addCommand("capture", capture);
-    Runner::addCommand("screen", screen);
+    Runner::addCommand("capture", "capture NAME [FACTOR]", capture);
+    Runner::addCommand("screen", "screen WIDTH HEIGHT", screen);
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Record.h"
 #include "platform/Widgets.h"
 #include "runtime/render/Canvas.h"
 #include "runtime/core/Engine.h"
@@ -12,14 +13,19 @@ namespace haul {
 HeadlessApp::HeadlessApp(Engine& engine, std::filesystem::path dataDir)
     : engine_(engine), dataDir_(std::move(dataDir)) {}
 
-void HeadlessApp::openURL(std::string_view url) { engine_.recorder().urls.emplace_back(url); }
+void HeadlessApp::openURL(std::string_view url) { record("urls", std::string(url)); }
 
-void HeadlessApp::play(const AudioSource&, const AudioClip& clip, bool, float) {
-    engine_.recorder().audio.push_back("music " + clip.name);
+void HeadlessApp::play(const AudioSource& source, const AudioClip& clip, bool, float) {
+    if (source.mixGroup.empty()) record("audio", "music " + clip.name);
+    else record("sounds", source.mixGroup + " play " + clip.name);
 }
-void HeadlessApp::stop(const AudioSource&) { engine_.recorder().audio.push_back("stop"); }
-void HeadlessApp::oneShot(const AudioSource&, const AudioClip& clip, float) {
-    engine_.recorder().audio.push_back("oneshot " + clip.name);
+void HeadlessApp::stop(const AudioSource& source) {
+    if (source.mixGroup.empty()) record("audio", "stop");
+    else record("sounds", source.mixGroup + " stop");
+}
+void HeadlessApp::oneShot(const AudioSource& source, const AudioClip& clip, float) {
+    if (source.mixGroup.empty()) record("audio", "oneshot " + clip.name);
+    else record("sounds", source.mixGroup + " oneshot " + clip.name);
 }
 
 Canvas HeadlessApp::render(int factor) const {
@@ -35,7 +41,7 @@ void HeadlessApp::captureScreenshot(std::string_view fileName, int superSize) {
     try {
         std::filesystem::create_directories(file.parent_path());
         render(superSize).writePng(file);
-        engine_.recorder().screenshots.push_back(name.string());
+        record("screenshots", name.string());
     } catch (const std::exception& e) {
         engine_.logError(std::string("screen capture failed: ") + e.what());
     }

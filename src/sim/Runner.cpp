@@ -22,8 +22,10 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Host.h"
 #include "sim/HeadlessApp.h"
 #include "runtime/store/PrefsStore.h"
+#include "runtime/store/DataFolderLock.h"
 #include "sim/ScriptedHttpClient.h"
 
 namespace haul {
@@ -32,10 +34,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::map<std::string, Runner::Command>& commands() {
-    static std::map<std::string, Runner::Command> c;
-    return c;
-}
+using CommandTable = std::map<std::string, RunnerCommand, std::less<>>;
+CommandTable& table();
 std::vector<Runner::Query>& queries() {
     static std::vector<Runner::Query> q;
     return q;
@@ -90,136 +90,64 @@ std::pair<std::string, std::string> splitTypeMember(const std::string& s, const 
     return {s.substr(0, dot), s.substr(dot + 1)};
 }
 
-/// What a set line writes: TYPE.FIELD, TYPE.FIELD[I], and either on the object at PATH as
-/// TYPE@PATH.FIELD.
-struct FieldTarget {
-    std::string type, field;
-    std::optional<std::string> path;
-    std::optional<std::size_t> index;
-};
+std::size_t toIndex(const std::string& digits, const std::string& whole) {
+    auto i = asInteger(digits);
+    if (!i || *i < 0) throw ScriptError("bad index in '" + whole + "'");
+    return std::size_t(*i);
+}
 
-FieldTarget fieldTargetOf(const std::string& text) {
-    FieldTarget out;
+}  // namespace
+
+MemberPath parseMemberPath(const std::string& text, bool withProp) {
+    MemberPath out;
     std::string subject = text;
     if (auto a = subject.find('@'); a != std::string::npos) {
         auto dot = subject.find('.', a);
-        if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + subject + "'");
-        out.path = subject.substr(a + 1, dot - a - 1);
+        if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + text + "'");
+        out.at = subject.substr(a + 1, dot - a - 1);
         subject = subject.substr(0, a) + subject.substr(dot);
     }
-    auto [typeName, field] = splitTypeMember(subject, "FIELD");
-    if (auto b = field.find('['); b != std::string::npos) {
-        auto i = field.back() == ']' ? asInteger(field.substr(b + 1, field.size() - b - 2)) : std::nullopt;
-        if (!i || *i < 0) throw ScriptError("bad index in '" + text + "'");
-        out.index = std::size_t(*i);
-        field = field.substr(0, b);
+    auto [typeName, member] = splitTypeMember(subject, "FIELD");
+    if (auto d = member.find('.'); d != std::string::npos) {
+        if (!withProp) throw ScriptError("'" + text + "' names a property; set writes fields");
+        out.prop = member.substr(d + 1);
+        member = member.substr(0, d);
+        if (out.prop.empty()) throw ScriptError("expected TYPE.FIELD.PROP, got '" + text + "'");
+    }
+    if (auto b = member.find('['); b != std::string::npos) {
+        if (member.back() != ']') throw ScriptError("bad index in '" + text + "'");
+        out.index = toIndex(member.substr(b + 1, member.size() - b - 2), text);
+        member = member.substr(0, b);
     }
     out.type = std::move(typeName);
-    out.field = std::move(field);
+    out.member = std::move(member);
     return out;
 }
 
-/// The syntax of the runner's own commands; a word missing here is one added with addCommand
-/// or unknown.
-void checkArguments(const std::string& cmd, const std::vector<Token>& a) {
-    auto need = [&](std::size_t n, const char* usage) {
-        if (a.size() != n) throw ScriptError(std::string("usage: ") + usage);
-    };
-    auto oneOf = [](const Token& t, std::initializer_list<const char*> words) {
-        for (const char* w : words)
-            if (t.text == w) return true;
-        return false;
-    };
-    if (cmd == "load") {
-        need(1, "load SCENE");
-    } else if (cmd == "frames") {
-        need(1, "frames N");
-        auto n = asInteger(a[0].text);
-        if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
-    } else if (cmd == "advance") {
-        need(1, "advance SECONDS");
-        double s = number(a[0], "advance");
-        if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
-    } else if (cmd == "frame_dt") {
-        need(1, "frame_dt SECONDS");
-        if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
-    } else if (cmd == "call") {
-        if (a.size() != 1 && a.size() != 2) throw ScriptError("usage: call TYPE.OP [ARG]");
-        splitTypeMember(a[0].text, "OP");
-    } else if (cmd == "set") {
-        need(2, "set TYPE.FIELD VALUE");
-        fieldTargetOf(a[0].text);
-    } else if (cmd == "click") {
-        need(1, "click PATH");
-    } else if (cmd == "pointer") {
-        need(2, "pointer PATH down|up");
-        if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: pointer PATH down|up");
-    } else if (cmd == "trigger") {
-        need(1, "trigger NAME");
-    } else if (cmd == "collide") {
-        need(1, "collide TAG | collide name=NAME");
-    } else if (cmd == "spawn") {
-        if (a.empty()) throw ScriptError("usage: spawn NAME [tag=TAG] [children=N]");
-        for (std::size_t i = 1; i < a.size(); ++i) {
-            const std::string& o = a[i].text;
-            if (o.rfind("tag=", 0) == 0) continue;
-            if (o.rfind("children=", 0) == 0) {
-                auto n = asInteger(o.substr(9));
-                if (!n || *n < 0 || *n > 100) throw ScriptError("children= takes 0 to 100");
-                continue;
-            }
-            throw ScriptError("unknown spawn option '" + o + "'");
-        }
-    } else if (cmd == "key") {
-        need(2, "key KEY down|up");
-        if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: key KEY down|up");
-    } else if (cmd == "press") {
-        need(1, "press KEY");
-    } else if (cmd == "back") {
-        need(0, "back");
-    } else if (cmd == "axis") {
-        need(2, "axis NAME VALUE");
-        number(a[1], "the axis value");
-    } else if (cmd == "prefs") {
-        need(3, "prefs set_int|set_float|set_string KEY VALUE");
-        if (a[0].text == "set_int") {
-            auto v = asInteger(a[2].text);
-            if (!v || a[2].quoted || *v < INT32_MIN || *v > INT32_MAX) throw ScriptError("set_int takes a 32-bit int");
-        } else if (a[0].text == "set_float") {
-            number(a[2], "set_float's value");
-        } else if (a[0].text != "set_string") {
-            throw ScriptError("usage: prefs set_int|set_float|set_string KEY VALUE");
-        }
-    } else if (cmd == "net") {
-        need(1, "net online|offline");
-        if (!oneOf(a[0], {"online", "offline"})) throw ScriptError("usage: net online|offline");
-    } else if (cmd == "loading") {
-        if (a.size() == 2 && a[0].text == "hold") {
-            double p = number(a[1], "the held progress");
-            if (!(p >= 0 && p <= 0.9)) throw ScriptError("loading hold takes a progress from 0 to 0.9");
-        } else if (!(a.size() == 1 && a[0].text == "release")) {
-            throw ScriptError("usage: loading hold P | loading release");
-        }
-    } else if (cmd == "http") {
-        if (a.size() == 2 && a[0].text == "status") {
-            auto code = asInteger(a[1].text);
-            if (!code || *code < 100 || *code > 999) throw ScriptError("http status takes a status code");
-        } else if (!(a.size() == 2 && a[0].text == "date") && !(a.size() == 1 && oneOf(a[0], {"no-date", "fail"}))) {
-            throw ScriptError("usage: http date \"VALUE\" | http status CODE | http no-date | http fail");
-        }
-    } else if (cmd == "clear") {
-        need(1, "clear LIST");
-    } else if (cmd == "expect") {
-        need(3, "expect QUERY OP VALUE");
-        if (!oneOf(a[1], {"has", "lacks", "has_prefix", "lacks_prefix", "starts", "==", "!=", "<", "<=", ">", ">="}))
-            throw ScriptError("unknown comparison '" + a[1].text + "'");
-    } else if (cmd == "print") {
-        need(1, "print QUERY");
-    } else if (cmd == "dump") {
-        need(0, "dump");
-    } else if (!commands().contains(cmd) && !ScriptHooks::command(cmd)) {
-        throw ScriptError("unknown command '" + cmd + "'");
-    }
+namespace {
+
+void need(const std::vector<Token>& a, std::size_t n, const std::string& usage) {
+    if (a.size() != n) throw ScriptError("usage: " + usage);
+}
+
+bool oneOf(const Token& t, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (t.text == w) return true;
+    return false;
+}
+
+/// A game's command (ScriptHooks) as an entry of the table: it checks its words when it runs.
+RunnerCommand fromHook(const std::string& words) {
+    return {words + " ...", nullptr, [words](Runner&, const std::vector<Token>& a) {
+                std::vector<ScriptWord> w;
+                for (const Token& t : a) w.push_back({t.text, t.quoted});
+                try {
+                    (*ScriptHooks::command(words))(w);
+                } catch (const ScriptHooks::UsageError& e) {
+                    throw ScriptError(e.what());
+                }
+                return 0;
+            }};
 }
 
 class WorldResolver : public RefResolver {
@@ -238,7 +166,42 @@ struct Target {
 
 }  // namespace
 
-void Runner::addCommand(const std::string& word, Command handler) { commands()[word] = std::move(handler); }
+namespace {
+
+/// Every command: the runner's own, those added with addCommand, and the game's
+/// (ScriptHooks, all registered at start-up), which may add forms to a word of the runner's.
+CommandTable& table() {
+    static CommandTable t = [] {
+        CommandTable out;
+        for (auto& [words, command] : Runner::builtinCommands()) out.emplace(words, std::move(command));
+        return out;
+    }();
+    return t;
+}
+
+/// The entry a line names, and how many words after the command word chose it.
+std::pair<const RunnerCommand*, std::size_t> lookUp(const std::string& cmd, const std::vector<Token>& a) {
+    CommandTable& t = table();
+    // The game's commands join once every registration has run (lines are read after start-up).
+    static const bool hooksAdded [[maybe_unused]] = [&t] {
+        for (const std::string& words : ScriptHooks::commandWords()) t.try_emplace(words, fromHook(words));
+        return true;
+    }();
+    if (!a.empty() && !a[0].quoted)
+        if (auto it = t.find(cmd + " " + a[0].text); it != t.end()) return {&it->second, 1};
+    if (auto it = t.find(cmd); it != t.end()) return {&it->second, 0};
+    return {nullptr, 0};
+}
+
+}  // namespace
+
+void Runner::addCommand(const std::string& words, RunnerCommand command) { table()[words] = std::move(command); }
+void Runner::addCommand(const std::string& words, std::string usage, Command handler) {
+    addCommand(words, {std::move(usage), nullptr, [handler = std::move(handler)](Runner& r, const std::vector<Token>& a) {
+                           handler(r, a);
+                           return 0;
+                       }});
+}
 void Runner::addQuery(Query handler) { queries().push_back(std::move(handler)); }
 void Runner::addSetup(Setup handler) { setups().push_back(std::move(handler)); }
 
@@ -286,7 +249,9 @@ std::optional<ScriptLine> parseScriptLine(const std::string& line) {
     if (tokens[0].quoted) throw ScriptError("a line starts with a command, not a quoted text");
     ScriptLine out{std::move(tokens[0].text), std::vector<Token>(std::make_move_iterator(tokens.begin() + 1),
                                                                  std::make_move_iterator(tokens.end()))};
-    checkArguments(out.command, out.args);
+    auto [command, skip] = lookUp(out.command, out.args);
+    if (!command) throw ScriptError("unknown command '" + out.command + "'");
+    if (command->check) command->check(std::vector<Token>(out.args.begin() + long(skip), out.args.end()));
     return out;
 }
 
@@ -295,30 +260,28 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
         dataDir_ = *options_.dataDir;
         std::filesystem::create_directories(dataDir_);
     } else {
+        DataFolderLock::removeAbandoned(std::filesystem::temp_directory_path(), "haul-sim-");
         std::string tmpl = (std::filesystem::temp_directory_path() / "haul-sim-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary data directory");
         dataDir_ = tmpl;
         tempDir_ = true;
     }
+    std::string busy;
+    if (!(lock_ = DataFolderLock::acquire(dataDir_, busy))) throw std::runtime_error(busy);
     Random::seed(options_.seed);
     EngineConfig config{options_.assetDir, dataDir_, dataDir_ / "prefs.db", options_.echoLog};
-    engine_ = std::make_unique<Engine>(std::move(config));
+    host_ = std::make_unique<Host>(std::move(config), &recorder_);
+    engine_ = &host_->engine();
     app_ = std::make_unique<HeadlessApp>(*engine_, dataDir_);
     app_->timeZone = options_.timeZone;
-    setAppServices(app_.get());
-    setAudioDevice(app_.get());
     http_ = std::make_unique<ScriptedHttpClient>();
-    Network::setClient(http_.get());
     Network::setReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-    Session::start({options_.assetDir});
+    host_->start({app_.get(), app_.get(), http_.get(), nullptr}, {options_.assetDir});
     for (auto& s : setups()) s(*this);
 }
 
 Runner::~Runner() {
-    engine_.reset();
-    Network::setClient(nullptr);
-    setAppServices(nullptr);
-    setAudioDevice(nullptr);
+    host_.reset();
     if (tempDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
@@ -426,6 +389,9 @@ GameObject* objectOf(Tracked* t) {
     return nullptr;
 }
 
+/// A property of an object: its own (active, name, position ...), else the first property its
+/// components' types declare under that name (Image: fill, sprite), else the first field of
+/// that name (Text: text, Button: interactable, Slider: value), as the registry exposes them.
 Json propOf(Tracked* target, const std::string& prop, const std::string& q) {
     GameObject* o = objectOf(target);
     if (!o) return nullptr;  // a reference that reads as none
@@ -434,26 +400,6 @@ Json propOf(Tracked* target, const std::string& prop, const std::string& q) {
     if (prop == "name") return o->name();
     if (prop == "tag") return o->tag();
     if (prop == "childCount") return o->childCount();
-    if (prop == "text") {
-        if (auto* t = o->GetComponent<Text>()) return t->text;
-        throw ScriptError("'" + q + "': object '" + o->path() + "' has no Text");
-    }
-    if (prop == "interactable") {
-        if (auto* b = o->GetComponent<Button>()) return b->interactable;
-        throw ScriptError("'" + q + "': object '" + o->path() + "' has no Button");
-    }
-    if (prop == "fill") {
-        if (auto* i = o->GetComponent<Image>()) return detail::floatToDouble(i->fillAmount);
-        throw ScriptError("'" + q + "': object '" + o->path() + "' has no Image");
-    }
-    if (prop == "sprite") {
-        if (auto* i = o->GetComponent<Image>()) return i->shownSprite().empty() ? Json(nullptr) : Json(i->shownSprite().name);
-        throw ScriptError("'" + q + "': object '" + o->path() + "' has no Image");
-    }
-    if (prop == "value") {
-        if (auto* s = o->GetComponent<Slider>()) return detail::floatToDouble(s->value);
-        throw ScriptError("'" + q + "': object '" + o->path() + "' has no Slider");
-    }
     if (prop == "position") return Codec<Vec3>::encode(o->transform().position());
     if (prop == "rotation") return Codec<Vec3>::encode(o->transform().localEulerAngles);
     if (prop == "x") return detail::floatToDouble(o->transform().position().x);
@@ -467,11 +413,16 @@ Json propOf(Tracked* target, const std::string& prop, const std::string& q) {
         if (auto* a = o->GetComponent<Animator>()) return a->GetBool(prop.substr(9));
         throw ScriptError("'" + q + "': object '" + o->path() + "' has no Animator");
     }
-    if (prop.rfind("emission", 0) == 0) {
+    if (prop == "emission") {
         if (auto* m = o->GetComponent<MeshRenderer>()) return Codec<Color>::encode(m->material().GetColor("_EmissionColor"));
         throw ScriptError("'" + q + "': object '" + o->path() + "' has no MeshRenderer");
     }
-    throw ScriptError("unknown property '" + prop + "' in '" + q + "'");
+    for (auto& c : o->components())
+        if (const PropertyInfo* p = c->type().property(prop)) return p->get(*c);
+    for (auto& c : o->components())
+        if (const FieldInfo* f = c->type().field(prop)) return f->get(*c);
+    throw ScriptError("unknown property '" + prop + "' in '" + q + "': object '" + o->path() +
+                      "' has no component with a property or field of that name");
 }
 
 }  // namespace
@@ -488,19 +439,18 @@ Json Runner::query(const std::string& q) {
     if (q == "app.quit") return app_->quitRequested;
     if (q == "app.sleepTimeout") return app_->sleepTimeout;
     if (q == "app.cursorLocked") return app_->cursorLocked;
-    if (auto* list = engine_->recorder().list(q)) return Json(*list);
+    if (auto* list = recorder_.list(q)) return Json(*list);
     if (auto b = q.find('['); b != std::string::npos && q.back() == ']') {
-        if (auto* list = engine_->recorder().list(q.substr(0, b))) {
-            auto i = asInteger(q.substr(b + 1, q.size() - b - 2));
-            if (!i || *i < 0) throw ScriptError("bad index in '" + q + "'");
-            if (std::size_t(*i) >= list->size()) return nullptr;
-            return (*list)[std::size_t(*i)];
+        if (auto* list = recorder_.list(q.substr(0, b))) {
+            std::size_t i = toIndex(q.substr(b + 1, q.size() - b - 2), q);
+            if (i >= list->size()) return nullptr;
+            return (*list)[i];
         }
     }
     auto dot = q.find('.');
     if (dot != std::string::npos) {
         std::string head = q.substr(0, dot), rest = q.substr(dot + 1);
-        if (auto* list = engine_->recorder().list(head)) {
+        if (auto* list = recorder_.list(head)) {
             if (rest == "count") return list->size();
             throw ScriptError("unknown query '" + q + "'");
         }
@@ -532,59 +482,56 @@ Json Runner::query(const std::string& q) {
         if (!o) throw ScriptError("no object at '" + q.substr(0, last) + "'");
         return propOf(o, q.substr(last + 1), q);
     }
-    // TYPE.FIELD, TYPE.FIELD.PROP, TYPE.FIELD[I], TYPE.FIELD[I].PROP; TYPE@PATH.FIELD names
-    // the component on the object at PATH instead of the first live one.
-    std::string qq = q;
-    GameObject* at = nullptr;
-    if (auto a = q.find('@'); a != std::string::npos) {
-        auto dot = q.find('.', a);
-        if (dot == std::string::npos) throw ScriptError("expected TYPE@PATH.FIELD, got '" + q + "'");
-        std::string path = q.substr(a + 1, dot - a - 1);
-        at = engine_->findByPath(path);
-        if (!at) throw ScriptError("no object at '" + path + "'");
-        qq = q.substr(0, a) + q.substr(dot);
-    }
-    auto [typeName, member] = splitTypeMember(qq, "FIELD");
-    const TypeInfo& type = typeNamed(typeName);
-    std::string field = member, prop;
-    std::optional<std::size_t> index;
-    if (auto d = member.find('.'); d != std::string::npos) {
-        field = member.substr(0, d);
-        prop = member.substr(d + 1);
-    }
-    if (auto b = field.find('['); b != std::string::npos) {
-        if (field.back() != ']') throw ScriptError("bad index in '" + q + "'");
-        auto i = asInteger(field.substr(b + 1, field.size() - b - 2));
-        if (!i || *i < 0) throw ScriptError("bad index in '" + q + "'");
-        index = std::size_t(*i);
-        field = field.substr(0, b);
-    }
-    if (const StaticFieldInfo* sf = type.staticField(field)) {
-        if (index) throw ScriptError("'" + q + "': static fields have no elements");
-        if (!prop.empty()) return propOf(sf->target(), prop, q);
+    return readMember(q);
+}
+
+namespace {
+
+GameObject* objectAt(Engine& e, const std::optional<std::string>& path) {
+    if (!path) return nullptr;
+    GameObject* o = e.findByPath(*path);
+    if (!o) throw ScriptError("no object at '" + *path + "'");
+    return o;
+}
+
+/// The component a member path names: the one of TYPE on the object at PATH, else the first
+/// live one of TYPE.
+Component& componentOf(Engine& e, const TypeInfo& type, GameObject* at) {
+    if (!at) return liveOf(e, type);
+    Component* c = at->GetComponent(type);
+    if (!c) throw ScriptError("object '" + at->path() + "' has no " + type.name);
+    return *c;
+}
+
+}  // namespace
+
+Json Runner::readMember(const std::string& q) {
+    const MemberPath m = parseMemberPath(q, true);
+    const TypeInfo& type = typeNamed(m.type);
+    GameObject* at = objectAt(*engine_, m.at);
+    if (const StaticFieldInfo* sf = type.staticField(m.member)) {
+        if (m.index) throw ScriptError("'" + q + "': static fields have no elements");
+        if (!m.prop.empty()) return propOf(sf->target(), m.prop, q);
         return sf->get();
     }
-    const FieldInfo* f = type.field(field);
-    if (!f && field == "enabled" && !index && prop.empty()) {
-        Component* inst = at ? at->GetComponent(type) : &liveOf(*engine_, type);
-        if (!inst) throw ScriptError("object '" + at->path() + "' has no " + type.name);
-        return inst->enabled();
+    const FieldInfo* f = type.field(m.member);
+    if (!f && !m.index && m.prop.empty()) {
+        if (m.member == "enabled") return componentOf(*engine_, type, at).enabled();
+        if (const PropertyInfo* p = type.property(m.member)) return p->get(componentOf(*engine_, type, at));
     }
-    if (!f) throw ScriptError("unknown field '" + field + "' of " + type.name);
-    Component* inst = at ? at->GetComponent(type) : &liveOf(*engine_, type);
-    if (!inst) throw ScriptError("object '" + at->path() + "' has no " + type.name);
-    Component& c = *inst;
-    if (index) {
-        if (!f->isArray()) throw ScriptError("'" + field + "' of " + type.name + " is not an array");
-        if (*index >= f->size(c))
-            throw ScriptError("index " + std::to_string(*index) + " is outside '" + field + "' (length " +
+    if (!f) throw ScriptError("unknown field '" + m.member + "' of " + type.name);
+    Component& c = componentOf(*engine_, type, at);
+    if (m.index) {
+        if (!f->isArray()) throw ScriptError("'" + m.member + "' of " + type.name + " is not an array");
+        if (*m.index >= f->size(c))
+            throw ScriptError("index " + std::to_string(*m.index) + " is outside '" + m.member + "' (length " +
                               std::to_string(f->size(c)) + ")");
-        if (!prop.empty()) return propOf(f->targetAt(c, *index), prop, q);
-        return f->getAt(c, *index);
+        if (!m.prop.empty()) return propOf(f->targetAt(c, *m.index), m.prop, q);
+        return f->getAt(c, *m.index);
     }
-    if (!prop.empty()) {
-        if (prop == "count" && f->isArray()) return f->size(c);
-        return propOf(f->target(c), prop, q);
+    if (!m.prop.empty()) {
+        if (m.prop == "count" && f->isArray()) return f->size(c);
+        return propOf(f->target(c), m.prop, q);
     }
     return f->get(c);
 }
@@ -622,229 +569,361 @@ Json Runner::dump() {
         prefs[e.key] = Json{{"kind", std::string(PrefsStore::kindName(e.kind))}, {"value", e.value}};
     out["prefs"] = prefs;
     Json lists = Json::object();
-    for (auto& n : Recorder::names()) lists[n] = *engine_->recorder().list(n);
+    for (auto& n : Recorder::names()) lists[n] = *recorder_.list(n);
     out["lists"] = lists;
     return out;
 }
 
 int Runner::runLine(const ScriptLine& line) {
-    // parseScriptLine has checked the syntax: the counts and forms below hold.
-    const std::string& cmd = line.command;
-    const std::vector<Token>& a = line.args;
-    Engine& e = *engine_;
+    // parseScriptLine has checked the syntax: the counts and forms the checks promise hold.
+    auto [command, skip] = lookUp(line.command, line.args);
+    if (!command) throw ScriptError("unknown command '" + line.command + "'");
+    return command->run(*this, std::vector<Token>(line.args.begin() + long(skip), line.args.end()));
+}
 
-    if (cmd == "load") {
-        e.loadSceneNow(a[0].text);
-    } else if (cmd == "frames") {
-        runFrames(long(*asInteger(a[0].text)));
-    } else if (cmd == "advance") {
-        double s = number(a[0], "advance");
-        long n = long(std::ceil(s / frameDt_ - 1e-9));
-        runFrames(n);
-    } else if (cmd == "frame_dt") {
-        frameDt_ = number(a[0], "frame_dt");
-    } else if (cmd == "call") {
-        auto [typeName, opName] = splitTypeMember(a[0].text, "OP");
-        const TypeInfo& type = typeNamed(typeName);
-        const OpInfo* op = type.op(opName);
-        if (!op) throw ScriptError("unknown operation '" + opName + "' of " + type.name);
-        OpArg arg = a.size() == 2 ? argOf(a[1]) : OpArg{};
-        Component* target = op->isStatic ? nullptr : &liveOf(e, type);
-        try {
-            Registry::invoke(target, *op, arg);
-        } catch (const FieldError& err) {
-            throw ScriptError(err.what());
-        } catch (const std::exception& err) {
-            e.logError(std::string(err.what()) + " (in " + type.name + "." + op->name + ")");
-        }
-    } else if (cmd == "set") {
-        FieldTarget target = fieldTargetOf(a[0].text);
-        GameObject* at = nullptr;
-        if (target.path) {
-            at = e.findByPath(*target.path);
-            if (!at) throw ScriptError("no object at '" + *target.path + "'");
-        }
-        const TypeInfo& type = typeNamed(target.type);
-        auto instance = [&]() -> Component& {
-            if (!at) return liveOf(e, type);
-            Component* c = at->GetComponent(type);
-            if (!c) throw ScriptError("object '" + at->path() + "' has no " + type.name);
-            return *c;
-        };
-        const std::string& field = target.field;
-        const std::optional<std::size_t>& index = target.index;
-        WorldResolver resolver(e);
-        try {
-            if (const StaticFieldInfo* sf = type.staticField(field)) {
-                if (index) throw ScriptError("static fields have no elements");
-                sf->set(valueOf(a[1]), resolver);
-                return 0;
-            }
-            if (field == "enabled" && !type.field(field)) {
-                bool on = false;
-                Codec<bool>::decode(valueOf(a[1]), on, resolver);
-                instance().setEnabled(on);
-                return 0;
-            }
-            const FieldInfo* f = type.field(field);
-            if (!f) throw ScriptError("unknown field '" + field + "' of " + type.name);
-            Component& c = instance();
-            if (index) {
-                if (!f->isArray()) throw ScriptError("'" + field + "' of " + type.name + " is not an array");
-                f->setAt(c, *index, valueOf(a[1]), resolver);
-            } else {
-                f->set(c, valueOf(a[1]), resolver);
-            }
-        } catch (const FieldError& err) {
-            throw ScriptError(a[0].text + ": " + err.what());
-        }
-    } else if (cmd == "click" || cmd == "pointer") {
-        GameObject* o = e.findByPath(a[0].text);
-        if (!o) throw ScriptError("no object at '" + a[0].text + "'");
-        auto* b = o->GetComponent<Button>();
-        if (!b) throw ScriptError("object '" + a[0].text + "' has no Button");
-        if (cmd == "click") b->click();
-        else if (a[1].text == "down") b->pointerDown();
-        else b->pointerUp();
-    } else if (cmd == "trigger" || cmd == "collide") {
-        // The player's vehicle: the object of the "player" role.
-        GameObject* vehicle = Role::first(kPlayerRole);
-        if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
-        GameObject* other = nullptr;
-        std::string what = a[0].text;
-        if (cmd == "trigger") other = firstNamed(e, what);
-        else if (what.rfind("name=", 0) == 0) other = firstNamed(e, what.substr(5));
-        else other = e.findWithTag(what);
-        if (!other) throw ScriptError("no live object " + std::string(cmd == "trigger" || what.rfind("name=", 0) == 0 ? "named '" : "tagged '") +
-                                      (what.rfind("name=", 0) == 0 ? what.substr(5) : what) + "'");
-        Collider* oc = other->GetComponent<Collider>();
-        if (oc && !oc->isActiveAndEnabled()) return 0;  // a disabled collider meets nothing
-        Collider* vc = vehicle->GetComponentInChildren<Collider>();
-        auto send = [&](GameObject& to, auto&& f) {
-            std::vector<Component*> comps;
-            for (auto& c : to.components()) comps.push_back(c.get());
-            for (Component* c : comps)
-                if (c->isActiveAndEnabled()) e.guarded(*c, cmd == "trigger" ? "OnTriggerEnter" : "OnCollisionEnter", [&] { f(*c); });
-        };
-        if (cmd == "trigger") {
-            if (!oc) throw ScriptError("object '" + other->path() + "' has no collider");
-            send(*vehicle, [&](Component& c) { c.OnTriggerEnter(*oc); });
-            if (vc && oc->isActiveAndEnabled()) send(*other, [&](Component& c) { c.OnTriggerEnter(*vc); });
-        } else {
-            Collision col{other, oc, {}};
-            send(*vehicle, [&](Component& c) { c.OnCollisionEnter(col); });
-            if (vc && (!oc || oc->isActiveAndEnabled())) {
-                Collision back{vehicle, vc, {}};
-                send(*other, [&](Component& c) { c.OnCollisionEnter(back); });
-            }
-        }
-    } else if (cmd == "spawn") {
-        static int spawned = 0;
-        GameObject* o = e.createObject(a[0].text);
-        ++spawned;
-        o->transform().localPosition = {100000.0f + 1000.0f * spawned, 100000.0f, 0};
-        long children = 0;
-        for (std::size_t i = 1; i < a.size(); ++i) {
-            const std::string& opt = a[i].text;
-            if (opt.rfind("tag=", 0) == 0) o->setTag(opt.substr(4));
-            else children = long(*asInteger(opt.substr(9)));  // children=N
-        }
-        for (long i = 0; i < children; ++i) {
-            GameObject* c = e.createObject(a[0].text + "_child" + std::to_string(i), o);
-            c->SetActive(false);
-        }
-        o->AddComponent<BoxCollider>();
-        o->AddComponent<Animator>();
-    } else if (cmd == "key") {
-        if (a[1].text == "down") e.keyDown(a[0].text);
-        else e.keyUp(a[0].text);
-    } else if (cmd == "press") {
-        e.pressKey(a[0].text);
-    } else if (cmd == "back") {
-        e.pressKey("escape");
-    } else if (cmd == "axis") {
-        e.input().axes[a[0].text] = float(number(a[1], "the axis value"));
-    } else if (cmd == "prefs") {
-        const std::string& op = a[0].text;
-        if (op == "set_int") Prefs::SetInt(a[1].text, int(*asInteger(a[2].text)));
-        else if (op == "set_float") Prefs::SetFloat(a[1].text, float(number(a[2], "set_float's value")));
-        else Prefs::SetString(a[1].text, a[2].text);
-    } else if (cmd == "net") {
-        if (a[0].text == "online") Network::setReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-        else Network::setReachability(NetworkReachability::NotReachable);
-    } else if (cmd == "loading") {
-        if (a[0].text == "hold") e.holdLoading(float(number(a[1], "the held progress")));
-        else e.holdLoading(-1);
-    } else if (cmd == "http") {
-        if (a[0].text == "date") http_->setDate(a[1].text);
-        else if (a[0].text == "status") http_->setStatus(long(*asInteger(a[1].text)));
-        else if (a[0].text == "no-date") http_->removeDate();
-        else http_->setFailing();
-    } else if (cmd == "clear") {
-        auto* list = e.recorder().list(a[0].text);
-        if (!list) throw ScriptError("unknown list '" + a[0].text + "'");
-        list->clear();
-    } else if (cmd == "expect") {
-        Json actual = query(a[0].text);
-        const std::string& op = a[1].text;
-        const std::string& want = a[2].text;
-        bool ok = false;
-        if (op == "has" || op == "lacks" || op == "has_prefix" || op == "lacks_prefix") {
-            if (!actual.is_array()) throw ScriptError(op + " needs a list, and '" + a[0].text + "' is not one");
-            bool any = false;
-            for (auto& entry : actual) {
-                std::string s = text(entry);
-                if (op == "has" || op == "lacks" ? s == want : s.rfind(want, 0) == 0) any = true;
-            }
-            ok = (op == "has" || op == "has_prefix") ? any : !any;
-        } else if (op == "starts") {
-            ok = text(actual).rfind(want, 0) == 0;
-        } else {  // == != < <= > >=
-            int cmp = 0;
-            auto wantNumber = asNumber(want);
-            if (actual.is_number() && wantNumber && !a[2].quoted) {
-                double x = actual.get<double>(), y = *wantNumber;
-                bool integral = !actual.is_number_float() && std::floor(y) == y;
-                if (integral ? x == y : std::fabs(x - y) <= 1e-4) cmp = 0;
-                else cmp = x < y ? -1 : 1;
-            } else {
-                std::string x = text(actual);
-                cmp = x == want ? 0 : (x < want ? -1 : 1);
-            }
-            ok = op == "==" ? cmp == 0 : op == "!=" ? cmp != 0 : op == "<" ? cmp < 0 : op == "<=" ? cmp <= 0
-                 : op == ">" ? cmp > 0 : cmp >= 0;
-        }
-        if (!ok) {
-            std::string got = actual.is_array() ? actual.dump() : text(actual);
-            std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(),
-                         op.c_str(), want.c_str(), got.c_str());
-            return 1;
-        }
-    } else if (cmd == "print") {
-        Json v = query(a[0].text);
-        if (v.is_array())
-            for (auto& entry : v) std::printf("%s\n", text(entry).c_str());
-        else
-            std::printf("%s\n", text(v).c_str());
-        std::fflush(stdout);
-    } else if (cmd == "dump") {
-        std::printf("%s\n", dump().dump().c_str());
-        std::fflush(stdout);
-    } else if (const ScriptHooks::Command* hook = !a.empty() ? ScriptHooks::command(cmd + " " + a[0].text) : nullptr;
-               hook || (hook = ScriptHooks::command(cmd))) {
-        // A game's own form of a command (two words) wins over the runner's form of the word.
-        std::vector<ScriptWord> words;
-        bool twoWords = !a.empty() && hook == ScriptHooks::command(cmd + " " + a[0].text);
-        for (std::size_t i = twoWords ? 1 : 0; i < a.size(); ++i) words.push_back({a[i].text, a[i].quoted});
-        try {
-            (*hook)(words);
-        } catch (const ScriptHooks::UsageError& e) {
-            throw ScriptError(e.what());
-        }
-    } else {
-        commands().at(cmd)(*this, a);
+void Runner::call(const std::vector<Token>& a) {
+    auto [typeName, opName] = splitTypeMember(a[0].text, "OP");
+    const TypeInfo& type = typeNamed(typeName);
+    const OpInfo* op = type.op(opName);
+    if (!op) throw ScriptError("unknown operation '" + opName + "' of " + type.name);
+    OpArg arg = a.size() == 2 ? argOf(a[1]) : OpArg{};
+    Component* target = op->isStatic ? nullptr : &liveOf(*engine_, type);
+    try {
+        Registry::invoke(target, *op, arg);
+    } catch (const FieldError& err) {
+        throw ScriptError(err.what());
+    } catch (const std::exception& err) {
+        engine_->logError(std::string(err.what()) + " (in " + type.name + "." + op->name + ")");
     }
-    return 0;
+}
+
+void Runner::set(const std::vector<Token>& a) {
+    const MemberPath m = parseMemberPath(a[0].text, false);
+    Engine& e = *engine_;
+    GameObject* at = objectAt(e, m.at);
+    const TypeInfo& type = typeNamed(m.type);
+    WorldResolver resolver(e);
+    try {
+        if (const StaticFieldInfo* sf = type.staticField(m.member)) {
+            if (m.index) throw ScriptError("static fields have no elements");
+            sf->set(valueOf(a[1]), resolver);
+            return;
+        }
+        const FieldInfo* f = type.field(m.member);
+        if (!f && m.member == "enabled") {
+            bool on = false;
+            Codec<bool>::decode(valueOf(a[1]), on, resolver);
+            componentOf(e, type, at).setEnabled(on);
+            return;
+        }
+        if (!f) throw ScriptError("unknown field '" + m.member + "' of " + type.name);
+        Component& c = componentOf(e, type, at);
+        if (m.index) {
+            if (!f->isArray()) throw ScriptError("'" + m.member + "' of " + type.name + " is not an array");
+            f->setAt(c, *m.index, valueOf(a[1]), resolver);
+        } else {
+            f->set(c, valueOf(a[1]), resolver);
+        }
+    } catch (const FieldError& err) {
+        throw ScriptError(a[0].text + ": " + err.what());
+    }
+}
+
+void Runner::contact(bool trigger, const std::string& what) {
+    Engine& e = *engine_;
+    const char* hook = trigger ? "OnTriggerEnter" : "OnCollisionEnter";
+    // The player's vehicle: the object of the "player" role.
+    GameObject* vehicle = Role::first(kPlayerRole);
+    if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
+    const bool byName = trigger || what.rfind("name=", 0) == 0;
+    const std::string name = !trigger && byName ? what.substr(5) : what;
+    GameObject* other = byName ? firstNamed(e, name) : e.findWithTag(what);
+    if (!other) throw ScriptError("no live object " + std::string(byName ? "named '" : "tagged '") + name + "'");
+    Collider* oc = other->GetComponent<Collider>();
+    if (oc && !oc->isActiveAndEnabled()) return;  // a disabled collider meets nothing
+    Collider* vc = vehicle->GetComponentInChildren<Collider>();
+    auto send = [&](GameObject& to, auto&& f) {
+        std::vector<Component*> comps;
+        for (auto& c : to.components()) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->isActiveAndEnabled()) e.guarded(*c, hook, [&] { f(*c); });
+    };
+    if (trigger) {
+        if (!oc) throw ScriptError("object '" + other->path() + "' has no collider");
+        send(*vehicle, [&](Component& c) { c.OnTriggerEnter(*oc); });
+        if (vc && oc->isActiveAndEnabled()) send(*other, [&](Component& c) { c.OnTriggerEnter(*vc); });
+    } else {
+        Collision col{other, oc, {}};
+        send(*vehicle, [&](Component& c) { c.OnCollisionEnter(col); });
+        if (vc && (!oc || oc->isActiveAndEnabled())) {
+            Collision back{vehicle, vc, {}};
+            send(*other, [&](Component& c) { c.OnCollisionEnter(back); });
+        }
+    }
+}
+
+void Runner::spawn(const std::vector<Token>& a) {
+    Engine& e = *engine_;
+    static int spawned = 0;
+    GameObject* o = e.createObject(a[0].text);
+    ++spawned;
+    o->transform().localPosition = {100000.0f + 1000.0f * spawned, 100000.0f, 0};
+    long children = 0;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        const std::string& opt = a[i].text;
+        if (opt.rfind("tag=", 0) == 0) o->setTag(opt.substr(4));
+        else children = long(*asInteger(opt.substr(9)));  // children=N
+    }
+    for (long i = 0; i < children; ++i) {
+        GameObject* c = e.createObject(a[0].text + "_child" + std::to_string(i), o);
+        c->SetActive(false);
+    }
+    o->AddComponent<BoxCollider>();
+    o->AddComponent<Animator>();
+}
+
+int Runner::expect(const std::vector<Token>& a) {
+    Json actual = query(a[0].text);
+    const std::string& op = a[1].text;
+    const std::string& want = a[2].text;
+    bool ok = false;
+    if (op == "has" || op == "lacks" || op == "has_prefix" || op == "lacks_prefix") {
+        if (!actual.is_array()) throw ScriptError(op + " needs a list, and '" + a[0].text + "' is not one");
+        bool any = false;
+        for (auto& entry : actual) {
+            std::string s = text(entry);
+            if (op == "has" || op == "lacks" ? s == want : s.rfind(want, 0) == 0) any = true;
+        }
+        ok = (op == "has" || op == "has_prefix") ? any : !any;
+    } else if (op == "starts") {
+        ok = text(actual).rfind(want, 0) == 0;
+    } else {  // == != < <= > >=
+        int cmp = 0;
+        auto wantNumber = asNumber(want);
+        if (actual.is_number() && wantNumber && !a[2].quoted) {
+            double x = actual.get<double>(), y = *wantNumber;
+            bool integral = !actual.is_number_float() && std::floor(y) == y;
+            if (integral ? x == y : std::fabs(x - y) <= 1e-4) cmp = 0;
+            else cmp = x < y ? -1 : 1;
+        } else {
+            std::string x = text(actual);
+            cmp = x == want ? 0 : (x < want ? -1 : 1);
+        }
+        ok = op == "==" ? cmp == 0 : op == "!=" ? cmp != 0 : op == "<" ? cmp < 0 : op == "<=" ? cmp <= 0
+             : op == ">" ? cmp > 0 : cmp >= 0;
+    }
+    if (ok) return 0;
+    std::string got = actual.is_array() ? actual.dump() : text(actual);
+    std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(), op.c_str(),
+                 want.c_str(), got.c_str());
+    return 1;
+}
+
+namespace {
+
+/// An entry whose handler does its work and never fails an expect.
+RunnerCommand entry(std::string usage, std::function<void(const std::vector<Token>&)> check,
+                    std::function<void(Runner&, const std::vector<Token>&)> run) {
+    return {std::move(usage), std::move(check), [run = std::move(run)](Runner& r, const std::vector<Token>& a) {
+                run(r, a);
+                return 0;
+            }};
+}
+
+/// A check of the number of arguments only.
+std::function<void(const std::vector<Token>&)> count(std::size_t n, std::string usage) {
+    return [n, usage = std::move(usage)](const std::vector<Token>& a) { need(a, n, usage); };
+}
+
+/// The one-word entry of a command whose forms are two-word entries: any other second word is
+/// a usage error listing the forms.
+RunnerCommand formsOf(std::string usage) {
+    return {usage, [usage](const std::vector<Token>&) { throw ScriptError("usage: " + usage); },
+            [usage](Runner&, const std::vector<Token>&) -> int { throw ScriptError("usage: " + usage); }};
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
+    std::vector<std::pair<std::string, RunnerCommand>> t;
+    auto add = [&](std::string words, RunnerCommand c) { t.emplace_back(std::move(words), std::move(c)); };
+    add("load", entry("load SCENE", count(1, "load SCENE"), [](Runner& r, auto& a) { r.engine_->loadSceneNow(a[0].text); }));
+    add("frames", entry(
+                      "frames N",
+                      [](auto& a) {
+                          need(a, 1, "frames N");
+                          auto n = asInteger(a[0].text);
+                          if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
+                      },
+                      [](Runner& r, auto& a) { r.runFrames(long(*asInteger(a[0].text))); }));
+    add("advance", entry(
+                       "advance SECONDS",
+                       [](auto& a) {
+                           need(a, 1, "advance SECONDS");
+                           double s = number(a[0], "advance");
+                           if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
+                       },
+                       [](Runner& r, auto& a) {
+                           double s = number(a[0], "advance");
+                           r.runFrames(long(std::ceil(s / r.frameDt_ - 1e-9)));
+                       }));
+    add("frame_dt", entry(
+                        "frame_dt SECONDS",
+                        [](auto& a) {
+                            need(a, 1, "frame_dt SECONDS");
+                            if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
+                        },
+                        [](Runner& r, auto& a) { r.frameDt_ = number(a[0], "frame_dt"); }));
+    add("call", entry(
+                    "call TYPE.OP [ARG]",
+                    [](auto& a) {
+                        if (a.size() != 1 && a.size() != 2) throw ScriptError("usage: call TYPE.OP [ARG]");
+                        splitTypeMember(a[0].text, "OP");
+                    },
+                    [](Runner& r, auto& a) { r.call(a); }));
+    add("set", entry(
+                   "set TYPE.FIELD VALUE",
+                   [](auto& a) {
+                       need(a, 2, "set TYPE.FIELD VALUE");
+                       parseMemberPath(a[0].text, false);
+                   },
+                   [](Runner& r, auto& a) { r.set(a); }));
+    auto button = [](Runner& r, const std::string& path) -> Button& {
+        GameObject* o = r.engine_->findByPath(path);
+        if (!o) throw ScriptError("no object at '" + path + "'");
+        auto* b = o->GetComponent<Button>();
+        if (!b) throw ScriptError("object '" + path + "' has no Button");
+        return *b;
+    };
+    add("click", entry("click PATH", count(1, "click PATH"), [button](Runner& r, auto& a) { button(r, a[0].text).click(); }));
+    add("pointer", entry(
+                       "pointer PATH down|up",
+                       [](auto& a) {
+                           need(a, 2, "pointer PATH down|up");
+                           if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: pointer PATH down|up");
+                       },
+                       [button](Runner& r, auto& a) {
+                           Button& b = button(r, a[0].text);
+                           if (a[1].text == "down") b.pointerDown();
+                           else b.pointerUp();
+                       }));
+    add("trigger", entry("trigger NAME", count(1, "trigger NAME"), [](Runner& r, auto& a) { r.contact(true, a[0].text); }));
+    add("collide", entry("collide TAG | collide name=NAME", count(1, "collide TAG | collide name=NAME"),
+                         [](Runner& r, auto& a) { r.contact(false, a[0].text); }));
+    add("spawn", entry(
+                     "spawn NAME [tag=TAG] [children=N]",
+                     [](auto& a) {
+                         if (a.empty()) throw ScriptError("usage: spawn NAME [tag=TAG] [children=N]");
+                         for (std::size_t i = 1; i < a.size(); ++i) {
+                             const std::string& o = a[i].text;
+                             if (o.rfind("tag=", 0) == 0) continue;
+                             if (o.rfind("children=", 0) == 0) {
+                                 auto n = asInteger(o.substr(9));
+                                 if (!n || *n < 0 || *n > 100) throw ScriptError("children= takes 0 to 100");
+                                 continue;
+                             }
+                             throw ScriptError("unknown spawn option '" + o + "'");
+                         }
+                     },
+                     [](Runner& r, auto& a) { r.spawn(a); }));
+    add("key", entry(
+                   "key KEY down|up",
+                   [](auto& a) {
+                       need(a, 2, "key KEY down|up");
+                       if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: key KEY down|up");
+                   },
+                   [](Runner& r, auto& a) {
+                       if (a[1].text == "down") r.engine_->keyDown(a[0].text);
+                       else r.engine_->keyUp(a[0].text);
+                   }));
+    add("press", entry("press KEY", count(1, "press KEY"), [](Runner& r, auto& a) { r.engine_->pressKey(a[0].text); }));
+    add("back", entry("back", count(0, "back"), [](Runner& r, auto&) { r.engine_->pressKey("escape"); }));
+    add("axis", entry(
+                    "axis NAME VALUE",
+                    [](auto& a) {
+                        need(a, 2, "axis NAME VALUE");
+                        number(a[1], "the axis value");
+                    },
+                    [](Runner& r, auto& a) { r.engine_->input().axes[a[0].text] = float(number(a[1], "the axis value")); }));
+    const char* prefsUsage = "prefs set_int|set_float|set_string KEY VALUE";
+    add("prefs", formsOf(prefsUsage));
+    add("prefs set_int", entry(
+                             "prefs set_int KEY VALUE",
+                             [prefsUsage](auto& a) {
+                                 need(a, 2, prefsUsage);
+                                 auto v = asInteger(a[1].text);
+                                 if (!v || a[1].quoted || *v < INT32_MIN || *v > INT32_MAX)
+                                     throw ScriptError("set_int takes a 32-bit int");
+                             },
+                             [](Runner&, auto& a) { Prefs::SetInt(a[0].text, int(*asInteger(a[1].text))); }));
+    add("prefs set_float", entry(
+                               "prefs set_float KEY VALUE",
+                               [prefsUsage](auto& a) {
+                                   need(a, 2, prefsUsage);
+                                   number(a[1], "set_float's value");
+                               },
+                               [](Runner&, auto& a) { Prefs::SetFloat(a[0].text, float(number(a[1], "set_float's value"))); }));
+    add("prefs set_string", entry("prefs set_string KEY VALUE", count(2, prefsUsage),
+                                  [](Runner&, auto& a) { Prefs::SetString(a[0].text, a[1].text); }));
+    add("net", entry(
+                   "net online|offline",
+                   [](auto& a) {
+                       need(a, 1, "net online|offline");
+                       if (!oneOf(a[0], {"online", "offline"})) throw ScriptError("usage: net online|offline");
+                   },
+                   [](Runner&, auto& a) {
+                       Network::setReachability(a[0].text == "online" ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                                      : NetworkReachability::NotReachable);
+                   }));
+    const char* loadingUsage = "loading hold P | loading release";
+    add("loading", formsOf(loadingUsage));
+    add("loading hold", entry(
+                            "loading hold P",
+                            [loadingUsage](auto& a) {
+                                need(a, 1, loadingUsage);
+                                double p = number(a[0], "the held progress");
+                                if (!(p >= 0 && p <= 0.9)) throw ScriptError("loading hold takes a progress from 0 to 0.9");
+                            },
+                            [](Runner& r, auto& a) { r.engine_->holdLoading(float(number(a[0], "the held progress"))); }));
+    add("loading release", entry("loading release", count(0, loadingUsage), [](Runner& r, auto&) { r.engine_->holdLoading(-1); }));
+    const char* httpUsage = "http date \"VALUE\" | http status CODE | http no-date | http fail";
+    add("http", formsOf(httpUsage));
+    add("http date", entry("http date \"VALUE\"", count(1, httpUsage), [](Runner& r, auto& a) { r.http_->setDate(a[0].text); }));
+    add("http status", entry(
+                           "http status CODE",
+                           [httpUsage](auto& a) {
+                               need(a, 1, httpUsage);
+                               auto code = asInteger(a[0].text);
+                               if (!code || *code < 100 || *code > 999) throw ScriptError("http status takes a status code");
+                           },
+                           [](Runner& r, auto& a) { r.http_->setStatus(long(*asInteger(a[0].text))); }));
+    add("http no-date", entry("http no-date", count(0, httpUsage), [](Runner& r, auto&) { r.http_->removeDate(); }));
+    add("http fail", entry("http fail", count(0, httpUsage), [](Runner& r, auto&) { r.http_->setFailing(); }));
+    add("clear", entry("clear LIST", count(1, "clear LIST"), [](Runner& r, auto& a) {
+            auto* list = r.recorder_.list(a[0].text);
+            if (!list) throw ScriptError("unknown list '" + a[0].text + "'");
+            list->clear();
+        }));
+    add("expect", {"expect QUERY OP VALUE",
+                   [](auto& a) {
+                       need(a, 3, "expect QUERY OP VALUE");
+                       if (!oneOf(a[1], {"has", "lacks", "has_prefix", "lacks_prefix", "starts", "==", "!=", "<", "<=", ">", ">="}))
+                           throw ScriptError("unknown comparison '" + a[1].text + "'");
+                   },
+                   [](Runner& r, auto& a) { return r.expect(a); }});
+    add("print", entry("print QUERY", count(1, "print QUERY"), [](Runner& r, auto& a) {
+            Json v = r.query(a[0].text);
+            if (v.is_array())
+                for (auto& item : v) std::printf("%s\n", text(item).c_str());
+            else
+                std::printf("%s\n", text(v).c_str());
+            std::fflush(stdout);
+        }));
+    add("dump", entry("dump", count(0, "dump"), [](Runner& r, auto&) {
+            std::printf("%s\n", r.dump().dump().c_str());
+            std::fflush(stdout);
+        }));
+    return t;
 }
 
 }  // namespace haul

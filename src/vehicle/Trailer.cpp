@@ -42,25 +42,16 @@ void Trailer::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
 
 void Trailer::Start() {
     if (hitched) return;
-    struct Ctx {
-        const Trailer* self;
-        VehicleController* nearest = nullptr;
-        float best = std::numeric_limits<float>::max();
-    } ctx{this};
-    detail::forEachLiveComponent(
-        [](Component& c, void* p) {
-            auto* ctx = static_cast<Ctx*>(p);
-            if (auto* v = dynamic_cast<VehicleController*>(&c)) {
-                float d = ctx->self->distanceToPin(*v);
-                if (d < ctx->best) {
-                    ctx->best = d;
-                    ctx->nearest = v;
-                }
-            }
-            return true;
-        },
-        &ctx);
-    if (ctx.nearest && ctx.best <= hitchRange) hitchTo(*ctx.nearest);
+    VehicleController* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (VehicleController* v : FindObjectsOfType<VehicleController>()) {
+        float d = distanceToPin(*v);
+        if (d < best) {
+            best = d;
+            nearest = v;
+        }
+    }
+    if (nearest && best <= hitchRange) hitchTo(*nearest);
 }
 
 void Trailer::hitchTo(VehicleController& vehicle) {
@@ -90,23 +81,9 @@ void Trailer::detach() {
 }
 
 Trailer* Trailer::towedByVehicle(const GameObject& vehicle) {
-    Trailer* found = nullptr;
-    struct Ctx {
-        const GameObject* vehicle;
-        Trailer** found;
-    } ctx{&vehicle, &found};
-    detail::forEachLiveComponent(
-        [](Component& c, void* p) {
-            auto* ctx = static_cast<Ctx*>(p);
-            auto* t = dynamic_cast<Trailer*>(&c);
-            if (t && t->hitched && t->towedBy.get() == ctx->vehicle) {
-                *ctx->found = t;
-                return false;
-            }
-            return true;
-        },
-        &ctx);
-    return found;
+    for (Trailer* t : FindObjectsOfType<Trailer>())
+        if (t->hitched && t->towedBy.get() == &vehicle) return t;
+    return nullptr;
 }
 
 float Trailer::inertia() {

@@ -15,6 +15,7 @@
 #include "ads/QTZSettings.h"
 #include "runtime/core/Engine.h"
 #include "sim/sdk/AdSims.h"
+#include "sim/Recorder.h"
 
 namespace haul::testing {
 
@@ -50,13 +51,14 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine_->runFrame(1.0 / 60);
     }
-    std::vector<std::string>& log() { return engine_->recorder().log; }
-    std::vector<std::string>& ads() { return engine_->recorder().ads; }
+    std::vector<std::string>& log() { return recorded_.log; }
+    std::vector<std::string>& ads() { return recorded_.ads; }
     bool logged(const std::string& line) {
         return std::find(log().begin(), log().end(), line) != log().end();
     }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
 };
 

@@ -44,7 +44,7 @@ TEST_F(AdInitializerTest, StartUpWithoutSdksLogsTheFailureAndStaysUninitialized)
     frames(1);
     EXPECT_TRUE(logged("Error Initializing Adsno ad-unit SDK is installed"));
     EXPECT_FALSE(AdInitializer::initialized);
-    EXPECT_TRUE(engine_->recorder().errors.empty());
+    EXPECT_TRUE(recorded_.errors.empty());
 }
 
 TEST_F(AdInitializerTest, AFailureAfterTheAdUnitSdkStartedLeavesItInitialized) {
@@ -56,19 +56,25 @@ TEST_F(AdInitializerTest, AFailureAfterTheAdUnitSdkStartedLeavesItInitialized) {
     EXPECT_FALSE(logged("Registring vantor analytics with VANTOR_PROJECT_ID_ANDROID"));
 }
 
-TEST_F(AdInitializerTest, AReloadThroughAGoneAdManagerFailsAsForAMissingOne) {
+TEST_F(AdInitializerTest, AReloadFailsBeforeAnyStartButNotAfterTheLastStartedHasGone) {
     AdInitializer::ShowAdmobIntestetial();
     EXPECT_TRUE(logged("Error !Object reference not set to an instance of an object"));
+    log().clear();
+    AdInitializer::ShowBannerView();
+    EXPECT_TRUE(logged("Error!Object reference not set to an instance of an object"));
     engine_->loadSceneNow("Ads");
     frames(1);  // started; its interstitial is still loading
     engine_->loadSceneNow("Empty");
     log().clear();
     AdInitializer::ShowAdmobIntestetial();
-    EXPECT_EQ(log(), (std::vector<std::string>{"Interstitial is not ready!",
-                                               "Error !Object reference not set to an instance of an object"}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"Interstitial is not ready!"}));
     log().clear();
     AdInitializer::ShowBannerView();
-    EXPECT_TRUE(logged("Error!Object reference not set to an instance of an object"));
+    EXPECT_FALSE(logged("Error!Object reference not set to an instance of an object"));
+    // A routine needs the ad manager itself: that one still fails into its line.
+    log().clear();
+    AdInitializer::ShowVantorBannerAd();
+    EXPECT_TRUE(logged("Loging FlurryObject reference not set to an instance of an object"));
 }
 
 TEST_F(AdInitializerTest, ClosingReloadsForTheAdManagerThatCreatedItEvenWhenItHasGone) {
@@ -118,7 +124,7 @@ TEST_F(AdInitializerTest, TheShowResultOfTheRewardedPlacementGrantsOnlyWhenFinis
     AdInitializer::HandleShowResult(ads::ShowResult::Skipped);
     AdInitializer::HandleShowResult(ads::ShowResult::Failed);
     EXPECT_EQ(Prefs::GetInt("DamagesIncrease"), 0);
-    EXPECT_EQ(engine_->recorder().errors, (std::vector<std::string>{"The ad failed to be shown."}));
+    EXPECT_EQ(recorded_.errors, (std::vector<std::string>{"The ad failed to be shown."}));
     AdInitializer::HandleShowResult(ads::ShowResult::Finished);
     EXPECT_EQ(Prefs::GetInt("DamagesIncrease"), 1);
     EXPECT_EQ(log(), (std::vector<std::string>{"The ad was skipped before reaching the end.", "The ad was successfully shown."}));

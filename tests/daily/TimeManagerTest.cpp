@@ -13,6 +13,7 @@
 #include "runtime/core/Engine.h"
 #include "sim/HeadlessApp.h"
 #include "sim/ScriptedHttpClient.h"
+#include "sim/Recorder.h"
 
 namespace haul {
 namespace {
@@ -56,9 +57,10 @@ protected:
         clock.StartCoroutine(clock.getTime());
         frames(1);
     }
-    std::vector<std::string>& log() { return engine_->recorder().log; }
+    std::vector<std::string>& log() { return recorded_.log; }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessApp> app_;
     ScriptedHttpClient http_;
@@ -133,6 +135,22 @@ TEST_F(DailyTimeManager, AFailedFetchKeepsTheLastGoodReading) {
         EXPECT_EQ(clock.getCurrentTimeNow(), "23:30:00");
         EXPECT_EQ(clock.getCurrentDateNow(), 1052025);
     }
+}
+
+TEST_F(DailyTimeManager, ALocalDatePastTheYear9999IsABadReading) {
+    // The last second of the year 9999 in GMT is already the year 10000 east of it.
+    app_->timeZone = "Etc/GMT-14";
+    http_.setDate(kExample);
+    TimeManager& clock = start();
+    const auto time = clock.getCurrentTimeNow();
+    const int day = clock.getCurrentDateNow();
+    log().clear();
+    http_.setDate("Fri, 31 Dec 9999 23:59:59 GMT");
+    fetch(clock);
+    EXPECT_EQ(log(), std::vector<std::string>{
+                         "Error !the local date falls in the year 10000, which does not fit the form MM-dd-yyyy"});
+    EXPECT_EQ(clock.getCurrentTimeNow(), time);
+    EXPECT_EQ(clock.getCurrentDateNow(), day);
 }
 
 TEST_F(DailyTimeManager, OfflineAtStartFetchesNothing) {

@@ -1,7 +1,8 @@
 // The window's events as the game gets them, on SDL's offscreen video driver: presses on
 // buttons (pointer-down, pointer-up, a click only when released over the same button), keys
 // by the engine's names, the on-screen joystick's axes, the horn key, and a full-screen ad
-// that takes every press until it is closed.
+// that takes every press until it is closed. Driving keys by scancode and their bindings,
+// button shortcuts, the focus ring and gamepads: DesktopInputTest.cpp.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -175,7 +176,7 @@ TEST_F(Events, AFullScreenAdTakesEveryPressUntilClosed) {
     EXPECT_EQ(pings(), 1);
 }
 
-TEST(HornKey, HPressesTheGameplayHudsHornControl) {
+TEST(HornKey, HPressesTheShownButtonThatCarriesTheHornShortcut) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     auto window = Window::open(1280, 720, "test", error);
@@ -188,6 +189,7 @@ TEST(HornKey, HPressesTheGameplayHudsHornControl) {
         keys::set(keys::ChallangeMode, 1);
         engine.loadSceneNow("GamePlay");
         engine.runFrame(0.1);
+        renderer.render(engine, 1);  // a shortcut presses a button only where it is shown
         const TypeInfo* gpc = Registry::instance().find("GamePlayController");
         ASSERT_NE(gpc, nullptr);
         Component* controller = nullptr;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/render/Canvas.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -42,17 +43,11 @@ protected:
         std::ofstream(dir_ / "script.play") << script;
         std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "
                                      : "SDL_VIDEODRIVER=offscreen timeout 120 ";
-        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
+        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
                           " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
-        PlayRun r;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-            int st = pclose(p);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        return r;
+        haul::ShellResult shell = haul::runShell(cmd);
+        return {shell.status, std::move(shell.out)};
     }
 
     std::filesystem::path dir_;

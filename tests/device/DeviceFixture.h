@@ -15,6 +15,7 @@
 #include "runtime/core/Engine.h"
 #include "sim/HeadlessApp.h"
 #include "sim/android/SimulatedJavaBridge.h"
+#include "sim/Recorder.h"
 
 namespace haul::test {
 
@@ -50,9 +51,10 @@ protected:
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) engine_->runFrame(dt);
     }
-    const std::vector<std::string>& java() { return engine_->recorder().java; }
+    const std::vector<std::string>& java() { return recorded_.java; }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessApp> app_;
     std::shared_ptr<SimulatedJavaBridge> bridge_;

@@ -26,7 +26,7 @@ TEST_F(ImmersiveModeEnablerTest, TheImmersiveModeCallsRunOnTheUiThreadOnly) {
     engine_->createObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
     frames(1);
     EXPECT_TRUE(bridge_->immersive());
-    EXPECT_TRUE(engine_->recorder().errors.empty());
+    EXPECT_TRUE(recorded_.errors.empty());
 
     // The plugin refuses to touch the window from the main thread, as the device does.
     JavaRef plugin = std::get<JavaRef>(bridge_->callStatic(bridge_->findClass(ImmersiveModeEnabler::kPluginClass), "instance", {}));

@@ -28,7 +28,7 @@ TEST_F(ScreenShotScriptTest, ACaptureIsAPngFourTimesTheScreenInEachDirection) {
     Canvas image = Canvas::readPng(dir_ / "screenshots" / "Image 1.png");
     EXPECT_EQ(image.width(), 4 * 1280);
     EXPECT_EQ(image.height(), 4 * 720);
-    EXPECT_EQ(engine_->recorder().screenshots, std::vector<std::string>{"Image 1.png"});
+    EXPECT_EQ(recorded_.screenshots, std::vector<std::string>{"Image 1.png"});
 }
 
 TEST_F(ScreenShotScriptTest, OneReleaseGivesOneCaptureHoweverManyPhysicsStepsSeeIt) {
@@ -38,10 +38,10 @@ TEST_F(ScreenShotScriptTest, OneReleaseGivesOneCaptureHoweverManyPhysicsStepsSee
     frames(1, 0.1);
     engine_->keyUp("f");
     frames(1, 0.1);  // five physics steps and one frame see the release
-    EXPECT_EQ(engine_->recorder().screenshots.size(), 1u);
+    EXPECT_EQ(recorded_.screenshots.size(), 1u);
     EXPECT_EQ(keys::get(keys::ImageName), 1);
     frames(3, 0.1);
-    EXPECT_EQ(engine_->recorder().screenshots.size(), 1u) << "a release lasts one frame";
+    EXPECT_EQ(recorded_.screenshots.size(), 1u) << "a release lasts one frame";
 }
 
 TEST_F(ScreenShotScriptTest, TheNumberingContinuesFromTheStore) {
@@ -49,7 +49,7 @@ TEST_F(ScreenShotScriptTest, TheNumberingContinuesFromTheStore) {
     ScreenShotScript& t = tool();
     t.resolutionX = 1;
     t.TakeScreenShot();
-    EXPECT_EQ(engine_->recorder().screenshots, std::vector<std::string>{"Image 42.png"});
+    EXPECT_EQ(recorded_.screenshots, std::vector<std::string>{"Image 42.png"});
     EXPECT_EQ(Prefs::GetInt("ImageName"), 42);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screenshots" / "Image 42.png"));
 }
@@ -61,13 +61,13 @@ TEST_F(ScreenShotScriptTest, APrefixThatWouldLeaveTheScreenshotsFolderIsRefused)
                                    std::string("Image\0", 6)};
     for (const std::string& prefix : refused) {
         t.ImagePrefix = prefix;
-        engine_->recorder().log.clear();
+        recorded_.log.clear();
         t.TakeScreenShot();
         EXPECT_TRUE(t.inScreenShot) << "the next frame still resumes time";
-        EXPECT_EQ(engine_->recorder().log.back(), "Screen shot refused: the image prefix '" + prefix +
+        EXPECT_EQ(recorded_.log.back(), "Screen shot refused: the image prefix '" + prefix +
                                                       "' must not hold a path separator or '..'");
     }
-    EXPECT_TRUE(engine_->recorder().screenshots.empty());
+    EXPECT_TRUE(recorded_.screenshots.empty());
     EXPECT_EQ(t.imageName, 0);
     EXPECT_FALSE(Prefs::HasKey("ImageName"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "screenshots"));
@@ -77,7 +77,7 @@ TEST_F(ScreenShotScriptTest, APrefixThatWouldLeaveTheScreenshotsFolderIsRefused)
         t.ImagePrefix = prefix;
         t.TakeScreenShot();
     }
-    EXPECT_EQ(engine_->recorder().screenshots,
+    EXPECT_EQ(recorded_.screenshots,
               (std::vector<std::string>{"1.png", "Image 2.png", "shot.v2 3.png", "Level-3_4.png"}));
 }
 

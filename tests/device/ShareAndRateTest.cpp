@@ -48,7 +48,7 @@ TEST_F(ShareAndRateTest, SharesTheRecordsNameAndStorePage) {
     EXPECT_TRUE(has("main call android.content.Intent#1.putExtra('android.intent.extra.TEXT', "
                     "'https://store.example/app?id=com.example.haul')"));
     share.RateUs();
-    EXPECT_EQ(engine_->recorder().urls, std::vector<std::string>{"store://app?id=com.example.haul"});
+    EXPECT_EQ(recorded_.urls, std::vector<std::string>{"store://app?id=com.example.haul"});
 }
 
 }  // namespace

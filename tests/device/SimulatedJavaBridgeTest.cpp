@@ -68,8 +68,8 @@ TEST_F(SimulatedJavaBridgeTest, RunnablesRunAfterTheCurrentFrameAsTheUiThread) {
     // A fault on the UI thread is written to the error log and the game goes on.
     bridge_->runOnUiThread(activity, [&] { bridge_->newObject("com.example.Missing"); });
     frames(1);
-    ASSERT_EQ(engine_->recorder().errors.size(), 1u);
-    EXPECT_EQ(engine_->recorder().errors[0], "Exception on the UI thread: java.lang.NoClassDefFoundError: com.example.Missing");
+    ASSERT_EQ(recorded_.errors.size(), 1u);
+    EXPECT_EQ(recorded_.errors[0], "Exception on the UI thread: java.lang.NoClassDefFoundError: com.example.Missing");
 }
 
 }  // namespace

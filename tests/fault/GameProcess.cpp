@@ -40,6 +40,8 @@ GameProcess::GameProcess(const GameOptions& options) {
 
     std::vector<std::string> args = {HAUL_BINARY, "sim", "--data-dir", options.dataDir.string(),
                                      options.script.empty() ? "-" : options.script.string()};
+    if (options.play)
+        args = {HAUL_BINARY, "play", "--data-dir", options.dataDir.string()};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -26,6 +26,8 @@ struct GameOptions {
     std::optional<uid_t> user;
     /// Ignore SIGXFSZ, so that writes past RLIMIT_FSIZE fail instead of killing the game.
     bool ignoreFileSizeSignal = false;
+    /// `haul play` on the data directory in place of `haul sim` (no script).
+    bool play = false;
 };
 
 class GameProcess {

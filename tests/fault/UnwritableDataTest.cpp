@@ -179,7 +179,7 @@ TEST(UnwritableData, AFullDiskKeepsTheGameRunningAndSavesOnceThereIsRoom) {
     const fs::path file = data / "prefs.db";
     saveEarlierProgress(file);
 
-    GameProcess game({.dataDir = data, .ignoreFileSizeSignal = true});
+    GameProcess game({.dataDir = data});  // SIGXFSZ as the system leaves it: the game ignores it
     const Lines lines = linesFor(file);
     game.send("frames 1\n" + completeLevel(5));
     const int savedMoney = std::stoi(game.ask(kMoney));

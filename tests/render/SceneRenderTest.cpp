@@ -20,12 +20,13 @@
 #include "sim/HeadlessApp.h"
 #include "sim/ScriptedHttpClient.h"
 #include "runtime/render/SceneRenderer.h"
+#include "support/HeadlessGame.h"
 
 using namespace haul;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(HAUL_SOURCE_DIR) / "assets";
+const std::filesystem::path& kAssets = kShippedAssets;
 
 std::vector<std::string> sceneFiles() {
     std::vector<std::string> out;
@@ -81,27 +82,8 @@ bool covered(const std::vector<DrawItem>& items, std::size_t label) {
 
 class SceneRender : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
-        data_ = std::filesystem::temp_directory_path() / ("haul-render-" + std::to_string(::getpid()) + "-" + GetParam());
-        engine_ = std::make_unique<Engine>(EngineConfig{kAssets, data_, {}});
-        app_ = std::make_unique<HeadlessApp>(*engine_, data_);
-        setAppServices(app_.get());
-        setAudioDevice(app_.get());
-        Network::setClient(&http_);
-    }
-    void TearDown() override {
-        Network::setClient(nullptr);
-        setAppServices(nullptr);
-        setAudioDevice(nullptr);
-        app_.reset();
-        engine_.reset();
-        std::filesystem::remove_all(data_);
-    }
-
-    std::filesystem::path data_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<HeadlessApp> app_;
-    ScriptedHttpClient http_;
+    HeadlessGame game_{"haul-render-" + GetParam()};
+    Engine* engine_ = &game_.engine();
 };
 
 }  // namespace

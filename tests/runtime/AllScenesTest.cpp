@@ -8,6 +8,8 @@
 #include "platform/Audio.h"
 #include "platform/Net.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Host.h"
+#include "sim/Recorder.h"
 #include "sim/HeadlessApp.h"
 #include "sim/ScriptedHttpClient.h"
 
@@ -27,23 +29,21 @@ TEST(AllScenes, LoadAndRunWithoutBrokenReferences) {
     auto data = std::filesystem::temp_directory_path() / ("haul-allscenes-" + std::to_string(::getpid()));
     for (const std::string& name : sceneNames()) {
         SCOPED_TRACE(name);
-        Engine engine({std::filesystem::path(HAUL_SOURCE_DIR) / "assets", data, {}});
+        const std::filesystem::path assets = std::filesystem::path(HAUL_SOURCE_DIR) / "assets";
+        Recorder recorded;
+        Host host({assets, data, {}}, &recorded);
+        Engine& engine = host.engine();
         HeadlessApp app(engine, data);
-        setAppServices(&app);
-        setAudioDevice(&app);
         ScriptedHttpClient http;
-        Network::setClient(&http);
+        host.start({&app, &app, &http, nullptr}, {assets});
         try {
             engine.loadSceneNow(name);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
         for (int i = 0; i < 120 && engine.activeScene() == name; ++i) engine.runFrame(1.0 / 60);
-        for (const std::string& line : engine.recorder().errors)
+        for (const std::string& line : recorded.errors)
             EXPECT_EQ(line.find("Object reference not set"), std::string::npos) << line;
-        Network::setClient(nullptr);
-        setAppServices(nullptr);
-        setAudioDevice(nullptr);
     }
     std::filesystem::remove_all(data);
 }

@@ -11,6 +11,7 @@
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "sim/RuntimeProbe.h"
+#include "sim/Recorder.h"
 
 using namespace haul;
 
@@ -40,6 +41,7 @@ protected:
     int field(const char* name) { return Registry::instance().find("RuntimeProbe")->field(name)->get(probe()).get<int>(); }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
 };
 
@@ -198,7 +200,7 @@ TEST_F(EngineFixture, AButtonEventRunsEveryBoundOperationInOrder) {
     EXPECT_EQ(field("pings"), 2);
     std::vector<std::string> expected{"ping", "static ping", "ping"};
     std::vector<std::string> got;
-    for (auto& l : engine_->recorder().log)
+    for (auto& l : recorded_.log)
         if (l.find("ping") != std::string::npos) got.push_back(l);
     EXPECT_EQ(got, expected);
 }

@@ -22,6 +22,8 @@ namespace haul {
 namespace {
 
 constexpr const char* kDate = "Sun, 05 Jan 2025 23:30:00 GMT";
+// Marked as gzip, and no gzip at all: decoding it would fail the transfer.
+constexpr const char* kNotReallyGzip = "\x1f\x8b plain bytes";
 
 // --- HttpRequest -------------------------------------------------------------------------
 
@@ -156,6 +158,27 @@ protected:
             for (int i = 0; i < 500 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
+        server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate);
+            res.set_content(std::string(1 << 20, 'x'), "text/plain");
+        });
+        server_.Get("/compressed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate);
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(kNotReallyGzip, "text/plain");
+        });
+        server_.Get("/long-header", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate + std::string(85 * 1024, ' '));
+            res.set_content("hello", "text/plain");
+        });
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate);
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                sink.write("x", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return !release_.load();
+            });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -208,6 +231,38 @@ TEST_F(CurlHttpClientTest, CompletesWithStatusHeadersAndBody) {
         EXPECT_EQ(request->GetResponseHeader("date"), c.date) << c.path;
         EXPECT_EQ(request->GetResponseHeader("LOCATION"), c.location) << c.path;
         EXPECT_EQ(request->body(), c.body) << c.path;
+    }
+}
+
+TEST_F(CurlHttpClientTest, BodiesAreTakenAsSentAndCutAtTheirCap) {
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"/large", std::string(CurlHttpClient::kMaxBodyBytes, 'x')},  // the transfer stops there
+        {"/compressed", kNotReallyGzip},                              // never decompressed
+    };
+    CurlHttpClient client;
+    for (const Case& c : cases) {
+        auto request = client.get(url(c.path));
+        pollUntilDone(client, *request);
+        ASSERT_TRUE(request->isDone()) << c.path;
+        EXPECT_EQ(request->error(), "") << c.path;
+        EXPECT_EQ(request->responseCode(), 200) << c.path;
+        EXPECT_EQ(request->GetResponseHeader("date"), kDate) << c.path;
+        EXPECT_EQ(request->body(), c.body) << c.path;
+    }
+}
+
+TEST_F(CurlHttpClientTest, OverlongHeadersAndTransfersPastTheWallFail) {
+    CurlHttpClient client(std::chrono::milliseconds(500));
+    for (const char* path : {"/long-header", "/trickle"}) {
+        auto request = client.get(url(path));
+        pollUntilDone(client, *request);
+        ASSERT_TRUE(request->isDone()) << path;
+        EXPECT_FALSE(request->error().empty()) << path;
+        EXPECT_FALSE(request->GetResponseHeader("date")) << path;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/PrefsKeys.h"
@@ -20,6 +21,7 @@
 #include "platform/Prefs.h"
 #include "runtime/store/PrefsStore.h"
 #include "support/CapturedLog.h"
+#include "support/ShimVfs.h"
 #include "support/TempDir.h"
 
 namespace haul {
@@ -365,12 +367,27 @@ TEST(PrefsStore, ValuesSavedWhileTheFileCouldNotBeWrittenAreNotOverwritten) {
 
 // --- Damaged files -----------------------------------------------------------------------
 
-TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndWhatCanBeReadGoesOnInAFreshStore) {
     const std::string garbage(8192, 'g');
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> damage;
         bool bytesKept;  // opening leaves the damaged file byte for byte as it was
+        std::size_t carried = 0;  // at least this many values are read from it and kept
+    };
+    // 300 keys over several pages; one page of them is overwritten.
+    auto damagePage = [](int page) {
+        return [page](const fs::path& file) {
+            {
+                auto store = PrefsStore::open(file);
+                for (int i = 0; i < 300; ++i)
+                    store->setString("key" + std::to_string(i), std::string(40, 'v'));
+            }
+            std::string bytes = readBytes(file);
+            ASSERT_GT(bytes.size(), std::size_t(page + 1) * 4096u);
+            std::fill(bytes.begin() + page * 4096, bytes.begin() + (page + 1) * 4096, '\xab');
+            writeBytes(file, bytes);
+        };
     };
     const Case cases[] = {
         {"not a database",
@@ -379,19 +396,10 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
              writeBytes(file.string() + "-wal", "stale log");
          },
          true},
-        {"damaged table page",
-         [](const fs::path& file) {
-             {
-                 auto store = PrefsStore::open(file);
-                 for (int i = 0; i < 300; ++i)
-                     store->setString("key" + std::to_string(i), std::string(40, 'v'));
-             }
-             std::string bytes = readBytes(file);
-             ASSERT_GT(bytes.size(), 3 * 4096u);
-             std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xab');
-             writeBytes(file, bytes);
-         },
-         false},
+        // The table's root page: only reading page by page finds the rows.
+        {"damaged table root", damagePage(1), false, 290},
+        // A page of rows in the middle: the table is read from both ends up to it.
+        {"damaged table leaf", damagePage(3), false, 230},
         {"foreign table layout",
          [](const fs::path& file) { Raw(file).exec("CREATE TABLE prefs (name TEXT, data BLOB)"); }, false},
     };
@@ -405,7 +413,12 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
 
         {
             auto store = PrefsStore::open(box.file());
-            EXPECT_TRUE(store->entries().empty());
+            const auto carried = store->entries();
+            if (c.carried == 0)
+                EXPECT_TRUE(carried.empty());
+            EXPECT_GE(carried.size(), c.carried);
+            for (const auto& entry : carried)
+                EXPECT_EQ(entry.value, std::string(40, 'v')) << entry.key;
             store->setInt("fresh", 1);
         }
         const auto aside = asideFiles(box.dir);
@@ -427,6 +440,99 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_EQ(both.size(), 2u);
         EXPECT_EQ(readBytes(aside[0]), firstAside);
     }
+}
+
+TEST(PrefsStore, AWalOfAnotherTimeOrStoreIsMovedAsideAndTheFileAloneGoesOn) {
+    struct Case {
+        const char* what;
+        bool otherStore;
+    };
+    for (const Case c : {Case{"an earlier -wal file of the store", false}, Case{"another store's -wal file", true}}) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        const fs::path wal = box.file().string() + "-wal";
+        std::string staleWal;
+        {
+            // The -wal file as a backup or a sync tool copied it while a game ran.
+            const fs::path source = c.otherStore ? box.dir / "other" / "prefs.db" : box.file();
+            auto store = PrefsStore::open(source);
+            store->setInt("coins", 2843);
+            for (int i = 0; i < 50; ++i)
+                store->setString("old" + std::to_string(i), std::string(40, 'o'));
+            store->commitFrame();
+            staleWal = readBytes(source.string() + "-wal");
+        }
+        {
+            auto store = PrefsStore::open(box.file());
+            store->setInt("coins", 4000);
+            store->setString("name", "Ann");
+            for (int i = 0; i < 300; ++i)
+                store->setString("key" + std::to_string(i), std::string(40, 'v'));
+        }
+        // A store closed cleanly is its file alone.
+        ASSERT_FALSE(fs::exists(wal));
+        ASSERT_FALSE(fs::exists(box.file().string() + "-shm"));
+        ASSERT_GT(staleWal.size(), 32u);
+        writeBytes(wal, staleWal);
+        box.lines.clear();
+
+        {
+            const auto store = PrefsStore::open(box.file());
+            EXPECT_EQ(store->getInt("coins"), 4000);
+            EXPECT_EQ(store->getString("name"), "Ann");
+            EXPECT_EQ(store->getString("key299"), std::string(40, 'v'));
+            EXPECT_EQ(store->hasKey("old0"), !c.otherStore);
+        }
+        const auto aside = asideFiles(box.dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0].string() + "-wal"), staleWal);
+        ASSERT_EQ(box.lines.size(), 1u);
+        EXPECT_TRUE(mentions(box.lines[0], box.file()) && mentions(box.lines[0], aside[0])) << box.lines[0];
+        // The new store holds it all and opens cleanly.
+        EXPECT_EQ(PrefsStore::open(box.file())->getInt("coins"), 4000);
+        EXPECT_EQ(box.lines.size(), 1u);
+        EXPECT_EQ(asideFiles(box.dir).size(), 1u);
+    }
+}
+
+TEST(PrefsStore, CommitsNeverSyncTheDiskTheCheckpointThreadDoes) {
+    ShimVfs shim;
+    Sandbox box;
+    auto store = PrefsStore::open(box.file());  // making a fresh file syncs it, once
+    const int syncsAtOpen = shim.syncsOnCreatingThread;
+    for (int frame = 0; frame < 6000; ++frame) {
+        store->setInt("frame", frame);
+        store->setString("key" + std::to_string(frame % 700), std::string(60, char('a' + frame % 26)));
+        store->commitFrame();
+    }
+    for (int wait = 0; wait < 3000 && shim.syncsElsewhere == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(shim.syncsOnCreatingThread, syncsAtOpen);
+    EXPECT_GT(shim.syncsElsewhere, 0);
+    store.reset();  // the last checkpoint, at close, is the closing thread's
+    EXPECT_EQ(PrefsStore::open(box.file())->getInt("frame"), 5999);
+}
+
+TEST(PrefsStore, OnAFullDiskFramesDoNotRetryEveryPendingWrite) {
+    ShimVfs shim;
+    Sandbox box;
+    auto store = PrefsStore::open(box.file());
+    store->setInt("before", 1);
+    store->commitFrame();
+    shim.full = true;
+    const long writesBefore = shim.writes;
+    for (int frame = 0; frame < 2000; ++frame) {
+        store->setInt("frame" + std::to_string(frame), frame);
+        store->commitFrame();
+    }
+    EXPECT_EQ(store->dirtyCount(), 2000u);
+    // A commit tries at most one write before it fails; the frames after it wait.
+    EXPECT_LT(shim.writes - writesBefore, 40);
+    ASSERT_EQ(box.lines.size(), 1u);
+    shim.full = false;
+    store->saveNow();
+    EXPECT_EQ(store->dirtyCount(), 0u);
+    EXPECT_EQ(PrefsStore::open(box.file())->getInt("frame1999"), 1999);
 }
 
 TEST(PrefsStore, ARowThatDoesNotFitItsKindIsSkipped) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/Runner.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ Result runScript(const std::string& script, const std::string& options = "") {
     auto file = std::filesystem::temp_directory_path() / ("haul-runner-" + std::to_string(::getpid()) + "-" +
                                                           std::to_string(n++) + ".sim");
     std::ofstream(file) << script;
-    std::string cmd = std::string(HAUL_BINARY) + " sim " + options + " " + file.string() + " 2>&1";
-    Result r{-1, {}};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t k;
-        while ((k = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, k);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
+    haul::ShellResult shell = haul::runShell(std::string(HAUL_BINARY) + " sim " + options + " " + file.string() + " 2>&1");
+    Result r{shell.status, std::move(shell.out)};
     // Messages name the script as given; strip the directory for comparisons.
     auto dir = file.parent_path().string() + "/";
     for (std::size_t at; (at = r.out.find(dir)) != std::string::npos;) r.out.erase(at, dir.size());

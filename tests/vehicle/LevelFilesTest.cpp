@@ -3,6 +3,8 @@
 // loads, and its vehicle drives off the start.
 #include <gtest/gtest.h>
 
+#include "platform/Audio.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "runtime/render/WorldView.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
+#include "sim/Recorder.h"
 
 using namespace haul;
 
@@ -87,6 +90,7 @@ protected:
     static bool trigger(GameObject& o) { return box(o) && box(o)->isTrigger; }
 
     std::filesystem::path dir_;
+    InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
     std::unique_ptr<Engine> engine_;
     GameObject* root_ = nullptr;
 };
@@ -105,7 +109,11 @@ TEST_P(LevelFile, HoldsOneRootObjectNamedAfterTheLevel) {
 
 TEST_P(LevelFile, EveryObjectHasARenderer) {
     ASSERT_NE(root_, nullptr);
-    for (GameObject* o : all([](GameObject& o) { return !o.GetComponent<MeshRenderer>(); }))
+    // A sound of the vehicle (an object with its AudioSource and nothing else) has nothing to draw.
+    auto soundOnly = [](GameObject& o) {
+        return o.GetComponent<AudioSource>() && o.components().size() == 1 && o.children().empty();
+    };
+    for (GameObject* o : all([&](GameObject& o) { return !o.GetComponent<MeshRenderer>() && !soundOnly(o); }))
         ADD_FAILURE() << o->path() << " has no MeshRenderer";
 }
 
@@ -219,7 +227,7 @@ TEST_P(LevelFile, LoadsAndTheVehicleDrivesOffTheStart) {
     float heading = t.angleZ();
     for (int i = 0; i < 30; ++i) engine_->runFrame(1.0 / 60);
     // Mission rules need the gameplay scene; standing at the start, nothing has touched them.
-    for (const std::string& e : engine_->recorder().errors) ADD_FAILURE() << e;
+    for (const std::string& e : recorded_.errors) ADD_FAILURE() << e;
     engine_->keyDown("up");
     for (int i = 0; i < 180; ++i) engine_->runFrame(1.0 / 60);
     Vec3 now = t.position();

@@ -80,8 +80,10 @@ void decodeOne(const Json& j, Binding& b, const RefResolver& r) {
             using V = std::decay_t<decltype(v)>;
             switch (op->arg) {
                 case ArgKind::None: return std::is_same_v<V, std::monostate>;
-                case ArgKind::Int: return std::is_same_v<V, int>;
-                case ArgKind::Float: return std::is_same_v<V, int> || std::is_same_v<V, float>;
+                case ArgKind::Int:
+                case ArgKind::Int64: return std::is_same_v<V, int>;
+                case ArgKind::Float:
+                case ArgKind::Double: return std::is_same_v<V, int> || std::is_same_v<V, float>;
                 case ArgKind::Bool: return std::is_same_v<V, int>;
                 case ArgKind::String: return std::is_same_v<V, std::string>;
             }
@@ -142,7 +144,10 @@ void Binding::invokeOne() const {
 // ---------------------------------------------------------------- widgets
 
 void RectTransform::registerType(TypeBuilder<RectTransform>& t) {
-    t.field("rect", &RectTransform::rect).field("color", &RectTransform::color).field("sprite", &RectTransform::sprite);
+    t.field("rect", &RectTransform::rect)
+        .field("color", &RectTransform::color)
+        .field("sprite", &RectTransform::sprite)
+        .field("touchOnly", &RectTransform::touchOnly);
 }
 HAUL_REGISTER_COMPONENT(RectTransform)
 
@@ -172,6 +177,7 @@ void Button::registerType(TypeBuilder<Button>& t) {
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
+        .field("shortcut", &Button::shortcut)
         .op("click", &Button::click);
 }
 HAUL_REGISTER_COMPONENT(Button)
@@ -182,7 +188,9 @@ void Image::registerType(TypeBuilder<Image>& t) {
         .field("overrideSprite", &Image::overrideSprite)
         .field("color", &Image::color)
         .field("fillAmount", &Image::fillAmount)
-        .field("fillMethod", &Image::fillMethod);
+        .field("fillMethod", &Image::fillMethod)
+        .property("fill", &Image::fillAmount)
+        .property("sprite", &Image::shownSprite);
 }
 HAUL_REGISTER_COMPONENT(Image)
 
@@ -242,11 +250,27 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     if (g_audio) g_audio->oneShot(*this, c, volume * volumeScale);
 }
+void AudioSource::SetVolume(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    const bool changed = v != volume;
+    volume = v;
+    if (changed && g_audio && playing_) g_audio->adjust(*this);
+}
+void AudioSource::SetPitch(float p) {
+    p = std::clamp(p, kMinPitch, kMaxPitch);
+    const bool changed = p != pitch;
+    pitch = p;
+    if (changed && g_audio && playing_) g_audio->adjust(*this);
+}
 void AudioSource::OnDestroy() {
     if (g_audio) g_audio->release(*this);
 }
 void AudioSource::registerType(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("volume", &AudioSource::volume);
+    t.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("mixGroup", &AudioSource::mixGroup);
 }
 HAUL_REGISTER_COMPONENT(AudioSource)
 

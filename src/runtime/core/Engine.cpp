@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Prefs.h"
+#include "platform/Record.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "runtime/core/SceneLoader.h"
@@ -12,25 +13,6 @@ namespace haul {
 
 namespace {
 Engine* g_current = nullptr;
-}
-
-// ---------------------------------------------------------------- recorder
-
-std::vector<std::string>* Recorder::list(std::string_view name) {
-    if (name == "log") return &log;
-    if (name == "errors") return &errors;
-    if (name == "audio") return &audio;
-    if (name == "ads") return &ads;
-    if (name == "urls") return &urls;
-    if (name == "java") return &java;
-    if (name == "screenshots") return &screenshots;
-    if (name == "writes") return &writes;
-    return nullptr;
-}
-
-const std::vector<std::string>& Recorder::names() {
-    static const std::vector<std::string> n{"log", "errors", "audio", "ads", "urls", "java", "screenshots", "writes"};
-    return n;
 }
 
 // ---------------------------------------------------------------- routines
@@ -227,7 +209,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = g_current;
     g_current = this;
     setLogSink(this);
-    recorder_.echo = config_.echoLog;
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
 }
@@ -253,13 +234,15 @@ Engine& Engine::get() {
 }
 
 void Engine::log(std::string_view line) {
-    recorder_.log.emplace_back(line);
-    if (recorder_.echo) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
+    record("log", std::string(line));
+    if (config_.echoLog) std::fprintf(stderr, "log: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->log(line);
 }
 
 void Engine::logError(std::string_view line) {
-    recorder_.errors.emplace_back(line);
-    if (recorder_.echo) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
+    record("errors", std::string(line));
+    if (config_.echoLog) std::fprintf(stderr, "error: %.*s\n", int(line.size()), line.data());
+    if (config_.alsoLogTo) config_.alsoLogTo->logError(line);
 }
 
 // ---------------------------------------------------------------- objects
@@ -270,6 +253,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
     obj->live_ = true;
     if (parent) {
         obj->parent_ = parent;
+        obj->hierActive_ = parent->activeInHierarchy();
         parent->children_.push_back(std::move(owned));
     } else {
         sceneRoots_.push_back(std::move(owned));
@@ -283,6 +267,7 @@ void Engine::attachComponent(GameObject& object, std::unique_ptr<Component> comp
     c.owner_ = &object;
     if (!c.type_) c.type_ = Registry::instance().find(typeid(c));
     object.components_.push_back(std::move(component));
+    detail::lookupsComponentAdded(c);
     detail::treeChanged();
     if (object.live_ && object.activeInHierarchy() && !object.pendingDestroy_) {
         if (!c.awoken_) {
@@ -294,6 +279,7 @@ void Engine::attachComponent(GameObject& object, std::unique_ptr<Component> comp
 }
 
 void Engine::enableComponent(Component& c) {
+    if (!c.started_) startsPending_ = true;
     if (c.onEnableCalled_) return;
     c.onEnableCalled_ = true;
     guarded(c, "OnEnable", [&] { c.OnEnable(); });
@@ -343,23 +329,28 @@ void Engine::deactivate(GameObject& root) {
 
 void Engine::setActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active) return;
+    detail::liveChanged();
     bool parentActive = !object.parent_ || object.parent_->activeInHierarchy();
     if (!object.live_ || !parentActive) {
         object.activeSelf_ = active;
+        object.refreshActive();
         return;
     }
     if (active) {
         object.activeSelf_ = true;
+        object.refreshActive();
         activate(object);
     } else {
         deactivate(object);
         object.activeSelf_ = false;
+        object.refreshActive();
     }
 }
 
 void Engine::setEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    detail::enabledChanged();
     GameObject& o = c.gameObject();
     if (!o.live_ || !o.activeInHierarchy()) return;
     if (enabled) {
@@ -381,6 +372,7 @@ void Engine::destroy(GameObject* object) {
     };
     mark(*object);
     destroyPending_ = true;
+    detail::liveChanged();
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -404,6 +396,7 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
     root->persistent_ = true;
     persistentRoots_.push_back(std::move(*it));
     sceneRoots_.erase(it);
+    detail::lookupsReset();
     detail::treeChanged();
 }
 
@@ -473,6 +466,34 @@ std::vector<Component*> Engine::liveComponents() const {
     return out;
 }
 
+void Engine::collectWalks(GameObject& o, Walks& into) const {
+    if (!o.activeSelf_ || o.pendingDestroy_) return;
+    for (auto& owned : o.components_) {
+        Component* c = owned.get();
+        into.all.push_back(c);
+        if (c->hooks_ & detail::kFixedUpdateHook) into.fixedUpdate.push_back(c);
+        if (c->hooks_ & detail::kUpdateHook) into.update.push_back(c);
+        if (c->hooks_ & detail::kLateUpdateHook) into.lateUpdate.push_back(c);
+    }
+    for (auto& child : o.children_) collectWalks(*child, into);
+}
+
+std::shared_ptr<const Engine::Walks> Engine::walks() {
+    const std::uint64_t version = detail::activeVersion();
+    if (walks_ && walks_->version == version) return walks_;
+    // Reuse the lists' memory unless a walk still holds them.
+    if (!walks_ || walks_.use_count() > 1) walks_ = std::make_shared<Walks>();
+    Walks& w = *walks_;
+    w.all.clear();
+    w.fixedUpdate.clear();
+    w.update.clear();
+    w.lateUpdate.clear();
+    for (auto& r : sceneRoots_) collectWalks(*r, w);
+    for (auto& r : persistentRoots_) collectWalks(*r, w);
+    w.version = version;
+    return walks_;
+}
+
 void Engine::sweep() {
     if (!destroyPending_) return;
     destroyPending_ = false;
@@ -503,6 +524,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     activeScene_ = std::move(name);
     std::function<void(GameObject&)> makeLive = [&](GameObject& o) {
         o.live_ = true;
+        o.hierActive_ = o.activeSelf_ && (!o.parent_ || o.parent_->hierActive_);
         for (auto& c : o.children_) makeLive(*c);
     };
     std::vector<GameObject*> added;
@@ -511,6 +533,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
         added.push_back(r.get());
         sceneRoots_.push_back(std::move(r));
     }
+    detail::lookupsReset();
     detail::treeChanged();
     for (GameObject* r : added)
         if (!r->pendingDestroy_) activate(*r);
@@ -560,17 +583,23 @@ void Engine::pressKey(const std::string& key) {
 }
 
 void Engine::notifyFocus(bool focused) {
-    for (Component* c : liveComponents())
+    auto w = walks();
+    for (Component* c : w->all)
         if (c->enabled()) guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
 
 void Engine::notifyPause(bool paused) {
-    for (Component* c : liveComponents())
+    auto w = walks();
+    for (Component* c : w->all)
         if (c->enabled()) guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Engine::runStarts() {
-    for (Component* c : liveComponents()) {
+    // Only components enabled since they last could start have anything to start.
+    if (!startsPending_) return;
+    startsPending_ = false;
+    auto w = walks();
+    for (Component* c : w->all) {
         if (c->started_ || !c->enabled_ || !c->awoken_) continue;
         if (!c->gameObject().activeInHierarchy() || c->gameObject().isPendingDestroy()) continue;
         c->started_ = true;
@@ -585,7 +614,8 @@ void Engine::physicsSteps() {
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         inFixedStep_ = true;
-        for (Component* c : liveComponents())
+        auto w = walks();
+        for (Component* c : w->fixedUpdate)
             if (c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy())
                 guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
@@ -610,12 +640,18 @@ void Engine::runFrame(double dt) {
     auto live = [](Component* c) {
         return c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy();
     };
-    for (Component* c : liveComponents())
-        if (live(c)) guarded(*c, "Update", [&] { c->Update(); });
+    {
+        auto w = walks();
+        for (Component* c : w->update)
+            if (live(c)) guarded(*c, "Update", [&] { c->Update(); });
+    }
     resumeRoutines(false);
     fireInvokes();
-    for (Component* c : liveComponents())
-        if (live(c)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    {
+        auto w = walks();
+        for (Component* c : w->lateUpdate)
+            if (live(c)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    }
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: the world of scene objects, the frame loop, time, input state, timed
-// routines and delayed calls, scene loading and the recorded lists the runner reads.
+// routines and delayed calls, scene loading. Its log lines go to the host's record sink
+// (platform/Record.h) as the lists "log" and "errors".
 //
 // One frame, in order:
 //   1. time advances; HTTP answers and scene-load progress are polled;
@@ -57,16 +58,6 @@ using EngineModuleFactory = std::unique_ptr<EngineModule> (*)(Engine&);
 /// Registers a module type for every engine made later; lower ranks are made and called first.
 bool registerEngineModule(int rank, EngineModuleFactory factory);
 
-/// The lists a test driver observes, each in the order things happened.
-struct Recorder {
-    std::vector<std::string> log, errors, audio, ads, urls, java, screenshots;
-    /// Every store write, in order: "int KEY VALUE", "float KEY VALUE", "string KEY VALUE".
-    std::vector<std::string> writes;
-    std::vector<std::string>* list(std::string_view name);
-    static const std::vector<std::string>& names();
-    bool echo = false;  // also write log lines to stderr
-};
-
 /// A routine or delayed call error, a bad scene: what the error log gets.
 class SceneError : public std::runtime_error {
 public:
@@ -80,6 +71,8 @@ struct EngineConfig {
     std::filesystem::path prefsFile;
     /// Also write log lines to stderr, from the first one (opening the store logs its problems).
     bool echoLog = false;
+    /// Also hand every log and error-log line to this sink, from the first one (a log file).
+    LogSink* alsoLogTo = nullptr;
 };
 
 class Engine : public LogSink {
@@ -96,7 +89,6 @@ public:
     static Engine& get();
 
     const EngineConfig& config() const { return config_; }
-    Recorder& recorder() { return recorder_; }
     /// The engine's module of a type, or nullptr.
     template <class M>
     M* module() const {
@@ -137,6 +129,11 @@ public:
     void forEachLiveComponent(const std::function<bool(Component&)>& visit) const;
     std::vector<Component*> liveComponents() const;
     void setActive(GameObject& object, bool active);
+    /// Changes with every change of which objects and components take part: objects added,
+    /// moved, activated, deactivated or destroyed, components added, enabled or disabled.
+    std::uint64_t liveVersion() const { return detail::liveVersion(); }
+    /// Part of the running world, not of a scene being staged.
+    static bool inWorld(const GameObject& object) { return object.live_; }
     void setEnabled(Component& component, bool enabled);
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
 
@@ -188,6 +185,17 @@ private:
         double at;
     };
 
+    /// The live components (object active in the hierarchy, not being destroyed) in scene
+    /// order, and those of them whose type overrides each per-frame hook: what the frame's walks
+    /// visit, made again only when what is live has changed. A walk holds the lists it started
+    /// with, so changes made during it reach the next walk, as with a walk of the tree.
+    struct Walks {
+        std::uint64_t version = 0;
+        std::vector<Component*> all, fixedUpdate, update, lateUpdate;
+    };
+    std::shared_ptr<const Walks> walks();
+    void collectWalks(GameObject& object, Walks& into) const;
+
     void activate(GameObject& object);
     void deactivate(GameObject& object);
     void enableComponent(Component& c);
@@ -204,7 +212,6 @@ private:
     void advanceLoads();
 
     EngineConfig config_;
-    Recorder recorder_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<SceneLoader> loader_;
     Engine* previous_ = nullptr;
@@ -220,6 +227,8 @@ private:
     std::vector<PendingLoad> loads_;
     float loadingHold_ = -1;
     bool destroyPending_ = false;
+    std::shared_ptr<Walks> walks_;
+    bool startsPending_ = false;  // a component was enabled that has not started
 
     std::uint64_t frame_ = 0;
     float timeScale_ = 1;

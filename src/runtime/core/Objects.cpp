@@ -66,10 +66,15 @@ GameObject* GameObject::Create(std::string name) { return Engine::get().createOb
 GameObject* GameObject::FindWithTag(std::string_view tag) { return Engine::get().findWithTag(tag); }
 GameObject* GameObject::Find(std::string_view path) { return Engine::get().findByPath(path); }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::activeUpTheTree() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->activeSelf_) return false;
     return true;
+}
+
+void GameObject::refreshActive() {
+    hierActive_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    for (auto& c : children_) c->refreshActive();
 }
 
 void GameObject::SetActive(bool active) { engine_.setActive(*this, active); }
@@ -100,6 +105,8 @@ void GameObject::setParent(GameObject* newParent) {
     if (!self) return;  // roots move through the engine only (scene loads, persistence)
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(std::move(self));
+    refreshActive();
+    detail::lookupsReset();
     detail::treeChanged();
 }
 
@@ -114,6 +121,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     auto owned = type.create();
     Component& ref = *owned;
     ref.type_ = &type;
+    ref.hooks_ = type.hooks;
     attach(std::move(owned));
     return ref;
 }
@@ -135,6 +143,7 @@ bool GameObject::isPersistent() const {
 // ---------------------------------------------------------------- components
 
 Component::~Component() {
+    if (lookupSlots_) detail::lookupsComponentGone(*this);
     detail::treeChanged();
     invalidateHandles();
 }
@@ -194,65 +203,131 @@ void detail::forEachLiveComponent(bool (*visit)(Component&, void*), void* contex
 
 namespace {
 
-// Bumped by every change of the tree of loaded objects; a remembered lookup of another
-// version is walked again.
-std::uint64_t g_treeVersion = 1;
+// Bumped by every change of the tree of loaded objects and of what takes part in it.
+std::uint64_t g_liveVersion = 1;    // ... enabling included
+std::uint64_t g_activeVersion = 1;  // ... enabling not included
 
+// A lookup by type: the components that match, in scene order, inactive and pending objects
+// included, remembered until a change that could alter the list. At most 64 types are
+// remembered (a bit each in the components that a list holds); others are walked.
 struct TypeLookup {
-    std::uint64_t version = 0;  // of the tree `matching` was collected from
-    std::uint64_t walkedAt = 0;  // of the tree the last plain walk ran on
+    bool (*matches)(const Component&) = nullptr;
+    bool valid = false;
     const Engine* engine = nullptr;
-    std::vector<Component*> matching;  // in scene order, inactive and pending objects included
+    std::vector<Component*> matching;
+};
+constexpr std::size_t kMaxLookups = 64;
+
+struct Lookups {
+    std::unordered_map<std::type_index, std::size_t> slots;
+    std::vector<TypeLookup> lookups;
 };
 
-std::unordered_map<std::type_index, TypeLookup>& typeLookups() {
-    static std::unordered_map<std::type_index, TypeLookup> lookups;
-    return lookups;
+Lookups& lookups() {
+    static Lookups all;
+    return all;
 }
 
-// What the live walk checks on the way down: every object up to the root active and not
-// being destroyed.
+// Every object up to the root active and not being destroyed: what the live walk checks on
+// the way down.
 bool isLive(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
     for (const GameObject* o = &object; o; o = o->parent())
-        if (!o->activeSelf() || o->isPendingDestroy()) return false;
+        if (o->isPendingDestroy()) return false;
     return true;
-}
-
-void collectMatching(GameObject& object, bool (*matches)(const Component&), std::vector<Component*>& out) {
-    for (const auto& c : object.components())
-        if (matches(*c)) out.push_back(c.get());
-    for (std::size_t i = 0; GameObject* child = object.GetChild(i); ++i) collectMatching(*child, matches, out);
 }
 
 }  // namespace
 
-void detail::treeChanged() { ++g_treeVersion; }
+// The engine's side of the lookups, with access to the components' slot bits.
+struct LookupIndex {
+    static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
+        for (const auto& c : object.components())
+            if (lookup.matches(*c)) {
+                lookup.matching.push_back(c.get());
+                c->lookupSlots_ |= bit;
+            }
+        for (std::size_t i = 0; GameObject* child = object.GetChild(i); ++i) collect(*child, lookup, bit);
+    }
+
+    // The remembered matches of the key, collected again when stale; nullptr past the limit.
+    static TypeLookup* of(const std::type_info& key, bool (*matches)(const Component&)) {
+        const Engine& engine = Engine::get();
+        Lookups& all = lookups();
+        auto [it, added] = all.slots.try_emplace(std::type_index(key), all.lookups.size());
+        if (added) {
+            if (all.lookups.size() == kMaxLookups) {
+                all.slots.erase(it);
+                return nullptr;
+            }
+            all.lookups.emplace_back().matches = matches;
+        }
+        TypeLookup& lookup = all.lookups[it->second];
+        if (!lookup.valid || lookup.engine != &engine) {
+            lookup.matching.clear();
+            const std::uint64_t bit = std::uint64_t(1) << it->second;
+            for (GameObject* root : engine.roots()) collect(*root, lookup, bit);
+            lookup.valid = true;
+            lookup.engine = &engine;
+        }
+        return &lookup;
+    }
+
+    static void gone(const Component& c) {
+        auto& all = lookups().lookups;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (c.lookupSlots_ & (std::uint64_t(1) << i)) all[i].valid = false;
+    }
+};
+
+void detail::treeChanged() {
+    ++g_activeVersion;
+    ++g_liveVersion;
+}
+void detail::liveChanged() {
+    ++g_activeVersion;
+    ++g_liveVersion;
+}
+void detail::enabledChanged() { ++g_liveVersion; }
+std::uint64_t detail::liveVersion() { return g_liveVersion; }
+std::uint64_t detail::activeVersion() { return g_activeVersion; }
+
+void detail::lookupsComponentAdded(const Component& c) {
+    for (TypeLookup& l : lookups().lookups)
+        if (l.valid && l.matches(c)) l.valid = false;
+}
+
+void detail::lookupsComponentGone(const Component& c) { LookupIndex::gone(c); }
+
+void detail::lookupsReset() {
+    for (TypeLookup& l : lookups().lookups) l.valid = false;
+}
 
 Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
-    const Engine& engine = Engine::get();
-    TypeLookup& lookup = typeLookups()[std::type_index(key)];
-    if (lookup.version != g_treeVersion || lookup.engine != &engine) {
-        // The first lookup after a change walks the live objects and stops at the first match,
-        // which is cheapest when the tree keeps changing between lookups; a second one of the
-        // same tree remembers every match, inactive subtrees included.
-        if (lookup.walkedAt != g_treeVersion) {
-            lookup.walkedAt = g_treeVersion;
-            Component* found = nullptr;
-            engine.forEachLiveComponent([&](Component& c) {
-                if (!matches(c)) return true;
-                found = &c;
-                return false;
-            });
-            return found;
-        }
-        lookup.matching.clear();
-        for (GameObject* root : engine.roots()) collectMatching(*root, matches, lookup.matching);
-        lookup.version = g_treeVersion;
-        lookup.engine = &engine;
+    if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
+        for (Component* c : lookup->matching)
+            if (isLive(c->gameObject())) return c;
+        return nullptr;
     }
-    for (Component* c : lookup.matching)
-        if (isLive(c->gameObject())) return c;
-    return nullptr;
+    Component* found = nullptr;
+    Engine::get().forEachLiveComponent([&](Component& c) {
+        if (!matches(c)) return true;
+        found = &c;
+        return false;
+    });
+    return found;
+}
+
+void detail::forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&),
+                               bool (*visit)(Component&, void*), void* context) {
+    if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
+        // A copy: the visitor may add or destroy components of the type.
+        std::vector<Component*> matching = lookup->matching;
+        for (Component* c : matching)
+            if (isLive(c->gameObject()) && !visit(*c, context)) return;
+        return;
+    }
+    Engine::get().forEachLiveComponent([&](Component& c) { return !matches(c) || visit(c, context); });
 }
 
 // ---------------------------------------------------------------- statics

@@ -52,6 +52,22 @@ void argNone(const OpArg& a, const std::string& op) {
     if (!std::holds_alternative<std::monostate>(a)) throw FieldError(op + " takes no argument, got " + describe(a));
 }
 
+namespace {
+std::string arguments(std::size_t n) {
+    if (n == 0) return "no argument";
+    return std::to_string(n) + (n == 1 ? " argument" : " arguments");
+}
+}  // namespace
+
+void checkArgCount(const Json& args, std::size_t count, const std::string& op) {
+    std::size_t got = args.is_array() ? args.size() : args.is_null() ? 0 : 1;
+    if (!args.is_array() || got != count) throw FieldError(op + " takes " + arguments(count) + ", got " + std::to_string(got));
+}
+
+void tooManyForOneArg(const std::string& op, std::size_t count) {
+    throw FieldError(op + " takes " + arguments(count) + ", got one");
+}
+
 }  // namespace detail
 
 std::string describe(const OpArg& a) {
@@ -59,6 +75,19 @@ std::string describe(const OpArg& a) {
     if (auto* i = std::get_if<int>(&a)) return "the int " + std::to_string(*i);
     if (auto* f = std::get_if<float>(&a)) return "the number " + std::to_string(*f);
     return "the text \"" + std::get<std::string>(a) + "\"";
+}
+
+const char* describe(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "nothing";
+        case ArgKind::Int: return "an int";
+        case ArgKind::Int64: return "a 64-bit int";
+        case ArgKind::Float: return "a number";
+        case ArgKind::Double: return "a 64-bit number";
+        case ArgKind::Bool: return "true or false";
+        case ArgKind::String: return "a text";
+    }
+    return "a value";
 }
 
 std::string RefResolver::pathOf(const GameObject* object) { return object ? object->path() : std::string(); }
@@ -125,6 +154,11 @@ const StaticFieldInfo* TypeInfo::staticField(std::string_view n) const {
         if (f.name == n) return &f;
     return nullptr;
 }
+const PropertyInfo* TypeInfo::property(std::string_view n) const {
+    for (auto& p : properties)
+        if (p.name == n) return &p;
+    return nullptr;
+}
 const OpInfo* TypeInfo::op(std::string_view n) const {
     for (auto& o : ops)
         if (o.name == n) return &o;
@@ -173,6 +207,17 @@ Json Registry::invoke(Component* target, const OpInfo& op, const OpArg& arg) {
     }
     if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
     return op.call(target, arg);
+}
+
+Json Registry::invokeArgs(Component* target, const OpInfo& op, const Json& args) {
+    if (op.isRoutine) {
+        if (!target) throw FieldError(op.name + " is a routine and needs an object");
+        Routine r = op.makeArgs(target, args);
+        target->StartCoroutine(std::move(r));
+        return nullptr;
+    }
+    if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
+    return op.callArgs(target, args);
 }
 
 }  // namespace haul

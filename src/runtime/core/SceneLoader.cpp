@@ -215,6 +215,7 @@ private:
         auto comp = type->create();
         comp->owner_ = &obj;
         comp->type_ = type;
+        comp->hooks_ = type->hooks;
         for (auto& [k, v] : cj.items()) {
             if (k == "type" || isComment(k)) continue;
             if (k == "enabled") {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "runtime/core/Engine.h"
+#include "platform/Record.h"
 
 namespace haul {
 
@@ -32,11 +32,14 @@ const ScriptHooks::Command* ScriptHooks::command(std::string_view words) {
     return it == table().commands.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> ScriptHooks::commandWords() {
+    std::vector<std::string> out;
+    for (auto& [words, command] : table().commands) out.push_back(words);
+    return out;
+}
+
 const std::vector<ScriptHooks::Query>& ScriptHooks::queries() { return table().queries; }
 
-void ScriptHooks::record(std::string_view list, std::string entry) {
-    if (Engine* e = Engine::current())
-        if (auto* l = e->recorder().list(list)) l->push_back(std::move(entry));
-}
+void ScriptHooks::record(std::string_view list, std::string entry) { haul::record(list, std::move(entry)); }
 
 }  // namespace haul

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/Record.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/desktop/UrlOpener.h"
@@ -23,7 +24,7 @@ std::string DesktopApp::systemTimeZone() {
 }
 
 void DesktopApp::openURL(std::string_view url) {
-    engine_.recorder().urls.emplace_back(url);
+    record("urls", std::string(url));
     sdk::UrlOpener::open(url);
 }
 
@@ -40,7 +41,7 @@ void DesktopApp::captureScreenshot(std::string_view fileName, int superSize) {
     try {
         std::filesystem::create_directories(file.parent_path());
         SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, std::max(1, superSize)).writePng(file);
-        engine_.recorder().screenshots.emplace_back(fileName);
+        record("screenshots", std::string(fileName));
         std::fprintf(stderr, "haul: screenshot written to %s\n", file.c_str());
     } catch (const std::exception& e) {
         engine_.logError(std::string("screen capture failed: ") + e.what());

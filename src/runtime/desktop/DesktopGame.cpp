@@ -12,7 +12,11 @@
 #include "platform/Net.h"
 #include "runtime/net/CurlHttpClient.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Host.h"
 #include "runtime/desktop/DesktopApp.h"
+#include "runtime/desktop/DesktopConfig.h"
+#include "runtime/desktop/OptionsScreen.h"
+#include "runtime/store/DataFolderLock.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/SdlAudioDevice.h"
@@ -28,12 +32,10 @@ DesktopGame::~DesktopGame() {
     // The engine goes first, while the services its components' teardown may call still stand.
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
+    optionsScreen_.reset();
     input_.reset();
-    engine_.reset();
+    host_.reset();
     sdk::uninstall();
-    Network::setClient(nullptr);
-    setAudioDevice(nullptr);
-    setAppServices(nullptr);
     app_.reset();
     http_.reset();
     audio_.reset();
@@ -51,8 +53,11 @@ int DesktopGame::run() {
         }
     }
     std::string error;
-    window_ = Window::open(options_.width, options_.height, "Haul", error);
-    if (!window_) {
+    if (!(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
+        std::fprintf(stderr, "haul play: %s\n", error.c_str());
+        return 1;
+    }
+    if (!openWindow(error)) {
         std::fprintf(stderr, "haul play: cannot open a window (%s). Without a display, bin/play runs a headless tour.\n",
                      error.c_str());
         return 1;
@@ -61,30 +66,24 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    engine_ = std::make_unique<Engine>(
-        EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db", /*echoLog=*/true});
+    host_ = std::make_unique<Host>(EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db",
+                                                /*echoLog=*/options_.log == nullptr, options_.log},
+                                   &recorder_);
+    engine_ = &host_->engine();
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
-    setAppServices(app_.get());
-    setAudioDevice(audio_.get());
-    Network::setClient(http_.get());
-    Java::setBridge(nullptr);
-    Session::start({options_.assetDir});
+    host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});
     Session::setDevTools(options_.devTools);
     sdk::installForPlay(*engine_);
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
     input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
-    engine_->drawHook = [this](Engine& e) {
-        int w = 0, h = 0;
-        window_->canvasSize(w, h);
-        if (canvas_.width() != w || canvas_.height() != h) canvas_ = Canvas(w, h);
-        RenderOptions options;
-        options.pointer = input_->pointer();
-        renderer_->render(e, canvas_, options);
-    };
+    applyConfig();
+    engine_->drawHook = [this](Engine&) { draw(); };
     if (!options_.script.empty()) {
         try {
             script_ = std::make_unique<PlayScript>(options_.script, *engine_, *window_, *renderer_);
+            script_->focusedButton = [this] { return input_->focused(); };
+            script_->setPicture(&canvas_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul play: %s\n", e.what());
             return 2;
@@ -97,49 +96,12 @@ int DesktopGame::run() {
         return 1;
     }
 
-    using Clock = std::chrono::steady_clock;
-    const auto minFrame = std::chrono::duration<double>(1.0 / std::max(30, window_->refreshRate()));
-    auto last = Clock::now();
-    bool running = true;
-    while (running) {
-        const auto frameStart = Clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            else if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
-                    default: break;
-                }
-                input_->handle(e);
-            } else {
-                input_->handle(e);
-            }
-        }
-        if (!running) break;
-        if (script_) script_->step();
-        const auto now = Clock::now();
-        double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        frame(std::min(seconds, kMaxFrameSeconds));
-        if (engine_->quitRequested || app_->quitRequested) running = false;
-        if (!window_->vsync()) {
-            auto spent = Clock::now() - frameStart;
-            if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
-        }
-    }
+    loop();
     return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
 }
 
 void DesktopGame::frame(double seconds) {
     engine_->runFrame(seconds);
-    window_->present(canvas_);
-    // Nothing reads the recorded lists in play (the log goes to stderr); keep them small.
-    for (const std::string& name : Recorder::names())
-        if (auto* list = engine_->recorder().list(name); list->size() > kMaxRecorded) list->clear();
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

@@ -6,15 +6,30 @@
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
 // display's refresh rate where presenting does not wait. The game's cursor lock and
 // never-sleep setting apply to the window.
+//
+// Desktop play on top (DesktopLoop.cpp): the settings of DesktopConfig (window place,
+// fullscreen, volumes, key bindings) are read at start and written when they change; F11 and
+// Alt+Enter toggle borderless fullscreen; a frame is presented only when its picture changed,
+// and a screen that stays the same is drawn less often; while the window has lost focus or is
+// minimised during a level, the engine's clock stands still (no frames run, sound pauses)
+// behind a "Paused" overlay, without touching the game's own pause; the focus ring, the
+// control prompts and the options screen are drawn over the scene.
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/render/Canvas.h"
+#include "sim/Recorder.h"
+
+union SDL_Event;
 
 namespace haul {
 
+class DataFolderLock;
 class Engine;
+class Host;
 class DesktopApp;
 class SdlAudioDevice;
 class CurlHttpClient;
@@ -22,6 +37,10 @@ class Window;
 class InputMapper;
 class PlayScript;
 class SceneRenderer;
+class UiPainter;
+class OptionsScreen;
+struct DesktopConfig;
+class LogSink;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -31,6 +50,10 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     /// A play script for tests (see PlayScript.h); empty for none.
     std::filesystem::path script;
+    /// Where the desktop settings file lives (XDG_CONFIG_HOME); empty for the user's.
+    std::filesystem::path configHome;
+    /// Gets every log line (the game's log file); without one the lines go to stderr.
+    LogSink* log = nullptr;
 };
 
 class DesktopGame {
@@ -46,16 +69,37 @@ public:
 
     /// The longest real time one frame may account for (after a stall, a dragged window).
     static constexpr double kMaxFrameSeconds = 0.25;
-    /// Entries the engine's recorded lists may hold before play drops them.
+    /// Entries each recorded list may hold before play empties it (nothing reads them in play;
+    /// the log goes to stderr).
     static constexpr std::size_t kMaxRecorded = 10000;
+
+    /// Frames in a row with the same picture before the loop draws less often.
+    static constexpr int kIdleAfterFrames = 30;
+    /// While idle, one drawing in this many frames, and the frames at this rate.
+    static constexpr int kIdleDrawEvery = 3;
+    static constexpr int kIdleFramesPerSecond = 30;
 
 private:
     void frame(double seconds);
+    // DesktopLoop.cpp
+    bool openWindow(std::string& error);
+    void applyConfig();
+    void saveConfig();
+    bool desktopEvent(const SDL_Event& e);
+    void loop();
+    bool wantsFreeze() const;
+    void setFrozen(bool frozen);
+    void drawOverlay(UiPainter& ui);
+    void draw();
+    bool presentIfChanged();
 
     DesktopOptions options_;
+    std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
     std::unique_ptr<SdlAudioDevice> audio_;
     std::unique_ptr<CurlHttpClient> http_;
-    std::unique_ptr<Engine> engine_;
+    Recorder recorder_{kMaxRecorded};
+    std::unique_ptr<Host> host_;
+    Engine* engine_ = nullptr;  // host_'s
     std::unique_ptr<DesktopApp> app_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
@@ -64,6 +108,15 @@ private:
     Canvas canvas_{1280, 720};
     bool cursorLocked_ = false;
     int sleepTimeout_ = 0;
+
+    std::unique_ptr<DesktopConfig> config_;
+    std::filesystem::path configFile_;
+    std::unique_ptr<OptionsScreen> optionsScreen_;
+    std::vector<std::uint8_t> shown_;  // the picture last presented
+    bool mustPresent_ = true;
+    int sameFrames_ = 0;
+    bool focusLost_ = false, minimised_ = false, frozen_ = false;
+    bool running_ = true;
 };
 
 }  // namespace haul

@@ -16,12 +16,13 @@ std::filesystem::path defaultDataDir() {
 }
 
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,
-            const std::string& firstScene) {
+            const std::string& firstScene, LogSink* log) {
     DesktopOptions options;
     options.assetDir = assets;
     options.dataDir = dataDir;
     options.devTools = devTools;
     options.firstScene = firstScene;
+    options.log = log;
     if (const char* script = std::getenv("HAUL_PLAY_SCRIPT"); script && *script) options.script = script;
     DesktopGame game(std::move(options));
     return game.run();

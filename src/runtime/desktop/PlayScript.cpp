@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,14 +31,26 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"wait", {1, 1}},         {"wait_scene", {1, 2}}, {"click", {1, 2}},  {"click_text", {1, 2}},
         {"close_ad", {0, 1}},     {"key", {2, 2}},        {"press", {1, 1}},  {"mark", {0, 0}},
         {"expect_moved", {1, 1}}, {"expect_scene", {1, 1}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
+        {"window_shot", {1, 1}},  {"pad_attach", {0, 0}}, {"pad_detach", {0, 0}}, {"pad", {2, 2}},
+        {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
+        {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
+        {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
     };
     return a;
 }
 
-bool number(const Token& t, double& out) {
+bool signedNumber(const Token& t, double& out) {
     if (t.quoted || t.text.empty()) return false;
     auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), out);
-    return r.ec == std::errc() && r.ptr == t.text.data() + t.text.size() && out >= 0;
+    return r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
+}
+
+bool number(const Token& t, double& out) { return signedNumber(t, out) && out >= 0; }
+
+bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
 }
 
 }  // namespace
@@ -66,13 +79,26 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "wrong number of words for '" + words[0].text + "'");
         double d = 0;
         const std::string& w = words[0].text;
-        bool timed = w == "wait_scene" || w == "click" || w == "click_text";
+        bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active" || (w == "drive_to" && args == 3);
         if ((w == "wait" || w == "expect_moved") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
         if (((timed && args == 2) || (w == "close_ad" && args == 1)) && !number(words.back(), d))
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
-        if ((w == "key" || w == "press") && keycodeOf(words[1].text) == 0)
+        if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
-        if (w == "key" && words[2].text != "down" && words[2].text != "up") throw std::runtime_error(where() + "key KEY down|up");
+        if ((w == "key" || w == "pad") && words[2].text != "down" && words[2].text != "up")
+            throw std::runtime_error(where() + w + " " + (w == "key" ? "KEY" : "BUTTON") + " down|up");
+        if ((w == "pad" || w == "pad_press") && SDL_GameControllerGetButtonFromString(words[1].text.c_str()) == SDL_CONTROLLER_BUTTON_INVALID)
+            throw std::runtime_error(where() + "unknown gamepad button '" + words[1].text + "'");
+        if (w == "pad_axis" && SDL_GameControllerGetAxisFromString(words[1].text.c_str()) == SDL_CONTROLLER_AXIS_INVALID)
+            throw std::runtime_error(where() + "unknown gamepad axis '" + words[1].text + "'");
+        if ((w == "pad_axis" && (!signedNumber(words[2], d) || d < -1 || d > 1)))
+            throw std::runtime_error(where() + "an axis value is a number from -1 to 1");
+        if (w == "drive_to" && (!signedNumber(words[1], d) || !signedNumber(words[2], d)))
+            throw std::runtime_error(where() + "drive_to X Y [SECONDS]");
+        if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained"})) ||
+            (w == "expect_clock" && !oneOf(words[1].text, {"still", "moving"})) ||
+            ((w == "expect_fullscreen" || w == "expect_drawn") && !oneOf(words.back().text, {"yes", "no"})))
+            throw std::runtime_error(where() + "'" + words.back().text + "' is not a choice of '" + w + "'");
         lines.push_back({n, std::move(words)});
     }
     return lines;
@@ -93,7 +119,21 @@ int PlayScript::keycodeOf(const std::string& name) {
     return it == codes.end() ? 0 : it->second;
 }
 
-double PlayScript::elapsed() const { return engine_.unscaledTime() - startedAt_; }
+int PlayScript::anyKeycodeOf(const std::string& name) {
+    if (int k = keycodeOf(name)) return k;
+    SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    return k == SDLK_UNKNOWN ? 0 : int(k);
+}
+
+PlayScript::~PlayScript() {
+    if (pad_) SDL_JoystickClose(pad_);
+    if (padIndex_ >= 0) SDL_JoystickDetachVirtual(padIndex_);
+}
+
+// Real time, which goes on while the game stands still.
+double PlayScript::elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_real_).count();
+}
 
 void PlayScript::fail(const Line& line, const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), line.number, why.c_str());
@@ -116,7 +156,7 @@ void PlayScript::step() {
         const Line& line = lines_[next_];
         if (!started_) {
             started_ = true;
-            startedAt_ = engine_.unscaledTime();
+            started_real_ = std::chrono::steady_clock::now();
             phase_ = 0;
         }
         if (!run(line)) return;
@@ -126,11 +166,16 @@ void PlayScript::step() {
     }
 }
 
-Vec2 PlayScript::vehiclePosition(bool& found) const {
+GameObject* PlayScript::vehicle() const {
     GameObject* vehicle = Role::first(kPlayerRole);
-    found = vehicle != nullptr;
-    if (!vehicle) return {};
-    Vec3 p = vehicle->transform().position();
+    return vehicle;
+}
+
+Vec2 PlayScript::vehiclePosition(bool& found) const {
+    GameObject* v = vehicle();
+    found = v != nullptr;
+    if (!v) return {};
+    Vec3 p = v->transform().position();
     return {p.x, p.y};
 }
 
@@ -194,7 +239,19 @@ void PlayScript::pushKey(const std::string& name, bool down) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = window_.id();
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = keycodeOf(name);
+    e.key.keysym.sym = anyKeycodeOf(name);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    int mod = 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_LALT: mod = KMOD_LALT; break;
+        case SDLK_RALT: mod = KMOD_RALT; break;
+        case SDLK_LSHIFT: mod = KMOD_LSHIFT; break;
+        case SDLK_RSHIFT: mod = KMOD_RSHIFT; break;
+        default: break;
+    }
+    if (down) heldMods_ |= mod;
+    else heldMods_ &= ~mod;
+    e.key.keysym.mod = Uint16(heldMods_);
     SDL_PushEvent(&e);
 }
 
@@ -232,7 +289,7 @@ bool PlayScript::run(const Line& line) {
         if (phase_ == 1) return !AdOverlay::holdsScreen() || elapsed() > 1;
         if (AdOverlay::holdsScreen() && pressAdControl()) {
             phase_ = 1;
-            startedAt_ = engine_.unscaledTime();
+            started_real_ = std::chrono::steady_clock::now();
             return false;
         }
         if (timedOut(line, 1, kDefaultTimeout)) fail(line, "no full-screen ad with a close control came");
@@ -273,6 +330,7 @@ bool PlayScript::run(const Line& line) {
         ScreenCapture::CaptureScreenshot(arg(1), 1);
         return true;
     }
+    if (bool complete = true; runDevice(line, complete)) return complete;
     if (cmd == "quit") {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -280,6 +338,166 @@ bool PlayScript::run(const Line& line) {
         return true;
     }
     return true;
+}
+
+void PlayScript::setPadAxis(int axis, double value) {
+    if (!pad_) return;
+    bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    double v = std::clamp(value, trigger ? 0.0 : -1.0, 1.0);
+    SDL_JoystickSetVirtualAxis(pad_, axis, Sint16(std::lround(v * 32767)));
+}
+
+bool PlayScript::runDevice(const Line& line, bool& complete) {
+    const std::string& cmd = line.words[0].text;
+    auto arg = [&](std::size_t i) -> const std::string& { return line.words[i].text; };
+    complete = true;
+    if (cmd == "pad_attach") {
+        if (pad_) return true;
+        padIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, 15, 0);
+        if (padIndex_ < 0 || !(pad_ = SDL_JoystickOpen(padIndex_))) fail(line, std::string("no virtual gamepad: ") + SDL_GetError());
+        // The triggers rest at 0, not at the middle of their travel.
+        else for (int a : {int(SDL_CONTROLLER_AXIS_TRIGGERLEFT), int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}) setPadAxis(a, 0);
+        return true;
+    }
+    if (cmd == "pad_detach") {
+        if (pad_) SDL_JoystickClose(pad_);
+        if (padIndex_ >= 0) SDL_JoystickDetachVirtual(padIndex_);
+        pad_ = nullptr;
+        padIndex_ = -1;
+        return true;
+    }
+    if (cmd == "pad" || cmd == "pad_press") {
+        if (!pad_) {
+            fail(line, "no gamepad attached (pad_attach)");
+            return true;
+        }
+        int b = SDL_GameControllerGetButtonFromString(arg(1).c_str());
+        bool down = cmd == "pad" ? arg(2) == "down" : phase_ == 0;
+        SDL_JoystickSetVirtualButton(pad_, b, down ? SDL_PRESSED : SDL_RELEASED);
+        if (cmd == "pad_press" && phase_ == 0) {
+            phase_ = 1;
+            complete = false;
+        }
+        return true;
+    }
+    if (cmd == "pad_axis") {
+        double v = 0;
+        signedNumber(line.words[2], v);
+        setPadAxis(SDL_GameControllerGetAxisFromString(arg(1).c_str()), v);
+        return true;
+    }
+    if (cmd == "drive_to") {
+        complete = driveTo(line);
+        return true;
+    }
+    if (cmd == "focus") {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window_.id();
+        e.window.event = arg(1) == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&e);
+        return true;
+    }
+    if (cmd == "mark_clock") {
+        clockMark_ = engine_.scaledTime();
+        return true;
+    }
+    if (cmd == "expect_clock") {
+        double now = engine_.scaledTime();
+        bool still = now == clockMark_;
+        if (still != (arg(1) == "still"))
+            fail(line, "the game's clock went from " + std::to_string(clockMark_) + " to " + std::to_string(now));
+        return true;
+    }
+    if (cmd == "expect_fullscreen") {
+        if (window_.fullscreen() != (arg(1) == "yes")) fail(line, std::string("the window is ") + (window_.fullscreen() ? "" : "not ") + "fullscreen");
+        return true;
+    }
+    if (cmd == "expect_focused") {
+        GameObject* f = focusedButton ? focusedButton() : nullptr;
+        std::string at = f ? f->path() : "none";
+        GameObject* want = arg(1) == "none" ? nullptr : engine_.findByPath(arg(1));
+        if (f != want || (!want && arg(1) != "none")) fail(line, "the focus ring is on " + at + ", not " + arg(1));
+        return true;
+    }
+    if (cmd == "expect_drawn") {
+        GameObject* o = engine_.findByPath(arg(1));
+        bool drawn = false;
+        for (const DrawItem& item : renderer_.items())
+            for (GameObject* p = item.object.get(); p && !drawn; p = p->parent()) drawn = o && p == o;
+        if (drawn != (arg(2) == "yes")) fail(line, arg(1) + (drawn ? " was drawn" : " was not drawn"));
+        return true;
+    }
+    if (cmd == "wait_active") {
+        GameObject* o = engine_.findByPath(arg(1));
+        if (o && o->activeInHierarchy()) return true;
+        complete = false;
+        if (timedOut(line, 2, kDefaultTimeout)) fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
+        return true;
+    }
+    if (cmd == "window_shot") {
+        try {
+            if (!picture_) throw std::runtime_error("no picture");
+            picture_->writePng(arg(1));
+        } catch (const std::exception& e) {
+            fail(line, std::string("cannot write the window's picture: ") + e.what());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool PlayScript::driveTo(const Line& line) {
+    if (!pad_) {
+        fail(line, "no gamepad attached (pad_attach)");
+        return true;
+    }
+    GameObject* v = vehicle();
+    if (!v) {
+        fail(line, "no player vehicle in the scene " + engine_.activeScene());
+        return true;
+    }
+    double tx = 0, ty = 0;
+    signedNumber(line.words[1], tx);
+    signedNumber(line.words[2], ty);
+    Vec3 p = v->transform().position();
+    Vec2 to{float(tx) - p.x, float(ty) - p.y};
+    Vec2 forward = v->transform().up(), right = v->transform().right();
+    float distance = to.length();
+    auto release = [&] {
+        setPadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+        setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    };
+    if (distance < kArrivedWithin) {
+        release();
+        return true;
+    }
+    if (timedOut(line, 3, 60)) {
+        release();
+        fail(line, "the vehicle did not reach " + line.words[1].text + " " + line.words[2].text + "; it is " +
+                       std::to_string(distance) + " units away");
+        return true;
+    }
+    // Pursuit of the point: steer by the angle to it, slow down for a sharp turn and at the end.
+    float angle = std::atan2(dot(to, right), dot(to, forward));
+    double steer = std::clamp(double(angle) / 0.6, -1.0, 1.0);
+    Vec2 moved{p.x - lastPosition_.x, p.y - lastPosition_.y};
+    double speed = started_ && phase_ > 0 ? double(moved.length()) / std::max(1e-3, double(engine_.deltaTime())) : 0;
+    lastPosition_ = {p.x, p.y};
+    phase_ = 1;
+    double wanted = std::abs(angle) > 0.5 ? 6 : std::min(kCruise, 4 + double(distance) * 0.8);
+    double throttle = speed < wanted ? std::clamp((wanted - speed) / 4, 0.25, 1.0) : 0;
+    double brake = speed > wanted + 3 ? std::clamp((speed - wanted) / 8, 0.0, 1.0) : 0;
+    // The travel past the pad's dead zone that gives these values.
+    auto travel = [](double live) {
+        if (std::abs(live) < 0.01) return 0.0;
+        return std::copysign(InputMapper::kDeadZone + (1 - InputMapper::kDeadZone) * std::abs(live), live);
+    };
+    setPadAxis(SDL_CONTROLLER_AXIS_LEFTX, travel(steer));
+    setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, travel(throttle));
+    setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, travel(brake));
+    return false;
 }
 
 }  // namespace haul

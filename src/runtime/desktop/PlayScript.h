@@ -11,23 +11,46 @@
 //                                is closed as a player would, once it can be
 //   click_text TEXT [SECONDS]    the same, for the first drawn button whose label reads TEXT
 //   close_ad [SECONDS]           presses a full-screen ad's close or skip control once it shows
-//   key KEY down|up              a key event (the engine's key names)
+//   key KEY down|up              a key event: the engine's key names, or SDL's ("Tab", "F11",
+//                                "Left Alt", "Left Shift"); held Alt and Shift modify the
+//                                keys that follow
 //   press KEY                    down now, up in the next frame
 //   mark                         remembers where the player's vehicle is
 //   expect_moved UNITS           the vehicle is at least UNITS from the marked place
 //   expect_scene NAME            NAME is the active scene
 //   screenshot NAME              a capture of the screen (ScreenCapture)
+//   window_shot FILE             the picture last presented in the window, as a PNG file
 //   quit                         closes the window
+//
+// The desktop's devices:
+//   pad_attach | pad_detach      plugs SDL's virtual gamepad in, or pulls it out
+//   pad BUTTON down|up           a gamepad button by SDL's name ("a", "b", "start", "dpdown")
+//   pad_press BUTTON             down now, up in the next frame
+//   pad_axis AXIS VALUE          holds an axis ("leftx", "lefty", "righttrigger") at -1 to 1
+//   drive_to X Y [SECONDS]       steers the vehicle with the gamepad's stick to the world
+//                                point, at most SECONDS (default 60)
+//   focus lost|gained            the window loses or gains the keyboard focus
+//   mark_clock                   remembers the engine's game time
+//   expect_clock still|moving    it has not moved, or it has, since the mark
+//   expect_fullscreen yes|no     the window is fullscreen, or not
+//   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
+//   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
+//   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
 //
 // A step that fails or times out prints FILE:LINE: and the reason, and the game quits with
 // status 3.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Object.h"
 #include "sim/Runner.h"
+
+struct _SDL_Joystick;
 
 namespace haul {
 
@@ -41,14 +64,24 @@ public:
 
     /// Reads the script; throws std::runtime_error naming the file and the line when it cannot.
     PlayScript(std::filesystem::path file, Engine& engine, Window& window, SceneRenderer& renderer);
+    ~PlayScript();
 
     /// Runs the steps that are due; called once per frame, before the engine's frame.
     void step();
     bool failed() const { return failed_; }
     bool done() const { return next_ >= lines_.size(); }
+    /// Where drive_to counts the vehicle arrived, and its speed along the way (units a second).
+    static constexpr float kArrivedWithin = 6;
+    static constexpr double kCruise = 14;
+    /// The button the focus ring is on (for expect_focused).
+    std::function<GameObject*()> focusedButton;
+    /// The picture the window shows (for window_shot).
+    void setPicture(const class Canvas* picture) { picture_ = picture; }
 
     /// The SDL key code of an engine key name, or 0.
     static int keycodeOf(const std::string& name);
+    /// An engine key name, else SDL's name of a key; 0 for neither.
+    static int anyKeycodeOf(const std::string& name);
 
     struct Line {
         int number;
@@ -68,6 +101,11 @@ private:
     bool pressAdControl();
     void pushMouse(int type, float canvasX, float canvasY);
     void pushKey(const std::string& name, bool down);
+    /// The desktop's device steps; false for a step that is not one (`complete`: it is done).
+    bool runDevice(const Line& line, bool& complete);
+    void setPadAxis(int axis, double value);
+    bool driveTo(const Line& line);
+    GameObject* vehicle() const;
 
     std::filesystem::path file_;
     Engine& engine_;
@@ -83,6 +121,13 @@ private:
     float clickX_ = 0, clickY_ = 0;
     std::string releaseKey_;
     Vec2 mark_;
+    double clockMark_ = 0;
+    const Canvas* picture_ = nullptr;
+    Vec2 lastPosition_;
+    int heldMods_ = 0;
+    int padIndex_ = -1;
+    _SDL_Joystick* pad_ = nullptr;
+    std::chrono::steady_clock::time_point started_real_;
 };
 
 }  // namespace haul

@@ -31,6 +31,12 @@ bool SdlAudioDevice::open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS && channels > 0) {
+        canResample_ = true;
+        deviceChannels_ = channels;
+    }
     open_ = true;
     return true;
 }
@@ -62,16 +68,105 @@ int SdlAudioDevice::start(const AudioSource& source, const AudioClip& clip, int 
     if (!open_ || clip.empty()) return -1;
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
-    int ch = Mix_PlayChannel(-1, c, loops);
+    int ch = -1;
+    if (main && canResample_) {
+        // The source's own clip reads through the resampler from its first sample: the
+        // effect is in place before the channel starts, so a later change of pitch is a
+        // change of rate and never a jump.
+        for (int i = 0; i < kChannels && ch < 0; ++i)
+            if (!Mix_Playing(i)) ch = i;
+        if (ch < 0) return -1;  // every channel busy: this sound is dropped
+        Resampler& r = resamplers_[ch];
+        const float pitch = std::clamp(source.pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
+        r.pitch.store(pitch);
+        r.lastPitch = pitch;
+        r.chunk = c;
+        r.loop = loops != 0;
+        r.channels = deviceChannels_;
+        r.position = 0;
+        Mix_UnregisterAllEffects(ch);
+        Mix_RegisterEffect(ch, &SdlAudioDevice::resample, nullptr, this);  // takes the mixer's lock
+        ch = Mix_PlayChannel(ch, c, loops);
+    } else {
+        ch = Mix_PlayChannel(-1, c, loops);
+    }
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
-    Mix_Volume(ch, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    owners_[ch] = {&source, main};
+    owners_[ch] = {&source, main, loops != 0, std::clamp(volume, 0.0f, 1.0f)};
+    applyVolume(ch);
     return ch;
+}
+
+void SdlAudioDevice::applyVolume(int ch) {
+    const Owner& o = owners_[ch];
+    float v = o.volume * master_ * (o.loop ? music_ : effects_);
+    Mix_Volume(ch, int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlAudioDevice::setVolumes(float master, float music, float effects) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    if (!open_) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owners_[ch].source) applyVolume(ch);
+}
+
+void SdlAudioDevice::pauseAll(bool paused) {
+    if (!open_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+void SdlAudioDevice::resample(int channel, void* stream, int bytes, void* self) {
+    // The audio thread, inside the mixer's lock: the mixer handed us its copy of the clip's
+    // next samples; we write the clip read at our own rate instead.
+    Resampler& r = static_cast<SdlAudioDevice*>(self)->resamplers_[channel];
+    auto* out = static_cast<Sint16*>(stream);
+    const int ch = r.channels, frames = bytes / int(sizeof(Sint16) * ch);
+    const auto* in = reinterpret_cast<const Sint16*>(r.chunk->abuf);
+    const long clipFrames = long(r.chunk->alen / (sizeof(Sint16) * ch));
+    const float target = r.pitch.load(std::memory_order_relaxed);
+    for (int f = 0; f < frames; ++f) {
+        const double rate = r.lastPitch + (target - r.lastPitch) * (f + 1) / frames;
+        long i = long(r.position);
+        const double frac = r.position - double(i);
+        for (int c = 0; c < ch; ++c) {
+            double v = 0;
+            if (i < clipFrames) {
+                long j = i + 1 < clipFrames ? i + 1 : (r.loop ? 0 : i);
+                v = in[i * ch + c] * (1 - frac) + in[j * ch + c] * frac;
+            }
+            out[f * ch + c] = Sint16(std::lround(v));
+        }
+        r.position += rate;
+        if (r.loop && clipFrames > 0)
+            while (r.position >= double(clipFrames)) r.position -= double(clipFrames);
+    }
+    r.lastPitch = target;
 }
 
 void SdlAudioDevice::play(const AudioSource& source, const AudioClip& clip, bool loop, float volume) {
     stop(source);
     start(source, clip, loop ? -1 : 0, volume, true);
+}
+
+int SdlAudioDevice::mainChannel(const AudioSource& source) const {
+    if (!open_) return -1;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owners_[ch].source == &source && owners_[ch].main && Mix_Playing(ch)) return ch;
+    return -1;
+}
+
+void SdlAudioDevice::adjust(const AudioSource& source) {
+    int ch = mainChannel(source);
+    if (ch < 0) return;
+    Mix_Volume(ch, int(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    resamplers_[ch].pitch.store(std::clamp(source.pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch));
+}
+
+float SdlAudioDevice::playingPitch(const AudioSource& source) const {
+    int ch = mainChannel(source);
+    return ch < 0 || !canResample_ ? 1.0f : resamplers_[ch].pitch.load();
 }
 
 void SdlAudioDevice::stop(const AudioSource& source) {

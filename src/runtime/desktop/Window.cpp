@@ -13,14 +13,33 @@ namespace {
 constexpr float kAspect = float(SceneRenderer::kCanvasWidth) / float(SceneRenderer::kCanvasHeight);
 }
 
-std::unique_ptr<Window> Window::open(int width, int height, const std::string& title, std::string& error) {
+namespace {
+
+/// Whether a window at this place would show its title bar on some display.
+bool onSomeDisplay(int x, int y, int w) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(d, &r) != 0) continue;
+        if (x + w > r.x + 40 && x < r.x + r.w - 40 && y >= r.y && y < r.y + r.h - 40) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const Place& place, const std::string& title, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = std::max(320, place.width), height = std::max(180, place.height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (place.x && place.y && onSomeDisplay(*place.x, *place.y, width)) {
+        x = *place.x;
+        y = *place.y;
+    }
+    w->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;
@@ -35,6 +54,8 @@ std::unique_ptr<Window> Window::open(int width, int height, const std::string& t
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    w->noteWindowed();
+    if (place.fullscreen) w->setFullscreen(true);
     return w;
 }
 
@@ -46,6 +67,42 @@ Window::~Window() {
 }
 
 unsigned Window::id() const { return SDL_GetWindowID(window_); }
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) noteWindowed();
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on && windowed_.x && windowed_.y) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+    }
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::noteWindowed() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_, &x, &y);
+    windowed_.x = x;
+    windowed_.y = y;
+}
+
+Window::Place Window::place() const {
+    Place p = windowed_;
+    p.fullscreen = fullscreen();
+    return p;
+}
+
+void Window::setIcon(const Canvas& image) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba().data()), image.width(),
+                                                        image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
 
 int Window::refreshRate() const {
     SDL_DisplayMode mode;

@@ -1,7 +1,9 @@
 #pragma once
 // The game's SDL window: resizable, 1280 x 720 by default, showing the rendered canvas scaled
 // to fit with its 16:9 aspect kept (black bars fill the rest), vsync'd when the display allows.
+// It toggles borderless fullscreen on the display it is on, and carries the game's icon.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/render/Canvas.h"
@@ -14,8 +16,18 @@ namespace haul {
 
 class Window {
 public:
-    /// Opens the window; nullptr with the reason in `error` when there is no display.
-    static std::unique_ptr<Window> open(int width, int height, const std::string& title, std::string& error);
+    /// Where the window opens: its size, its position (none: centred) and fullscreen.
+    struct Place {
+        int width = 1280, height = 720;
+        std::optional<int> x, y;
+        bool fullscreen = false;
+    };
+    /// Opens the window; nullptr with the reason in `error` when there is no display. A
+    /// position off every display is dropped for a centred window.
+    static std::unique_ptr<Window> open(const Place& place, const std::string& title, std::string& error);
+    static std::unique_ptr<Window> open(int width, int height, const std::string& title, std::string& error) {
+        return open(Place{width, height, {}, {}, false}, title, error);
+    }
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -31,6 +43,17 @@ public:
     void toWindow(float canvasX, float canvasY, int& windowX, int& windowY) const;
 
     unsigned id() const;
+    SDL_Window* sdl() const { return window_; }
+
+    /// Borderless fullscreen on the window's display, or back to the window it was.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    /// The window's size and position when not fullscreen (the last ones it had as a window).
+    Place place() const;
+    /// Keeps the windowed size and position up to date; call on the window's move and resize.
+    void noteWindowed();
+    /// Sets the window's icon from RGBA pixels.
+    void setIcon(const Canvas& image);
     /// Whether presenting waits for the display (else the game loop paces itself).
     bool vsync() const { return vsync_; }
     /// The display's refresh rate in Hz (60 when it cannot be told).
@@ -49,6 +72,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     bool vsync_ = false;
+    Place windowed_;
 };
 
 }  // namespace haul

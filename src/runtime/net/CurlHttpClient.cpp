@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace haul {
@@ -16,8 +18,13 @@ void initCurlOnce() {
 
 struct Transfer {
     std::string body;
+    bool cut = false;  // the body reached its cap and the rest was not read
+    std::size_t headerBytes = 0;
     std::vector<std::pair<std::string, std::string>> headers;
     const std::atomic<bool>* abort = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+
+    bool stop() const { return abort->load() || std::chrono::steady_clock::now() >= deadline; }
 };
 
 std::string_view trim(std::string_view s) {
@@ -28,14 +35,26 @@ std::string_view trim(std::string_view s) {
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t.stop())
+        return 0;
+    if (t.body.size() + n > CurlHttpClient::kMaxBodyBytes) {
+        t.body.append(data, CurlHttpClient::kMaxBodyBytes - t.body.size());
+        t.cut = true;
+        return 0;  // ends the transfer
+    }
+    t.body.append(data, n);
+    return n;
 }
 
 // libcurl hands over one header line at a time, status lines included.
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const size_t n = size * count;
+    t.headerBytes += n;
+    if (t.headerBytes > CurlHttpClient::kMaxHeaderBytes || t.stop())
+        return 0;
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a 1xx or a proxy's answer): keep only the final one.
@@ -61,12 +80,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
+    return static_cast<Transfer*>(user)->stop() ? 1 : 0;
 }
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
+CurlHttpClient::CurlHttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {
     initCurlOnce();
     workers_.reserve(kWorkers);
     for (unsigned i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { workerLoop(); });
@@ -135,6 +154,7 @@ CurlHttpClient::Result CurlHttpClient::perform(Job job) {
     }
     Transfer transfer;
     transfer.abort = &abort_;
+    transfer.deadline = std::chrono::steady_clock::now() + timeout_;
 
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -146,10 +166,13 @@ CurlHttpClient::Result CurlHttpClient::perform(Job job) {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_.count()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(std::min<std::chrono::milliseconds>(timeout_, std::chrono::seconds(kConnectTimeoutSeconds)).count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required with several threads
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // The body as sent: nothing is decompressed (a small compressed body can unpack to
+    // gigabytes), and no encoding is asked for.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Haul");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -160,10 +183,14 @@ CurlHttpClient::Result CurlHttpClient::perform(Job job) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.cut && !transfer.stop())) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
         result.headers = std::move(transfer.headers);
         result.body = std::move(transfer.body);
+    } else if (transfer.headerBytes > kMaxHeaderBytes) {
+        result.error = "the response headers are longer than " + std::to_string(kMaxHeaderBytes) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) {
+        result.error = abort_.load() ? curl_easy_strerror(code) : "the transfer took longer than its time limit";
     } else {
         result.error = curl_easy_strerror(code);
     }

@@ -4,9 +4,15 @@
 // never changes state in the middle of a frame.
 //
 // HTTPS certificates and host names are verified, redirects are not followed, and a transfer
-// gives up after 10 s. Destroying the client aborts the transfers in flight and joins the
-// workers; requests that had not been published by then stay undone.
+// gives up after 10 s: a hard wall for the whole transfer, however the bytes trickle in.
+// Bodies are taken as sent (no Accept-Encoding is asked for and none is decoded) and kept up to
+// kMaxBodyBytes: at that size the transfer stops and the request completes with the headers
+// and that much of the body (the one caller, the network clock, reads the Date header only).
+// Response headers above kMaxHeaderBytes in all fail the request. Destroying the client
+// aborts the transfers in flight and joins the workers; requests that had not been published
+// by then stay undone.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -25,8 +31,11 @@ public:
     static constexpr long kTimeoutSeconds = 10;
     static constexpr long kConnectTimeoutSeconds = 5;
     static constexpr unsigned kWorkers = 4;
+    static constexpr std::size_t kMaxBodyBytes = 4096;
+    static constexpr std::size_t kMaxHeaderBytes = 16384;
 
-    CurlHttpClient();
+    /// `timeout`: the wall for each whole transfer (tests shorten it).
+    explicit CurlHttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(kTimeoutSeconds));
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -56,6 +65,7 @@ private:
     std::vector<Result> finished_;
     bool stopping_ = false;
     std::atomic<bool> abort_{false};
+    std::chrono::milliseconds timeout_;
     std::vector<std::thread> workers_;
 };
 

@@ -89,6 +89,7 @@ b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
         rec.body = world_->CreateBody(&def);
         rec.lastPosition = p;
         rec.lastAngle = rb->transform().angleZ();
+        rb->body_ = rec.body;
     }
     return rec.body;
 }
@@ -109,13 +110,61 @@ b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
     return rec.body;
 }
 
-void PhysicsWorld::sync() {
-    // Colliders that take part now.
+namespace {
+
+template <class T>
+std::vector<T*>& parts() {
+    static std::vector<T*> all;
+    return all;
+}
+
+template <class T>
+void addPart(T& part, std::size_t& slot) {
+    auto& all = parts<T>();
+    slot = all.size();
+    all.push_back(&part);
+}
+
+// Takes the part out of its slot; returns the part moved into that slot, if any.
+template <class T>
+T* removePart(T& part, std::size_t slot) {
+    auto& all = parts<T>();
+    if (slot >= all.size() || all[slot] != &part) return nullptr;
+    all[slot] = all.back();
+    all.pop_back();
+    return slot < all.size() ? all[slot] : nullptr;
+}
+
+// Part of the running world (not a scene being staged) and taking part.
+bool live(Component& c) { return Engine::inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
+
+Rigidbody* ownBody(const HingeJoint& j) {
+    Rigidbody* own = nullptr;
+    for (GameObject* o = &j.gameObject(); o && !own; o = o->parent()) own = o->GetComponent<Rigidbody>();
+    return own;
+}
+
+}  // namespace
+
+void PhysicsParts::add(Collider& c) { addPart(c, c.physicsSlot_); }
+void PhysicsParts::add(Rigidbody& rb) { addPart(rb, rb.physicsSlot_); }
+void PhysicsParts::add(HingeJoint& j) { addPart(j, j.physicsSlot_); }
+void PhysicsParts::remove(Collider& c) {
+    if (Collider* moved = removePart(c, c.physicsSlot_)) moved->physicsSlot_ = c.physicsSlot_;
+}
+void PhysicsParts::remove(Rigidbody& rb) {
+    if (Rigidbody* moved = removePart(rb, rb.physicsSlot_)) moved->physicsSlot_ = rb.physicsSlot_;
+}
+void PhysicsParts::remove(HingeJoint& j) {
+    if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
+}
+
+void PhysicsWorld::reconcile() {
+    // Colliders that take part now, in the order of their addresses (the order fixtures are
+    // made in, as ever).
     std::map<Collider*, Rigidbody*> live;
-    engine_.forEachLiveComponent([&](Component& comp) {
-        if (auto* c = dynamic_cast<Collider*>(&comp); c && takesPart(*c)) live[c] = c->attachedRigidbody();
-        return true;
-    });
+    for (Collider* c : parts<Collider>())
+        if (haul::live(*c)) live[c] = c->attachedRigidbody();
     // Drop fixtures whose collider left, changed shape or changed body.
     for (auto it = fixtures_.begin(); it != fixtures_.end();) {
         Collider* c = it->first;
@@ -147,14 +196,13 @@ void PhysicsWorld::sync() {
     std::map<Rigidbody*, bool> usedBodies;
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
-    engine_.forEachLiveComponent([&](Component& comp) {
-        if (auto* rb = dynamic_cast<Rigidbody*>(&comp); rb && rb->isActiveAndEnabled()) usedBodies[rb] = true;
-        return true;
-    });
+    for (Rigidbody* rb : parts<Rigidbody>())
+        if (haul::live(*rb)) usedBodies[rb] = true;
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (!usedBodies.count(it->first)) {
             forgetFixturesOf(it->second.body);
             world_->DestroyBody(it->second.body);
+            it->first->body_ = nullptr;
             it = bodies_.erase(it);
         } else {
             ++it;
@@ -207,48 +255,85 @@ void PhysicsWorld::sync() {
             }
         }
     }
+    // Joints that take part now (whether their bodies are there is checked every step).
+    hinges_.clear();
+    for (HingeJoint* j : parts<HingeJoint>())
+        if (haul::live(*j)) hinges_.push_back({j, ownBody(*j)});
+    std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
+    listsStale_ = true;
+}
+
+void PhysicsWorld::rebuildLists() {
+    bodyList_.clear();
+    for (auto& [rb, rec] : bodies_) bodyList_.emplace_back(rb, &rec);
+    staticList_.clear();
+    for (auto& [c, rec] : staticBodies_) staticList_.emplace_back(c, &rec);
+    fixtureList_.clear();
+    for (auto& [c, rec] : fixtures_) fixtureList_.emplace_back(c, &rec);
+    listsStale_ = false;
+}
+
+bool PhysicsWorld::shapesChanged() const {
+    for (auto& [c, rec] : fixtureList_)
+        if (!(rec->size == c->size) || !(rec->center == c->center) || rec->isTrigger != c->isTrigger) return true;
+    return false;
+}
+
+void PhysicsWorld::pushMotion() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
-    for (auto& [c, rec] : staticBodies_) {
+    for (auto& [c, rec] : staticList_) {
         Vec3 p = c->transform().position();
         float a = c->transform().angleZ();
-        if (!(p == rec.lastPosition) || a != rec.lastAngle) {
-            rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
-            rec.lastPosition = p;
-            rec.lastAngle = a;
+        if (!(p == rec->lastPosition) || a != rec->lastAngle) {
+            rec->body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+            rec->lastPosition = p;
+            rec->lastAngle = a;
         }
     }
-    for (auto& [rb, rec] : bodies_) {
+    for (auto& [rb, rec] : bodyList_) {
+        b2Body* body = rec->body;
         Vec3 p = rb->transform().position();
         float a = rb->transform().angleZ();
-        if (!(p == rec.lastPosition) || a != rec.lastAngle) rec.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
-        rec.body->SetLinearDamping(rb->linearDamping);
-        rec.body->SetAngularDamping(rb->angularDamping);
-        rec.body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
-        rec.body->SetAngularVelocity(rb->angularVelocity * kDegToRad);
+        if (!(p == rec->lastPosition) || a != rec->lastAngle) body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+        body->SetLinearDamping(rb->linearDamping);
+        body->SetAngularDamping(rb->angularDamping);
+        body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
+        body->SetAngularVelocity(rb->angularVelocity * kDegToRad);
         if (rb->pendingForce.x != 0 || rb->pendingForce.y != 0)
-            rec.body->ApplyForceToCenter(b2Vec2(rb->pendingForce.x, rb->pendingForce.y), true);
-        if (rb->pendingTorque != 0) rec.body->ApplyTorque(rb->pendingTorque, true);
+            body->ApplyForceToCenter(b2Vec2(rb->pendingForce.x, rb->pendingForce.y), true);
+        if (rb->pendingTorque != 0) body->ApplyTorque(rb->pendingTorque, true);
         rb->pendingForce = {};
         rb->pendingTorque = 0;
     }
-    syncJoints();
+}
+
+bool PhysicsWorld::jointsChanged() const {
+    std::size_t withJoint = 0;
+    for (const LiveHinge& h : hinges_) {
+        Rigidbody* other = h.joint->connectedBody.get();
+        b2Body* a = h.own ? h.own->body_ : nullptr;
+        b2Body* b = other ? other->body_ : nullptr;
+        bool joined = a && b && a != b;
+        auto rec = joints_.find(h.joint);
+        if (!joined) {
+            if (rec != joints_.end()) return true;
+            continue;
+        }
+        if (rec == joints_.end() || !rec->second.joint || rec->second.bodyA != a || rec->second.bodyB != b) return true;
+        ++withJoint;
+    }
+    return withJoint != joints_.size();
 }
 
 void PhysicsWorld::syncJoints() {
     // Joints that take part now, with the bodies they join.
     std::map<HingeJoint*, std::pair<b2Body*, b2Body*>> live;
-    engine_.forEachLiveComponent([&](Component& comp) {
-        auto* j = dynamic_cast<HingeJoint*>(&comp);
-        if (!j || !j->isActiveAndEnabled()) return true;
-        Rigidbody* own = nullptr;
-        for (GameObject* o = &j->gameObject(); o && !own; o = o->parent()) own = o->GetComponent<Rigidbody>();
-        Rigidbody* other = j->connectedBody.get();
-        auto a = own ? bodies_.find(own) : bodies_.end();
-        auto b = other ? bodies_.find(other) : bodies_.end();
-        if (a != bodies_.end() && b != bodies_.end() && a->second.body != b->second.body)
-            live[j] = {a->second.body, b->second.body};
-        return true;
-    });
+    for (const LiveHinge& h : hinges_) {
+        Rigidbody* other = h.joint->connectedBody.get();
+        b2Body* a = h.own ? h.own->body_ : nullptr;
+        b2Body* b = other ? other->body_ : nullptr;
+        if (a && b && a != b) live[h.joint] = {a, b};
+    }
     for (auto it = joints_.begin(); it != joints_.end();) {
         auto l = live.find(it->first);
         bool keep = l != live.end() && it->second.joint && l->second.first == it->second.bodyA &&
@@ -277,17 +362,30 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    sync();
+    const std::uint64_t version = engine_.liveVersion();
+    bool changed = version != seenVersion_;
+    if (!changed) {
+        if (listsStale_) rebuildLists();
+        changed = shapesChanged();
+    }
+    if (changed) {
+        reconcile();
+        seenVersion_ = version;
+    }
+    if (listsStale_) rebuildLists();
+    pushMotion();
+    if (changed || jointsChanged()) syncJoints();
     world_->Step(seconds, 8, 3);
-    for (auto& [rb, rec] : bodies_) {
-        b2Vec2 p = rec.body->GetPosition();
+    for (auto& [rb, rec] : bodyList_) {
+        b2Body* body = rec->body;
+        b2Vec2 p = body->GetPosition();
         Vec3 old = rb->transform().position();
         rb->transform().setPosition({p.x, p.y, old.z});
-        rb->transform().setAngleZ(rec.body->GetAngle() / kDegToRad);
-        rec.lastPosition = rb->transform().position();
-        rec.lastAngle = rb->transform().angleZ();
-        rb->velocity = {rec.body->GetLinearVelocity().x, rec.body->GetLinearVelocity().y};
-        rb->angularVelocity = rec.body->GetAngularVelocity() / kDegToRad;
+        rb->transform().setAngleZ(body->GetAngle() / kDegToRad);
+        rec->lastPosition = rb->transform().position();
+        rec->lastAngle = rb->transform().angleZ();
+        rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
+        rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
     }
 }
 
@@ -326,6 +424,7 @@ void PhysicsWorld::forgetFixturesOf(b2Body* body) {
 }
 
 void PhysicsWorld::forget(GameObject& object) {
+    listsStale_ = true;
     for (auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {
@@ -349,6 +448,7 @@ void PhysicsWorld::forget(GameObject& object) {
                 // The body's own fixtures name their colliders: no walk over every fixture.
                 forgetFixturesOf(b->second.body);
                 world_->DestroyBody(b->second.body);
+                rb->body_ = nullptr;
                 bodies_.erase(b);
             }
         }

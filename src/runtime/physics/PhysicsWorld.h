@@ -4,6 +4,14 @@
 // a body for each Rigidbody (colliders without one sit on static bodies that follow their
 // object). After the step bodies write their motion back to their objects. Contacts that
 // began during the step are kept and delivered by deliverContacts(), outside Box2D.
+//
+// Every collider, body and joint component is on the world's lists from its construction to
+// its destruction, so following the scene never walks the scene: the world's bodies, fixtures
+// and joints are matched to those components only when something that decides which of them
+// take part has changed (the engine's live version: objects added, moved, activated or
+// destroyed, components enabled or disabled) or a collider's shape has. Between such changes
+// a step only pushes the motion code gave the bodies and pulls back what the step did.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +46,7 @@ public:
     struct ContactListener;
     struct DestructionListener;
 
+
 private:
     struct BodyRecord {
         b2Body* body = nullptr;
@@ -57,8 +66,17 @@ private:
         b2Body* bodyA = nullptr;
         b2Body* bodyB = nullptr;
     };
-    void sync();
+    /// Matches bodies and fixtures to the components that take part now.
+    void reconcile();
+    /// True when a collider with a fixture changed its size, centre or trigger flag.
+    bool shapesChanged() const;
+    /// Pushes code's moves, velocities and forces to the bodies.
+    void pushMotion();
+    /// True when a joint's bodies are no longer the ones its record joins.
+    bool jointsChanged() const;
     void syncJoints();
+    /// The per-step lists, in the maps' order, after the maps change.
+    void rebuildLists();
     b2Body* bodyFor(Collider& c, Rigidbody* rb);
     b2Body* ensureBody(Rigidbody& rb);
     void forgetFixturesOf(b2Body* body);
@@ -72,6 +90,18 @@ private:
     std::map<Collider*, FixtureRecord> fixtures_;
     std::map<HingeJoint*, JointRecord> joints_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
+
+    // What a step walks, made from the maps by rebuildLists.
+    std::uint64_t seenVersion_ = 0;  // the engine's live version at the last reconcile
+    bool listsStale_ = true;
+    std::vector<std::pair<Rigidbody*, BodyRecord*>> bodyList_;
+    std::vector<std::pair<Collider*, BodyRecord*>> staticList_;
+    std::vector<std::pair<Collider*, FixtureRecord*>> fixtureList_;
+    struct LiveHinge {
+        HingeJoint* joint;
+        Rigidbody* own;  // the nearest body up from the joint's object
+    };
+    std::vector<LiveHinge> hinges_;  // active and enabled, with or without a Box2D joint
 };
 
 }  // namespace haul

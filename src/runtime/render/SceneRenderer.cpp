@@ -107,6 +107,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
 void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOptions& options) {
     if (!o.activeSelf()) return;
     auto* rt = o.GetComponent<RectTransform>();
+    if (options.hideTouchOnly && rt && rt->enabled() && rt->touchOnly) return;
     if (rt && rt->enabled()) {
         const Rect r = rt->rect;
         auto* button = o.GetComponent<Button>();

@@ -34,6 +34,9 @@ struct RenderOptions {
     /// the scene.
     bool ads = true;
     PointerState pointer;
+    /// Leaves out the widgets marked touchOnly, and their children (the player drives with
+    /// keys or a gamepad).
+    bool hideTouchOnly = false;
     /// Draws over everything else, after the scene's widgets and the ads.
     std::function<void(UiPainter&)> overlay;
 };

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "platform/Record.h"
 #include "runtime/core/Engine.h"
 
 #include <memory>
@@ -28,10 +29,8 @@ PrefsStore& active() {
 
 int Prefs::GetInt(std::string_view key, int defaultValue) { return active().getInt(key, defaultValue); }
 namespace {
-/// The running engine's record of store writes, in order, for test drivers.
-void record(std::string entry) {
-    if (Engine* e = Engine::current()) e->recorder().writes.push_back(std::move(entry));
-}
+/// The host's record of store writes, in order, for test drivers.
+void record(std::string entry) { haul::record("writes", std::move(entry)); }
 }  // namespace
 
 void Prefs::SetInt(std::string_view key, int value) {

@@ -1,5 +1,6 @@
 #include "runtime/store/PrefsStore.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -10,16 +11,21 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <random>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/Log.h"
+#include "runtime/store/PageScan.h"
 
 namespace haul {
 
@@ -48,6 +54,15 @@ constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr auto kReopenInterval = std::chrono::seconds(1);
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// A WAL this long is checkpointed by the checkpoint thread; one that still grows to the second
+// length (the thread cannot open the file) is checkpointed by the committing thread.
+constexpr int kCheckpointPages = 1000;
+constexpr int kCheckpointPagesInPlace = 20000;
+
+// A commit that failed for room waits this long before its retry, doubling up to the maximum.
+constexpr auto kFirstRetryDelay = std::chrono::seconds(1);
+constexpr auto kMaxRetryDelay = std::chrono::seconds(8);
 
 bool isCorruption(int rc) {
     rc &= 0xff;
@@ -134,6 +149,27 @@ std::string headerProblem(const std::filesystem::path& file) {
     return got < std::streamsize(sizeof header) ? "file is too short to be a database" : "file is not a database";
 }
 
+// A -wal file beside `file` that holds frames.
+bool hasWal(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file.string() + "-wal", ec);
+    return !ec && size > 0;
+}
+
+// The integer a statement's first row holds in its first column; `fallback` when it gives none.
+std::int64_t firstInteger(sqlite3* db, const char* sql, std::int64_t fallback) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = fallback;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// A read-only connection to `file` alone, without its -wal file (which it neither reads nor
+// changes); null when the file cannot be opened so.
+sqlite3* openFileAlone(const std::filesystem::path& file);
+
 std::string localTimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -160,9 +196,116 @@ std::string inQuotes(std::string_view text) {
     return out;
 }
 
+sqlite3* openFileAlone(const std::filesystem::path& file) {
+    const std::string uri = "file:" + uriPath(file) + "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The first line SQLite's full integrity check gives ("ok" for an intact file).
+std::string integrityCheck(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string result;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+    } else {
+        result = errorText(db);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
 }  // namespace
 
+// Copies the WAL into the file when asked, on a thread of its own with a connection of its
+// own, so that the thread that commits never waits for the disk. PASSIVE checkpoints do not
+// take a lock a committer waits for.
+class PrefsStore::Checkpointer {
+public:
+    explicit Checkpointer(std::filesystem::path file) : file_(std::move(file)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    /// The WAL hook of the committing connection, after each commit.
+    static int onCommit(void* self, sqlite3* db, const char*, int pages) {
+        if (pages >= kCheckpointPages)
+            static_cast<Checkpointer*>(self)->request();
+        if (pages >= kCheckpointPagesInPlace)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+
+private:
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+    void run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || wanted_; });
+            if (stop_)
+                break;
+            wanted_ = false;
+            lock.unlock();
+            if (!db) {
+                // A statement that reads the file first: until then the connection does not
+                // know that the file has a WAL, and a checkpoint does nothing.
+                if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                    SQLITE_OK) {
+                    // Closing is left to the store's own connection, which checkpoints fully.
+                    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                    sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
+                } else {
+                    sqlite3_close(db);
+                    db = nullptr;
+                }
+            }
+            if (db) {
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool wanted_ = false;
+    std::thread thread_;
+};
+
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) {
+    // A write past the file size limit then fails (EFBIG), as on a full disk, instead of
+    // ending the process.
+    static std::once_flag ignoreFileSizeSignal;
+    std::call_once(ignoreFileSizeSignal, [] { signal(SIGXFSZ, SIG_IGN); });
     std::unique_ptr<PrefsStore> store(new PrefsStore(file));
     store->openFile();
     return store;
@@ -176,7 +319,7 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
     commit(true);
-    close();
+    close(true);
 }
 
 std::string_view PrefsStore::kindName(Kind kind) {
@@ -289,16 +432,26 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
     // A file without the database header is moved aside before SQLite opens it: SQLite would
     // reset a -wal file it cannot apply, and the moved-aside files should be as they were.
     Rows rows;
+    walSuspect_ = false;
     why = headerProblem(file_);
     OpenResult result = why.empty() ? tryOpen(busyTimeoutMs, rows, why) : OpenResult::Corrupt;
     if (result == OpenResult::Corrupt) {
+        Rows salvaged = salvage(walSuspect_);
         close();
         rows.clear();
-        if (std::string error = moveAside(why); !error.empty()) {
+        std::string to;
+        if (std::string error = moveAside(why, to); !error.empty()) {
             why = std::move(error);
             unreadable = true;
             return false;
         }
+        const std::size_t carried = salvaged.size();
+        // Taken as the file's rows, so that a fresh file gets every one of them written.
+        adopt(std::move(salvaged));
+        Debug::LogError("Prefs: " + file_.string() + " was damaged (" + why + "); it is kept as " + to +
+                        " with its -wal and -shm files, and " +
+                        (carried == 0 ? std::string("nothing in it could be read: the progress starts afresh")
+                                      : std::to_string(carried) + " saved values read from it go on in a new store"));
         result = tryOpen(busyTimeoutMs, rows, why);
     }
     if (result != OpenResult::Ok) {
@@ -312,12 +465,16 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
 }
 
 PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::string& why) {
+    // Whether the -wal file holds frames this connection did not write, from before it opened.
+    const bool walFound = hasWal(file_);
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? errorText(db_) : sqlite3_errstr(rc);
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     }
+    // Closing must not copy a -wal file found damaged into the file: only close(true) lets it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // SQLite opens a file it may not write read-only.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         why = "the file is read-only";
@@ -350,14 +507,19 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     if (mode != "wal")
         Debug::Log("Prefs: " + file_.string() + " cannot use WAL journaling; using " + inQuotes(mode));
-    if ((rc = run("PRAGMA synchronous=NORMAL")) != SQLITE_OK)
+    if ((rc = run("PRAGMA synchronous=NORMAL")) != SQLITE_OK || (rc = run("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 
+    // The full check: the quick one misses rows out of order, as a foreign -wal file leaves them.
     std::string check;
-    if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK)
+    if ((rc = run("PRAGMA integrity_check", &check)) != SQLITE_OK)
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     if (check != "ok") {
         why = "integrity check: " + check;
+        return OpenResult::Corrupt;
+    }
+    if (walFound && walIsForeign(why)) {
+        walSuspect_ = true;
         return OpenResult::Corrupt;
     }
 
@@ -381,55 +543,85 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
     }
 
     const OpenResult loaded = loadRows(db_, rows, why);
-    if (loaded == OpenResult::Ok)
+    if (loaded == OpenResult::Ok) {
         sqlite3_busy_timeout(db_, 0);
+        checkpointer_ = std::make_unique<Checkpointer>(file_);
+        sqlite3_wal_hook(db_, &Checkpointer::onCommit, checkpointer_.get());
+    }
     return loaded;
 }
 
-PrefsStore::OpenResult PrefsStore::loadRows(sqlite3* db, Rows& rows, std::string& why) {
+bool PrefsStore::walIsForeign(std::string& why) {
+    sqlite3* alone = openFileAlone(file_);
+    if (!alone)
+        return false;
+    const std::int64_t fileGeneration = firstInteger(alone, "PRAGMA user_version", -1);
+    const std::int64_t fileId = firstInteger(alone, "PRAGMA application_id", 0);
+    sqlite3_close(alone);
+    const std::int64_t walGeneration = firstInteger(db_, "PRAGMA user_version", 0);
+    const std::int64_t walId = firstInteger(db_, "PRAGMA application_id", 0);
+    if (fileId != 0 && walId != 0 && fileId != walId) {
+        why = "its -wal file belongs to another store";
+        return true;
+    }
+    if (walGeneration < fileGeneration) {
+        why = "its -wal file holds an earlier state than the file (generation " + std::to_string(walGeneration) +
+              ", the file's " + std::to_string(fileGeneration) + ")";
+        return true;
+    }
+    return false;
+}
+
+std::string PrefsStore::decode(std::string_view kind, int type, std::int64_t integer, std::string_view text,
+                               Value& value) {
+    if (kind == kindName(Kind::Int)) {
+        if (type == SQLITE_INTEGER && integer >= std::numeric_limits<int>::min() &&
+            integer <= std::numeric_limits<int>::max()) {
+            value = int(integer);
+            return {};
+        }
+        return "the value does not fit kind int";
+    }
+    if (kind == kindName(Kind::Float)) {
+        if (type == SQLITE_INTEGER && integer >= 0 && integer <= std::int64_t(std::numeric_limits<std::uint32_t>::max())) {
+            value = std::bit_cast<float>(std::uint32_t(integer));
+            return {};
+        }
+        return "the value does not fit kind float";
+    }
+    if (kind == kindName(Kind::String)) {
+        if (type == SQLITE_TEXT) {
+            value = std::string(text);
+            return {};
+        }
+        return "the value does not fit kind string";
+    }
+    return "unknown kind " + inQuotes(kind);
+}
+
+int PrefsStore::readRows(sqlite3* db, const char* sql, Rows& rows, std::string& why, bool report) {
     sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
     if (rc != SQLITE_OK) {
         why = errorText(db);
-        return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+        return rc;
     }
-
-    // Skipped rows are reported at the first read only; a later read finds them again.
-    const bool report = !rowsRead_;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(keyText ? keyText : "", std::size_t(sqlite3_column_bytes(select, 0)));
         const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
         const std::string_view kind(kindText ? kindText : "", std::size_t(sqlite3_column_bytes(select, 1)));
         const int type = sqlite3_column_type(select, 2);
-
-        std::string problem;
-        Value value;
-        if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
-            problem = "its key is not text";
-        } else if (kind == kindName(Kind::Int)) {
-            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                value = int(v);
-            else
-                problem = "the value does not fit kind int";
-        } else if (kind == kindName(Kind::Float)) {
-            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (type == SQLITE_INTEGER && v >= 0 && v <= sqlite3_int64(std::numeric_limits<std::uint32_t>::max()))
-                value = std::bit_cast<float>(std::uint32_t(v));
-            else
-                problem = "the value does not fit kind float";
-        } else if (kind == kindName(Kind::String)) {
-            if (type == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                value = std::string(text ? text : "", std::size_t(sqlite3_column_bytes(select, 2)));
-            } else {
-                problem = "the value does not fit kind string";
-            }
-        } else {
-            problem = "unknown kind " + inQuotes(kind);
+        std::string_view text;
+        if (type == SQLITE_TEXT) {
+            const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            text = std::string_view(chars ? chars : "", std::size_t(sqlite3_column_bytes(select, 2)));
         }
 
+        Value value;
+        const std::string problem = sqlite3_column_type(select, 0) != SQLITE_TEXT
+                                        ? "its key is not text"
+                                        : decode(kind, type, sqlite3_column_int64(select, 2), text, value);
         if (problem.empty())
             rows.emplace_back(std::move(key), std::move(value));
         else if (report)
@@ -439,11 +631,56 @@ PrefsStore::OpenResult PrefsStore::loadRows(sqlite3* db, Rows& rows, std::string
     if (rc != SQLITE_DONE)
         why = errorText(db);
     sqlite3_finalize(select);
+    return rc;
+}
+
+PrefsStore::OpenResult PrefsStore::loadRows(sqlite3* db, Rows& rows, std::string& why) {
+    // Skipped rows are reported at the first read only; a later read finds them again.
+    const int rc = readRows(db, kSelectAll, rows, why, !rowsRead_);
     if (rc == SQLITE_DONE) {
         rowsRead_ = true;
         return OpenResult::Ok;
     }
-    return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+}
+
+PrefsStore::Rows PrefsStore::salvage(bool walSuspect) {
+    // Through the table: in key order up to the first damaged page, then from the other end
+    // back to it.
+    auto throughTable = [this](sqlite3* db) {
+        Rows rows;
+        std::string ignored;
+        if (db && readRows(db, "SELECT key, kind, value FROM prefs ORDER BY key", rows, ignored, false) != SQLITE_DONE)
+            readRows(db, "SELECT key, kind, value FROM prefs ORDER BY key DESC", rows, ignored, false);
+        return rows;
+    };
+    Rows withWal = throughTable(db_);
+    sqlite3* alone = openFileAlone(file_);
+    const bool aloneIntact = alone && integrityCheck(alone) == "ok";
+    Rows fileAlone = throughTable(alone);
+    sqlite3_close(alone);
+    Rows pages;
+    for (ScannedRow& row : scanPages(file_)) {
+        Value value;
+        if (decode(row.kind, row.isText ? SQLITE_TEXT : SQLITE_INTEGER, row.integer, row.text, value).empty())
+            pages.emplace_back(std::move(row.key), std::move(value));
+    }
+
+    // The most trusted reading of a key wins: the file with its -wal file, unless the -wal file
+    // is what is wrong (the file alone is intact, or the WAL is from another time or store),
+    // when nothing of it is taken; the pages last, since a page no longer in use may hold an
+    // earlier value.
+    if (walSuspect || aloneIntact)
+        withWal.clear();
+    std::map<std::string, Value, std::less<>> merged;
+    for (Rows* source : {&withWal, &fileAlone, &pages})
+        for (auto& [key, value] : *source)
+            merged.try_emplace(std::move(key), std::move(value));
+    Rows out;
+    out.reserve(merged.size());
+    for (auto& [key, value] : merged)
+        out.emplace_back(key, std::move(value));
+    return out;
 }
 
 bool PrefsStore::readSaved() {
@@ -508,9 +745,9 @@ void PrefsStore::adopt(Rows rows) {
     }
 }
 
-std::string PrefsStore::moveAside(const std::string& why) {
-    const std::string from = file_.string();
-    const std::string base = from + ".corrupt-" + localTimeStamp();
+PrefsStore::Moved PrefsStore::moveFilesAside(const std::filesystem::path& file, std::string_view tag) {
+    const std::string from = file.string();
+    const std::string base = from + "." + std::string(tag) + "-" + localTimeStamp();
     auto taken = [](const std::string& name) {
         if (pathTaken(name))
             return true;
@@ -534,17 +771,47 @@ std::string PrefsStore::moveAside(const std::string& why) {
             std::filesystem::rename(from + suffix, to + suffix, ec);
     }
     if (ec)
-        return "the file cannot be read (" + why + ") and moving it to " + to + " failed: " + ec.message();
-    Debug::Log("Prefs: " + from + " cannot be read (" + why + "); moved it to " + to + " and started an empty store");
+        return {to, "moving it to " + to + " failed: " + ec.message()};
+    return {to, {}};
+}
+
+bool PrefsStore::inUse(const std::filesystem::path& file) {
+    if (!pathTaken(file.string()))
+        return false;
+    // In WAL mode every open connection holds a shared lock for as long as it is open; the
+    // exclusive locking mode cannot be taken while one does.
+    sqlite3* db = nullptr;
+    bool busy = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 200);
+        int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    }
+    sqlite3_close(db);
+    return busy;
+}
+
+std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
+    Moved moved = moveFilesAside(file_, "corrupt");
+    to = moved.to.string();
+    if (!moved.error.empty())
+        return "the file cannot be read (" + why + ") and " + moved.error;
     return {};
 }
 
-void PrefsStore::close() {
+void PrefsStore::close(bool clean) {
+    checkpointer_.reset();
     for (sqlite3_stmt** stmt : {&upsert_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
     if (db_) {
+        if (clean) {
+            // The WAL goes into the file; closing then removes the -wal and -shm files, unless
+            // another connection still has the file open.
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        }
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -559,6 +826,8 @@ void PrefsStore::saveNow() { commit(true); }
 void PrefsStore::commit(bool now) {
     if (dirty_.empty())
         return;
+    if (!now && db_ && Clock::now() < nextRetry_)
+        return;  // the last commit failed for room a moment ago
     if (!file_.empty() && !db_) {
         const Clock::time_point time = Clock::now();
         if (!now && time < nextOpen_)
@@ -585,6 +854,25 @@ void PrefsStore::commit(bool now) {
         };
 
         bool ok = step(begin_);
+        // The generation and the store's own id, read in the transaction, so that another
+        // writer's commits count too.
+        if (ok) {
+            const std::int64_t generation = firstInteger(db_, "PRAGMA user_version", 0);
+            std::int64_t id = firstInteger(db_, "PRAGMA application_id", 0);
+            if (id == 0) {
+                std::random_device random;
+                id = std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random);
+            }
+            const std::string stamp =
+                "PRAGMA user_version=" +
+                std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation) +
+                "; PRAGMA application_id=" + std::to_string(id);
+            if (const int rc = sqlite3_exec(db_, stamp.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+                failure = rc;
+                error = errorText(db_);
+                ok = false;
+            }
+        }
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
             const std::string& key = (*it)->first;
             const Value& value = (*it)->second.value;
@@ -608,9 +896,13 @@ void PrefsStore::commit(bool now) {
         if (!ok) {
             if (!sqlite3_get_autocommit(db_))
                 step(rollback_);
-            if (const int code = failure & 0xff; code == SQLITE_IOERR || code == SQLITE_FULL)
+            if (const int code = failure & 0xff; code == SQLITE_IOERR || code == SQLITE_FULL) {
                 if (std::string problem = roomProblem(file_); !problem.empty())
                     error = problem + "; " + error;
+                retryDelay_ = retryDelay_ == Clock::duration{} ? Clock::duration(kFirstRetryDelay)
+                                                               : std::min<Clock::duration>(2 * retryDelay_, kMaxRetryDelay);
+                nextRetry_ = Clock::now() + retryDelay_;
+            }
             if (connectionLost(failure)) {
                 close();
                 nextOpen_ = Clock::now() + kReopenInterval;
@@ -624,6 +916,8 @@ void PrefsStore::commit(bool now) {
         it->second.saved.reset();
     }
     dirty_.clear();
+    retryDelay_ = {};
+    nextRetry_ = {};
     recovered();
 }
 

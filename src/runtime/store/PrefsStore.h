@@ -13,16 +13,34 @@
 // A float is stored as its IEEE-754 bit pattern (an integer 0 to 2^32-1), so every float,
 // -0.0 and NaN payloads included, reads back bit for bit.
 //
+// Commits never wait for the disk: the WAL is copied into the file (a checkpoint, with its
+// fdatasync calls) by a thread of the store's own, on a connection of its own, once it has
+// grown past a thousand pages. Closing the store checkpoints the WAL fully and removes it and
+// the -shm file, so that a store closed cleanly is its file alone.
+//
+// Every commit also counts up the file's user_version (its generation) and gives the file an
+// application_id of its own: a -wal file found at open whose generation is below the file's
+// (a backup restored without its WAL, a copy from another time) or that comes from another
+// store would roll progress back or damage the file, and is treated as damage.
+//
 // Failures never reach the caller:
-// - a file that is not a database, or whose table cannot be read, is renamed aside as
-//   "<file>.corrupt-YYYYMMDD-HHMMSS" (local time; "-2", "-3"... added when that name is
-//   taken) together with its -wal, -shm and -journal files, one log line names both files,
-//   and an empty store starts in its place;
+// - a file that is not a database, that fails SQLite's full integrity check at open, whose
+//   table cannot be read, or that has a -wal file of another generation or store, is renamed
+//   aside as "<file>.corrupt-YYYYMMDD-HHMMSS" (local time; "-2", "-3"... added when that name
+//   is taken) together with its -wal, -shm and -journal files. Every row that can still be
+//   read from it (through the table from both ends, then page by page; the file alone first
+//   when its -wal file is the damage) is carried into a fresh store in its place, and one
+//   error-log line, which the player sees, names both files and tells how many values came
+//   over;
 // - a row with an unknown kind, or a value that does not fit its kind, is skipped with a log
 //   line naming its key; it stays in the file until the key is written again;
 // - when progress cannot be written (a full disk, a read-only directory, a file locked by
 //   another process...) one line says so for each run of failures; the written values stay
 //   in memory and dirty, and a line says when saving works again;
+// - a commit that fails for room (a full disk, or a file size limit: SIGXFSZ is ignored once
+//   a store opens a file, so such a write fails instead of ending the process) is retried
+//   after 1 s, then 2, 4 and at most 8 s, so that the frames in between cost nothing however
+//   many writes are pending; saveNow() tries at once;
 // - a commit that fails on an open file is retried at the next commit;
 // - a file that cannot be opened for writing at open (a read-only directory, where WAL cannot
 //   create its -wal and -shm files; no permission; a lock held too long) is read read-only,
@@ -36,7 +54,8 @@
 //   retry never replaces saved progress with values derived from older or default ones; the
 //   rest of the writes go in, and values the file lacks are written to it.
 //
-// Main thread only. A store must not be carried across fork(): open one in each process.
+// Main thread only (the checkpoint thread is the store's own). A store must not be carried
+// across fork(): open one in each process.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +124,18 @@ public:
 
     static std::string_view kindName(Kind kind);
 
+    /// Renames `file` and its -wal, -shm and -journal files to "<file>.<tag>-YYYYMMDD-HHMMSS"
+    /// (local time; "-2", "-3"... added when that name is taken), the main file first. The new
+    /// name of the main file, or an error naming what failed.
+    struct Moved {
+        std::filesystem::path to;
+        std::string error;
+    };
+    static Moved moveFilesAside(const std::filesystem::path& file, std::string_view tag);
+    /// Whether another connection (a running game) has the store at `file` open: a store in
+    /// use must not be moved, its writer would go on writing to the moved file.
+    static bool inUse(const std::filesystem::path& file);
+
 private:
     // Alternative index = Kind.
     using Value = std::variant<int, float, std::string>;
@@ -119,6 +150,7 @@ private:
     using Rows = std::vector<std::pair<std::string, Value>>;
     using Clock = std::chrono::steady_clock;
     enum class OpenResult { Ok, Corrupt, Failed };
+    class Checkpointer;
 
     explicit PrefsStore(std::filesystem::path file);
     void set(std::string_view key, Value value);
@@ -130,13 +162,27 @@ private:
     bool connect(int busyTimeoutMs, std::string& why, bool& unreadable);
     OpenResult tryOpen(int busyTimeoutMs, Rows& rows, std::string& why);
     OpenResult loadRows(sqlite3* db, Rows& rows, std::string& why);
+    // The value of a stored row of `kind` (`type` an SQLite column type); why it does not fit,
+    // empty when it does.
+    static std::string decode(std::string_view kind, int type, std::int64_t integer, std::string_view text,
+                              Value& value);
+    // Reads one query's rows (decoded as loadRows() does) until its end or its first error.
+    int readRows(sqlite3* db, const char* sql, Rows& rows, std::string& why, bool report);
+    // Whether the open connection's view of the file (with its -wal file) is older than, or
+    // of another store than, the file alone; `why` says which.
+    bool walIsForeign(std::string& why);
+    // Every row that can still be read from the damaged file and its -wal file, on the open
+    // connection (if any) and from the file itself.
+    Rows salvage(bool walSuspect);
     // Adopts the saved rows through a read-only connection; false when they cannot be read.
     bool readSaved();
     // Merges rows just read from the file into the cache, by the rules above.
     void adopt(Rows rows);
-    // Why moving the file aside failed; empty once it has moved.
-    std::string moveAside(const std::string& why);
-    void close();
+    // Why moving the file aside failed; empty once it has moved, `to` its new name.
+    std::string moveAside(const std::string& why, std::string& to);
+    // `clean`: checkpoint the WAL fully and let SQLite remove it and the -shm file; else the
+    // files are left as they are (a damaged WAL must not be copied into the file).
+    void close(bool clean = false);
     // `now`: try to open the file even if the last try was less than a second ago.
     void commit(bool now);
     void failed(const std::string& why);
@@ -152,7 +198,11 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     bool failing_ = false;       // progress could not be written; logged once until it can
     bool rowsRead_ = false;      // the rows have been read once (skipped rows are logged then)
+    bool walSuspect_ = false;    // the last open failed on a -wal file of another generation or store
     Clock::time_point nextOpen_;  // the earliest commitFrame() that tries to open the file again
+    Clock::time_point nextRetry_;  // the earliest commitFrame() that retries after a failure for room
+    Clock::duration retryDelay_{};
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace haul

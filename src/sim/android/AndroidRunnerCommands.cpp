@@ -53,7 +53,7 @@ void android(Runner& r, const std::vector<Token>& args) {
     }
 }
 
-void devtools(Runner& r, const std::vector<Token>& args) {
+void devtools(Runner&, const std::vector<Token>& args) {
     Session::setDevTools(choice(args, 0, "on", "off", "devtools on|off"));
 }
 
@@ -64,7 +64,7 @@ std::optional<nlohmann::json> query(Runner& r, const std::string& q) {
         const std::string digits = q.substr(5, q.size() - 6);
         if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
             throw ScriptError("bad index in '" + q + "'");
-        const auto& list = r.engine().recorder().java;
+        const auto& list = r.recorder().java;
         std::size_t i = std::stoul(digits);
         if (i >= list.size())
             throw ScriptError("index " + digits + " is outside 'java' (length " + std::to_string(list.size()) + ")");
@@ -79,8 +79,8 @@ void setUp(Runner&) {
 }
 
 const bool registered [[maybe_unused]] = [] {
-    Runner::addCommand("android", android);
-    Runner::addCommand("devtools", devtools);
+    Runner::addCommand("android", "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off", android);
+    Runner::addCommand("devtools", "devtools on|off", devtools);
     Runner::addQuery(query);
     Runner::addSetup(setUp);
     return true;

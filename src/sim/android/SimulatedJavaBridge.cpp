@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Record.h"
 #include "runtime/core/Engine.h"
 
 namespace haul {
@@ -196,7 +197,7 @@ const std::shared_ptr<SimulatedJavaBridge::Object>& SimulatedJavaBridge::target(
 }
 
 void SimulatedJavaBridge::record(const std::string& entry) {
-    if (Engine* e = Engine::current()) e->recorder().java.push_back(std::string(thread_) + " " + entry);
+    haul::record("java", std::string(thread_) + " " + entry);
 }
 
 std::string SimulatedJavaBridge::describe(const JavaValue& v) {

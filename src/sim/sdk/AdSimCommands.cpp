@@ -98,7 +98,7 @@ std::optional<Json> query(Runner&, const std::string& q) {
 
 const bool registered [[maybe_unused]] = [] {
     Runner::addSetup([](Runner&) { install(); });
-    Runner::addCommand("ads", command);
+    Runner::addCommand("ads", "ads interstitial|banner|video|rewarded|record|incentivized|wp8 ...", command);
     Runner::addQuery(query);
     return true;
 }();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Record.h"
 #include "runtime/core/Engine.h"
 
 namespace haul::sdk {
@@ -10,7 +11,7 @@ namespace haul::sdk {
 SimWorld::SimWorld(SimSettings s) : settings(std::move(s)) {}
 
 void SimWorld::record(std::string entry) {
-    if (Engine* e = Engine::current()) e->recorder().ads.push_back(std::move(entry));
+    haul::record("ads", std::move(entry));
 }
 
 void SimWorld::later(std::function<void()> work, double seconds) {

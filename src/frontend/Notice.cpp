@@ -1,0 +1,29 @@
+#include "frontend/Notice.h"
+
+#include "platform/Time.h"
+
+namespace haul {
+
+void Notice::show(std::string text) {
+    if (auto* l = label.get()) l->text = std::move(text);
+    if (auto* p = panel.get()) p->SetActive(true);
+    hideAt_ = Time::unscaledTime() + seconds;
+}
+
+void Notice::Update() {
+    if (hideAt_ < 0 || Time::unscaledTime() < hideAt_) return;
+    hideAt_ = -1;
+    if (auto* p = panel.get()) p->SetActive(false);
+}
+
+void Notice::registerType(TypeBuilder<Notice>& t) {
+    t.field("panel", &Notice::panel)
+        .field("label", &Notice::label)
+        .field("seconds", &Notice::seconds)
+        .field("rewardedVideoText", &Notice::rewardedVideoText)
+        .field("hideAt_", &Notice::hideAt_)
+        .op("show", &Notice::show);
+}
+HAUL_REGISTER_COMPONENT(Notice)
+
+}  // namespace haul

@@ -1,0 +1,219 @@
+// The desktop side of DesktopGame: its settings, the window's keys, pausing on focus loss,
+// the overlays and the pacing of the loop (see DesktopGame.h).
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "runtime/core/Engine.h"
+#include "runtime/desktop/DesktopApp.h"
+#include "runtime/desktop/DesktopConfig.h"
+#include "runtime/desktop/DesktopGame.h"
+#include "runtime/desktop/InputMapper.h"
+#include "runtime/desktop/OptionsScreen.h"
+#include "runtime/desktop/PlayScript.h"
+#include "runtime/desktop/SdlAudioDevice.h"
+#include "runtime/desktop/Window.h"
+#include "runtime/render/SceneRenderer.h"
+#include "runtime/render/UiPainter.h"
+
+namespace haul {
+
+namespace {
+
+const Color kRing{1, 0.85f, 0.25f, 1};
+const Color kPromptBack{0.05f, 0.06f, 0.08f, 0.75f}, kPromptText{0.92f, 0.94f, 0.97f, 1};
+
+}  // namespace
+
+bool DesktopGame::openWindow(std::string& error) {
+    configFile_ = DesktopConfig::fileIn(options_.configHome.empty() ? DesktopConfig::configHome() : options_.configHome);
+    std::vector<std::string> report;
+    config_ = std::make_unique<DesktopConfig>(DesktopConfig::load(configFile_, report));
+    for (const std::string& line : report) std::fprintf(stderr, "haul: %s\n", line.c_str());
+    Window::Place place{config_->window.width, config_->window.height, config_->window.x, config_->window.y,
+                        config_->window.fullscreen};
+    window_ = Window::open(place, "Haul", error);
+    if (!window_) return false;
+    // The game's own truck, as the window's icon.
+    try {
+        window_->setIcon(Canvas::readPng(options_.assetDir / "sprites" / "truck.png"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul: no window icon (%s)\n", e.what());
+    }
+    optionsScreen_ = std::make_unique<OptionsScreen>(*config_, *window_, [this] {
+        applyConfig();
+        saveConfig();
+    });
+    return true;
+}
+
+void DesktopGame::applyConfig() {
+    if (audio_) audio_->setVolumes(config_->volume.master, config_->volume.music, config_->volume.effects);
+    if (input_) input_->setKeys(config_->keys);
+}
+
+void DesktopGame::saveConfig() {
+    if (!config_ || !window_) return;
+    Window::Place p = window_->place();
+    config_->window.fullscreen = p.fullscreen;
+    config_->window.width = p.width;
+    config_->window.height = p.height;
+    config_->window.x = p.x;
+    config_->window.y = p.y;
+    std::string error;
+    if (!config_->save(configFile_, error)) std::fprintf(stderr, "haul: %s\n", error.c_str());
+}
+
+bool DesktopGame::desktopEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+            window_->setFullscreen(!window_->fullscreen());
+            saveConfig();
+            mustPresent_ = true;
+            return true;
+        }
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: window_->noteWindowed(); break;
+            default: break;
+        }
+        mustPresent_ = true;
+    }
+    if (frozen_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN))
+        return true;  // the game takes nothing while it stands still
+    return optionsScreen_->handle(e);
+}
+
+bool DesktopGame::wantsFreeze() const {
+    return (focusLost_ || minimised_) && engine_->findWithTag("Player") != nullptr;
+}
+
+void DesktopGame::setFrozen(bool frozen) {
+    if (frozen == frozen_) return;
+    frozen_ = frozen;
+    if (audio_) audio_->pauseAll(frozen);
+    if (frozen) {
+        input_->releaseAll();
+        engine_->log("desktop: paused while the window is in the background");
+    } else {
+        engine_->log("desktop: resumed");
+    }
+    draw();
+    mustPresent_ = true;
+}
+
+void DesktopGame::drawOverlay(UiPainter& ui) {
+    if (GameObject* f = input_->focused())
+        if (auto* rt = f->GetComponent<RectTransform>()) {
+            Rect r = rt->rect;
+            ui.border({r.x - 5, r.y - 5, r.w + 10, r.h + 10}, kRing, 4, std::min(14.0f, r.h / 3 + 5));
+        }
+    if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
+        bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
+        const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
+        Rect box{440, 684, 400, 30};
+        ui.fill(box, kPromptBack, 8);
+        ui.text(box, prompt, 16, kPromptText, "center", false);
+    }
+    optionsScreen_->draw(ui);
+    if (frozen_) {
+        ui.fill({0, 0, 1280, 720}, {0, 0, 0, 0.6f});
+        ui.text({0, 300, 1280, 80}, "Paused", 64, {1, 1, 1, 1}, "center", true);
+        ui.text({0, 380, 1280, 40}, "The game goes on when its window is back in front.", 22, {0.85f, 0.87f, 0.9f, 1}, "center",
+                false);
+    }
+}
+
+void DesktopGame::draw() {
+    int w = 0, h = 0;
+    window_->canvasSize(w, h);
+    if (canvas_.width() != w || canvas_.height() != h) canvas_ = Canvas(w, h);
+    RenderOptions options;
+    options.pointer = input_->pointer();
+    options.hideTouchOnly = input_->lastDevice() != InputMapper::Device::Pointer;
+    options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
+    renderer_->render(*engine_, canvas_, options);
+}
+
+bool DesktopGame::presentIfChanged() {
+    const auto& px = canvas_.rgba();
+    bool same = !mustPresent_ && shown_.size() == px.size() && std::memcmp(shown_.data(), px.data(), px.size()) == 0;
+    if (same) return false;
+    window_->present(canvas_);
+    shown_ = px;
+    mustPresent_ = false;
+    return true;
+}
+
+void DesktopGame::loop() {
+    using Clock = std::chrono::steady_clock;
+    const int refresh = std::max(30, window_->refreshRate());
+    auto last = Clock::now();
+    std::uint64_t frames = 0;
+    while (running_) {
+        const auto frameStart = Clock::now();
+        bool active = false;  // anything from the player or the system this pass
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running_ = false;
+            active = true;
+            if (desktopEvent(e)) continue;
+            if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
+                    default: break;
+                }
+            }
+            input_->handle(e);
+        }
+        if (!running_) break;
+        if (script_) script_->step();
+        if (OptionsScreen::takeOpenRequest()) {
+            input_->releaseAll();
+            optionsScreen_->open();
+        }
+        setFrozen(wantsFreeze());
+        if (frozen_) {
+            // No time passes: no frames, only the picture when the system asks for it.
+            if (mustPresent_) presentIfChanged();
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        double seconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A picture that stays the same is drawn a few times a second, not at every frame.
+        const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
+        auto hook = std::move(engine_->drawHook);
+        if (idle && ++frames % kIdleDrawEvery != 0) engine_->drawHook = nullptr;
+        else engine_->drawHook = [this](Engine&) { draw(); };
+        frame(std::min(seconds, kMaxFrameSeconds));
+        bool drew = engine_->drawHook != nullptr;
+        engine_->drawHook = std::move(hook);
+        if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
+        if (engine_->quitRequested || app_->quitRequested) running_ = false;
+        const auto period = std::chrono::duration<double>(1.0 / (idle ? kIdleFramesPerSecond : refresh));
+        if (!window_->vsync() || !drew || idle) {
+            auto spent = Clock::now() - frameStart;
+            if (spent < period) std::this_thread::sleep_for(period - spent);
+        }
+    }
+    saveConfig();
+}
+
+}  // namespace haul

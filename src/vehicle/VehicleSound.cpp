@@ -1,0 +1,177 @@
+#include "vehicle/VehicleSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Constant.h"
+#include "platform/Time.h"
+#include "vehicle/VehicleController.h"
+
+namespace haul {
+
+namespace {
+// Road speed (share of top speed) at which each gear ends; the last ends at top speed.
+constexpr float kGearTops[] = {0.3f, 0.62f, 1.0f};
+// Revs a gear starts at after the change up (the first starts from idle).
+constexpr float kRevsAfterChange = 0.4f;
+// Share of the rev range the throttle alone adds (revving at a standstill).
+constexpr float kThrottleRevs = 0.25f;
+// After the starter: the engine joins in over this (seconds from the start, then the fade).
+constexpr double kCatchAt = 0.55, kCatchFade = 0.4;
+// Hits closer together than this (scaled seconds) are one hit.
+constexpr double kHitGap = 0.12;
+// A game slowed below this time scale (a panel open, paused) is not heard.
+constexpr float kAudibleTimeScale = 0.5f;
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+float VehicleSound::engineSpeedFor(float speedShare, float throttle) {
+    speedShare = clamp01(speedShare);
+    float lo = 0, revs = 1;
+    for (size_t g = 0; g < std::size(kGearTops); ++g) {
+        float hi = kGearTops[g];
+        if (speedShare <= hi || g + 1 == std::size(kGearTops)) {
+            float t = (speedShare - lo) / (hi - lo);
+            revs = g == 0 ? t : kRevsAfterChange + (1 - kRevsAfterChange) * t;
+            break;
+        }
+        lo = hi;
+    }
+    revs += (1 - revs) * kThrottleRevs * clamp01(throttle);
+    return clamp01(revs);
+}
+
+float VehicleSound::squealFor(float pull, float slide) const {
+    float turn = squealFull > squealFrom ? clamp01((pull - squealFrom) / (squealFull - squealFrom)) : 0.0f;
+    float skid = slideFrom > 0 ? clamp01((slide - slideFrom) / (2 * slideFrom)) : 0.0f;
+    return std::max(turn, skid);
+}
+
+float VehicleSound::impactVolumeFor(float impulse) const {
+    if (impulse < minImpulse) return 0;
+    float span = std::max(1.0f, fullImpulse - minImpulse);
+    return 0.25f + 0.75f * clamp01((impulse - minImpulse) / span);
+}
+
+void VehicleSound::StartEngine() {
+    if (auto* s = FindObjectOfType<VehicleSound>()) s->startEngine();
+}
+
+void VehicleSound::startEngine() {
+    if (engineRunning) return;
+    engineRunning = true;
+    startedAt_ = Time::time();
+    if (audible())
+        if (auto* fx = effectsSource.get()) fx->PlayOneShot(engineStartClip, 1.0f);
+}
+
+void VehicleSound::Start() {
+    vehicle_ = gameObject().GetComponent<VehicleController>();
+    body_ = gameObject().GetComponent<Rigidbody>();
+}
+
+void VehicleSound::FixedUpdate() {
+    if (auto* rb = body_.get()) velocityBefore_ = rb->velocity;
+}
+
+bool VehicleSound::audible() const { return Constant::IsMusicOn() && Time::timeScale() >= kAudibleTimeScale; }
+
+void VehicleSound::keepPlaying(AudioSource* source, float volume, float pitch) {
+    if (!source) return;
+    if (volume <= 0.001f) {
+        if (source->isPlaying()) source->Stop();
+        return;
+    }
+    source->SetVolume(volume);
+    source->SetPitch(pitch);
+    if (!source->isPlaying()) source->Play();
+}
+
+void VehicleSound::silence() {
+    for (AudioSource* s : {engineSource.get(), tyreSource.get(), reverseSource.get()})
+        if (s && s->isPlaying()) s->Stop();
+}
+
+void VehicleSound::Update() {
+    VehicleController* v = vehicle_.get();
+    if (!v) return;
+    DriveInput in = v->readInput();
+    if (!engineRunning && std::fabs(in.throttle) > 0.05f) startEngine();
+    if (!engineRunning || !audible()) {
+        silence();
+        return;
+    }
+    const float dt = Time::deltaTime();
+    const float top = v->speed >= 0 ? v->maxSpeed : v->maxReverseSpeed;
+    const float share = clamp01(std::fabs(v->speed) / std::max(1.0f, top));
+    const float throttle = clamp01(std::fabs(in.throttle));
+
+    // The engine: revs follow the gear and the throttle, eased so a gear change glides.
+    const float target = engineSpeedFor(share, throttle);
+    engineSpeed += (target - engineSpeed) * (1 - std::exp(-dt / std::max(0.01f, engineResponse)));
+    const float caught = clamp01(float((Time::time() - startedAt_ - kCatchAt) / kCatchFade));
+    const float load = 0.6f * throttle + 0.4f * share;
+    keepPlaying(engineSource.get(), caught * (idleVolume + (fullVolume - idleVolume) * load),
+                idlePitch + (maxPitch - idlePitch) * engineSpeed);
+
+    // The tyres: the pull of the turn (speed × turn rate), a slide, or braking hard at speed.
+    const float turnRate = body_.get() ? body_->angularVelocity * kDegToRad : 0.0f;
+    float squeal = squealFor(std::fabs(v->speed * turnRate), std::fabs(v->sideSpeed));
+    if (in.brake > 0.5f && std::fabs(v->speed) > 0.3f * v->maxSpeed) squeal = std::max(squeal, 0.6f * in.brake);
+    keepPlaying(tyreSource.get(), tyreVolume * squeal, 0.9f + 0.2f * share);
+
+    // Backing up.
+    keepPlaying(reverseSource.get(), v->speed < -reverseFrom ? reverseVolume : 0.0f, 1);
+}
+
+void VehicleSound::OnDisable() { silence(); }
+
+void VehicleSound::OnCollisionEnter(Collision&) {
+    Rigidbody* rb = body_.get();
+    AudioSource* fx = effectsSource.get();
+    if (!rb || !fx || !audible()) return;
+    const double now = Time::time();
+    if (lastHit_ >= 0 && now - lastHit_ < kHitGap) return;
+    const float impulse = rb->mass * (velocityBefore_ - rb->velocity).length();
+    const float volume = impactVolumeFor(impulse);
+    if (volume <= 0) return;
+    lastHit_ = now;
+    fx->PlayOneShot(impulse >= heavyImpulse ? heavyImpactClip : lightImpactClip, volume);
+}
+
+void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
+    t.field("engineSource", &VehicleSound::engineSource)
+        .field("tyreSource", &VehicleSound::tyreSource)
+        .field("reverseSource", &VehicleSound::reverseSource)
+        .field("effectsSource", &VehicleSound::effectsSource)
+        .field("engineStartClip", &VehicleSound::engineStartClip)
+        .field("lightImpactClip", &VehicleSound::lightImpactClip)
+        .field("heavyImpactClip", &VehicleSound::heavyImpactClip)
+        .field("idlePitch", &VehicleSound::idlePitch)
+        .field("maxPitch", &VehicleSound::maxPitch)
+        .field("idleVolume", &VehicleSound::idleVolume)
+        .field("fullVolume", &VehicleSound::fullVolume)
+        .field("engineResponse", &VehicleSound::engineResponse)
+        .field("squealFrom", &VehicleSound::squealFrom)
+        .field("squealFull", &VehicleSound::squealFull)
+        .field("slideFrom", &VehicleSound::slideFrom)
+        .field("tyreVolume", &VehicleSound::tyreVolume)
+        .field("reverseVolume", &VehicleSound::reverseVolume)
+        .field("reverseFrom", &VehicleSound::reverseFrom)
+        .field("minImpulse", &VehicleSound::minImpulse)
+        .field("heavyImpulse", &VehicleSound::heavyImpulse)
+        .field("fullImpulse", &VehicleSound::fullImpulse)
+        .field("engineRunning", &VehicleSound::engineRunning)
+        .field("engineSpeed", &VehicleSound::engineSpeed)
+        .field("vehicle_", &VehicleSound::vehicle_)
+        .field("body_", &VehicleSound::body_)
+        .field("velocityBefore_", &VehicleSound::velocityBefore_)
+        .field("startedAt_", &VehicleSound::startedAt_)
+        .field("lastHit_", &VehicleSound::lastHit_)
+        .op("StartEngine", &VehicleSound::StartEngine)
+        .op("startEngine", &VehicleSound::startEngine);
+}
+HAUL_REGISTER_COMPONENT(VehicleSound)
+
+}  // namespace haul

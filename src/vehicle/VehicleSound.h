@@ -1,0 +1,97 @@
+#pragma once
+// What the vehicle sounds like: an engine whose pitch and volume follow the engine speed
+// (road speed through three gears, and the throttle), tyres that squeal in hard turns,
+// slides and hard braking, a reversing alarm while it backs, a starter when the engine
+// starts, and a knock or a crash scaled by the impulse of each hit.
+//
+// The running sounds are looping sources of the vehicle (children with mixGroup "vehicle");
+// hits and the starter fire on its effects source. Like every in-game effect, all of it
+// follows the music switch of the settings, read afresh each frame; it also falls silent
+// while the game is slowed or paused by a panel.
+
+#include "platform/Audio.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+
+namespace haul {
+
+class VehicleController;
+
+/// On the vehicle's root object, next to its VehicleController.
+class VehicleSound : public Component {
+public:
+    Ref<AudioSource> engineSource;   ///< loops the engine clip
+    Ref<AudioSource> tyreSource;     ///< loops the tyre squeal
+    Ref<AudioSource> reverseSource;  ///< loops the reversing alarm
+    Ref<AudioSource> effectsSource;  ///< hits and the starter, as one-shots
+    AudioClip engineStartClip;
+    AudioClip lightImpactClip;
+    AudioClip heavyImpactClip;
+
+    // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
+    float idlePitch = 1;
+    float maxPitch = 2.5f;           ///< at the top of a gear
+    float idleVolume = 0.3f;
+    float fullVolume = 0.75f;        ///< at full throttle and top speed
+    float engineResponse = 0.18f;    ///< seconds for the engine speed to follow (time constant)
+
+    // The tyres: the sideways grip used, in units/s² (the turn's pull) and units/s (a slide).
+    float squealFrom = 9;            ///< the pull at which the tyres start to squeal
+    float squealFull = 16;           ///< and at which they squeal loudest
+    float slideFrom = 1.5f;          ///< a sideways slide that squeals on its own
+    float tyreVolume = 0.55f;
+
+    float reverseVolume = 0.4f;
+    float reverseFrom = 0.4f;        ///< backing faster than this (units/s) sounds the alarm
+
+    // Hits, by the impulse on the vehicle (mass × change of velocity, kg·units/s).
+    float minImpulse = 2500;         ///< quieter knocks are not heard
+    float heavyImpulse = 12000;      ///< from here on a crash, not a knock
+    float fullImpulse = 24000;       ///< the loudest hit
+
+    /// Read-only: the engine runs (started by StartEngine or the first throttle).
+    bool engineRunning = false;
+    /// Read-only: the engine speed, 0 at idle to 1 at the top of a gear.
+    float engineSpeed = 0;
+
+    /// Starts the engine of the scene's vehicle (the engine-start control binds this).
+    static void StartEngine();
+    /// Starts this vehicle's engine: the starter sounds once, then the engine runs.
+    void startEngine();
+
+    /// Start: finds the vehicle's controller and body.
+    void Start() override;
+    /// Each physics step, before the world steps: remembers the velocity that a hit changes.
+    void FixedUpdate() override;
+    /// Each frame: the engine, tyre and reversing sounds follow the vehicle.
+    void Update() override;
+    /// Disabled (or the level left): the running sounds stop.
+    void OnDisable() override;
+    /// On contact: a hit sounds by its impulse.
+    void OnCollisionEnter(Collision& collision) override;
+
+    /// The engine speed for a road speed (0 to 1 of top speed) and throttle (0 to 1): each of
+    /// three gears runs from low to high revs; the throttle revs it a little further.
+    static float engineSpeedFor(float speedShare, float throttle);
+    /// How loud the tyres are, 0 to 1, for the pull of the turn and the sideways slide.
+    float squealFor(float pull, float slide) const;
+    /// The volume scale of a hit of this impulse, 0 (not heard) to 1.
+    float impactVolumeFor(float impulse) const;
+
+    static void registerType(TypeBuilder<VehicleSound>& t);
+
+private:
+    bool audible() const;
+    void silence();
+    void keepPlaying(AudioSource* source, float volume, float pitch);
+
+    Ref<VehicleController> vehicle_;
+    Ref<Rigidbody> body_;
+    Vec2 velocityBefore_;
+    double startedAt_ = 0;  // scaled time the engine was started
+    double lastHit_ = -1;   // scaled time of the last hit heard
+};
+
+}  // namespace haul

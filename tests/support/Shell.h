@@ -1,0 +1,28 @@
+#pragma once
+// A shell command run to its end, for tests of the `haul` binary: its exit status (-1 when
+// it did not exit) and what it wrote to standard output (add 2>&1 to the command for both).
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace haul {
+
+struct ShellResult {
+    int status = -1;
+    std::string out;
+};
+
+inline ShellResult runShell(const std::string& command) {
+    ShellResult r;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    return r;
+}
+
+}  // namespace haul
