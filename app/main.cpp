@@ -18,6 +18,7 @@
 #include "Assets.h"
 #include "AudioLibraryMessages.h"
 #include "GameLog.h"
+#include "ReplayCommand.h"
 #include "ResetProgress.h"
 #include "sim/Runner.h"
 
@@ -121,7 +122,7 @@ Subcommand setupPlay(CLI::App& app) {
 Subcommand setupSim(CLI::App& app) {
     struct Options {
         haul::RunnerOptions runner;
-        std::string dataDir;
+        std::string dataDir, record;
     };
     auto o = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("sim", "Run a scenario script headless (the runner of tests and level designers)");
@@ -134,6 +135,8 @@ Subcommand setupSim(CLI::App& app) {
         ->capture_default_str();
     cmd->add_option("--seed", o->runner.seed, "Seed of every random draw")->type_name("N")->capture_default_str();
     cmd->add_flag("--echo-log", o->runner.echoLog, "Write the game's log lines to standard error");
+    cmd->add_option("--record", o->record, "Record the script's level attempt to this file (docs/replays.md)")
+        ->type_name("FILE");
     cmd->add_option("script", o->runner.script, "The script, or - for standard input")
         ->type_name("SCRIPT")
         ->required()
@@ -144,9 +147,15 @@ Subcommand setupSim(CLI::App& app) {
     return {cmd, [o] {
                 if (!o->dataDir.empty()) o->runner.dataDir = o->dataDir;
                 o->runner.assetDir = haul::app::findAssets();
+                if (!o->record.empty()) return haul::runRecordedSim(o->runner, o->record);
                 haul::Runner runner(o->runner);
                 return runner.run();
             }};
+}
+
+Subcommand setupReplay(CLI::App& app) {
+    std::shared_ptr<haul::ReplayCommand> replay = haul::ReplayCommand::add(app);
+    return {replay->cli(), [replay] { return replay->run(haul::app::findAssets()); }};
 }
 
 Subcommand setupResetProgress(CLI::App& app) {
@@ -201,7 +210,7 @@ int main(int argc, char** argv) {
                "\nWithout a subcommand haul plays. 'haul SUBCOMMAND --help' lists the options of each; man haul\n"
                "tells more.\n");
 
-    std::vector<Subcommand> subcommands = {setupPlay(app), setupSim(app), setupResetProgress(app)};
+    std::vector<Subcommand> subcommands = {setupPlay(app), setupSim(app), setupReplay(app), setupResetProgress(app)};
 
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;

@@ -34,6 +34,7 @@ public:
     static void registerType(TypeBuilder<CarCollisionDetection>& t);
 
 private:
+    friend class LevelAttempt;  // reads the coins and damages of the attempt
     void damage(GameObject& prop);
     void sound(void (SoundController::*play)());
 

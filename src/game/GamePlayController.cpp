@@ -9,6 +9,7 @@
 #include "common/LevelReward.h"
 #include "common/PrefsKeys.h"
 #include "common/QTZApplication.h"
+#include "game/LevelAttempt.h"
 #include "game/LevelTables.h"
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
@@ -74,6 +75,7 @@ void GamePlayController::Start() {
 
     props = 0;
     AdInitializer::ShowBannerView();
+    LevelAttempt::begin(*this);
 }
 
 void GamePlayController::Update() {

@@ -121,6 +121,7 @@ public:
     static void registerType(TypeBuilder<GamePlayController>& t);
 
 private:
+    friend class LevelAttempt;  // reads the end state of the attempt
     /// Calls a sound operation, skipped when there is no sound controller.
     void sound(void (SoundController::*play)());
     /// The list element at a level index, or none with a log line when the index is outside

@@ -11,6 +11,9 @@ public:
     /// A uniform float from minInclusive to maxInclusive.
     static float Range(float minInclusive, float maxInclusive);
     static void seed(std::uint64_t seed);
+    /// Draws a seed from the current sequence and restarts the sequence from it; returns the
+    /// seed. A replay starts each recorded scene so, and needs only that seed to repeat it.
+    static std::uint64_t reseed();
 };
 
 }  // namespace haul

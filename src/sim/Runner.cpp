@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "platform/Net.h"
@@ -23,6 +24,7 @@
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Host.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/HeadlessApp.h"
 #include "runtime/store/PrefsStore.h"
 #include "runtime/store/DataFolderLock.h"
@@ -575,6 +577,13 @@ Json Runner::dump() {
 }
 
 int Runner::runLine(const ScriptLine& line) {
+    // A recorded attempt holds only what a player feeds in: a line that changes the game
+    // another way leaves it unreplayable.
+    static const std::set<std::string> inputs{"load", "frames", "advance", "frame_dt", "click", "pointer", "key",
+                                              "press", "back", "axis", "net", "clear", "expect", "print", "dump", "capture"};
+    if (!inputs.contains(line.command))
+        replay::ReplayModule::of(*engine_).taint(scriptName_ + ":" + std::to_string(line_) + ": '" + line.command +
+                                                 "' changes the game outside its inputs");
     // parseScriptLine has checked the syntax: the counts and forms the checks promise hold.
     auto [command, skip] = lookUp(line.command, line.args);
     if (!command) throw ScriptError("unknown command '" + line.command + "'");
@@ -795,7 +804,9 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
         if (!b) throw ScriptError("object '" + path + "' has no Button");
         return *b;
     };
-    add("click", entry("click PATH", count(1, "click PATH"), [button](Runner& r, auto& a) { button(r, a[0].text).click(); }));
+    add("click", entry("click PATH", count(1, "click PATH"), [button](Runner& r, auto& a) {
+        replay::pressButton(r.engine(), button(r, a[0].text), DriverEvent::Kind::Click);
+    }));
     add("pointer", entry(
                        "pointer PATH down|up",
                        [](auto& a) {
@@ -804,8 +815,8 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
                        },
                        [button](Runner& r, auto& a) {
                            Button& b = button(r, a[0].text);
-                           if (a[1].text == "down") b.pointerDown();
-                           else b.pointerUp();
+                           replay::pressButton(r.engine(), b,
+                                               a[1].text == "down" ? DriverEvent::Kind::PointerDown : DriverEvent::Kind::PointerUp);
                        }));
     add("trigger", entry("trigger NAME", count(1, "trigger NAME"), [](Runner& r, auto& a) { r.contact(true, a[0].text); }));
     add("collide", entry("collide TAG | collide name=NAME", count(1, "collide TAG | collide name=NAME"),

@@ -116,14 +116,17 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(dir_);
     }
-    /// Zero crossings per second of the left channel of what was written from `from` frames on.
+    /// Zero crossings per second of the left channel of what was written from `from` frames
+    /// after the first sound on (the driver writes silence for as long as nothing plays).
     double crossingRate(long from) {
         device_.reset();  // closes the file
         std::ifstream in(dir_ / "out.raw", std::ios::binary);
         std::vector<std::int16_t> pcm;  // 16-bit stereo frames
         std::int16_t v;
         while (in.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
-        long frames = long(pcm.size() / 2), crossings = 0;
+        long frames = long(pcm.size() / 2), crossings = 0, first = 0;
+        while (first < frames && pcm[2 * first] == 0) ++first;
+        from += first;
         for (long f = from + 1; f < frames; ++f)
             if ((pcm[2 * (f - 1)] < 0) != (pcm[2 * f] < 0)) ++crossings;
         return frames > from + 1 ? crossings * 44100.0 / double(frames - from - 1) : 0;

@@ -214,6 +214,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+    for (auto& m : modules_) m->sceneEnding();
     // Tear down like a scene change, then persistent objects, while the engine still stands.
     for (auto& r : sceneRoots_) destroyNow(*r);
     sceneRoots_.clear();
@@ -516,6 +517,7 @@ void Engine::sweep() {
 // ---------------------------------------------------------------- scenes
 
 void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots) {
+    for (auto& m : modules_) m->sceneEnding();
     auto old = std::move(sceneRoots_);
     sceneRoots_.clear();
     detail::treeChanged();
@@ -535,6 +537,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     }
     detail::lookupsReset();
     detail::treeChanged();
+    for (auto& m : modules_) m->sceneStarting(activeScene_);
     for (GameObject* r : added)
         if (!r->pendingDestroy_) activate(*r);
 }
@@ -582,13 +585,33 @@ void Engine::pressKey(const std::string& key) {
     releaseNextFrame_.insert(key);
 }
 
+Engine::Clock Engine::clock() const {
+    return {frame_, timeScale_, deltaTime_, unscaledDelta_, scaledTime_, unscaledTime_, physicsAccumulator_};
+}
+
+void Engine::setClock(const Clock& c) {
+    frame_ = c.frame;
+    timeScale_ = c.timeScale;
+    deltaTime_ = c.deltaTime;
+    unscaledDelta_ = c.unscaledDeltaTime;
+    scaledTime_ = c.scaledTime;
+    unscaledTime_ = c.unscaledTime;
+    physicsAccumulator_ = c.physicsAccumulator;
+}
+
+void Engine::driverEvent(const DriverEvent& event) {
+    for (auto& m : modules_) m->driverEvent(event);
+}
+
 void Engine::notifyFocus(bool focused) {
+    driverEvent({DriverEvent::Kind::Focus, {}, focused ? "1" : "0"});
     auto w = walks();
     for (Component* c : w->all)
         if (c->enabled()) guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
 
 void Engine::notifyPause(bool paused) {
+    driverEvent({DriverEvent::Kind::Pause, {}, paused ? "1" : "0"});
     auto w = walks();
     for (Component* c : w->all)
         if (c->enabled()) guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
@@ -626,6 +649,7 @@ void Engine::physicsSteps() {
 }
 
 void Engine::runFrame(double dt) {
+    for (auto& m : modules_) m->beginFrame(dt);
     ++frame_;
     unscaledDelta_ = float(dt);
     deltaTime_ = float(dt * timeScale_);

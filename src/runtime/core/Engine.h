@@ -36,6 +36,16 @@ class Engine;
 class SceneLoader;
 class Gui;
 
+/// What a driver (the runner, the window) feeds the engine between frames besides the input
+/// state: a player's press of a button, an application focus or pause notice, or an event of
+/// the host's own (a control of an ad it draws). A replay records these and feeds them back.
+struct DriverEvent {
+    enum class Kind : std::uint8_t { Click = 1, PointerDown = 2, PointerUp = 3, Focus = 4, Pause = 5, Host = 6 };
+    Kind kind;
+    std::string subject;  // the button's object path, or the host event's channel
+    std::string detail;   // the host event's text; "1" or "0" for focus and pause
+};
+
 /// A part of the engine beside the frame loop (the physics world, the saved-progress store).
 /// Each folder registers a factory for its own, so the core names none of them; the engine
 /// makes them in order of registration rank and calls them at the points of the frame below.
@@ -52,6 +62,15 @@ public:
     virtual void endOfFrame() {}
     /// The engine is going away, its objects already destroyed.
     virtual void shutdown() {}
+    /// Step 1, before time advances: the frame's unscaled seconds and the input state it
+    /// will read, as a driver left them.
+    virtual void beginFrame(double /*unscaledSeconds*/) {}
+    /// A scene's objects are about to go away (a scene replacing it, or the engine's end).
+    virtual void sceneEnding() {}
+    /// A scene's objects stand, and none of them has woken yet.
+    virtual void sceneStarting(std::string_view /*name*/) {}
+    /// Something a driver fed the engine between frames besides the input state.
+    virtual void driverEvent(const DriverEvent& /*event*/) {}
 };
 
 using EngineModuleFactory = std::unique_ptr<EngineModule> (*)(Engine&);
@@ -144,6 +163,16 @@ public:
     float unscaledDeltaTime() const { return unscaledDelta_; }
     double scaledTime() const { return scaledTime_; }
     double unscaledTime() const { return unscaledTime_; }
+    /// Everything the frame loop carries from one frame to the next about time: what a replay
+    /// keeps at the start of a scene and puts back before playing it.
+    struct Clock {
+        std::uint64_t frame = 0;
+        float timeScale = 1, deltaTime = 0, unscaledDeltaTime = 0;
+        double scaledTime = 0, unscaledTime = 0, physicsAccumulator = 0;
+        bool operator==(const Clock&) const = default;
+    };
+    Clock clock() const;
+    void setClock(const Clock& clock);
 
     // ---- routines and delayed calls
     RoutineHandle startRoutine(Component& owner, Routine routine);
@@ -166,6 +195,8 @@ public:
     /// Application focus and pause notifications to every live component.
     void notifyFocus(bool focused);
     void notifyPause(bool paused);
+    /// Tells the modules of a driver's event; a press or host event is the driver's to run.
+    void driverEvent(const DriverEvent& event);
 
     // ---- log
     void log(std::string_view line) override;

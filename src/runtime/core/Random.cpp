@@ -13,6 +13,12 @@ std::mt19937_64& engine() {
 
 void Random::seed(std::uint64_t s) { engine().seed(s); }
 
+std::uint64_t Random::reseed() {
+    const std::uint64_t s = engine()();
+    engine().seed(s);
+    return s;
+}
+
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hi - 1)(engine());

@@ -19,9 +19,12 @@
 #include "runtime/store/DataFolderLock.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/PlayScript.h"
+#include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/desktop/SdlAudioDevice.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
+#include "runtime/replay/ReplayFolder.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/sdk/AdSims.h"
 
 namespace haul {
@@ -32,6 +35,7 @@ DesktopGame::~DesktopGame() {
     // The engine goes first, while the services its components' teardown may call still stand.
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
+    playback_.reset();
     optionsScreen_.reset();
     input_.reset();
     host_.reset();
@@ -66,7 +70,9 @@ int DesktopGame::run() {
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
     http_ = std::make_unique<CurlHttpClient>();
-    host_ = std::make_unique<Host>(EngineConfig{options_.assetDir, options_.dataDir, options_.dataDir / "prefs.db",
+    // A replay plays on a store in memory: watching writes nothing to the player's progress.
+    const auto prefs = options_.replay.empty() ? options_.dataDir / "prefs.db" : std::filesystem::path();
+    host_ = std::make_unique<Host>(EngineConfig{options_.assetDir, options_.dataDir, prefs,
                                                 /*echoLog=*/options_.log == nullptr, options_.log},
                                    &recorder_);
     engine_ = &host_->engine();
@@ -74,6 +80,16 @@ int DesktopGame::run() {
     host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});
     Session::setDevTools(options_.devTools);
     sdk::installForPlay(*engine_);
+    if (!options_.replay.empty()) {
+        try {
+            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "haul replay: %s\n", e.what());
+            return 2;
+        }
+    } else {
+        replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
+    }
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
     input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
@@ -90,7 +106,8 @@ int DesktopGame::run() {
         }
     }
     try {
-        engine_->loadSceneNow(options_.firstScene);
+        if (playback_) playback_->start();
+        else engine_->loadSceneNow(options_.firstScene);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul play: %s\n", e.what());
         return 1;
@@ -100,8 +117,16 @@ int DesktopGame::run() {
     return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
 }
 
+void DesktopGame::toggleGhosts() {
+    const auto folder = replay::ReplayFolder::of(options_.dataDir);
+    const bool on = !replay::ghostsShown(folder);
+    if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
+    std::fprintf(stderr, "haul: ghosts %s from the next attempt on\n", on ? "on" : "off");
+}
+
 void DesktopGame::frame(double seconds) {
-    engine_->runFrame(seconds);
+    if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
+    else engine_->runFrame(seconds);
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

@@ -14,6 +14,9 @@
 // minimised during a level, the engine's clock stands still (no frames run, sound pauses)
 // behind a "Paused" overlay, without touching the game's own pause; the focus ring, the
 // control prompts and the options screen are drawn over the scene.
+//
+// Frame times are rounded to whole replay ticks, and every level attempt is recorded into the
+// data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on.
 #include <filesystem>
 #include <memory>
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "runtime/render/Canvas.h"
+#include "runtime/replay/Recording.h"
 #include "sim/Recorder.h"
 
 union SDL_Event;
@@ -41,6 +45,7 @@ class UiPainter;
 class OptionsScreen;
 struct DesktopConfig;
 class LogSink;
+class ReplayPlayback;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -54,6 +59,8 @@ struct DesktopOptions {
     std::filesystem::path configHome;
     /// Gets every log line (the game's log file); without one the lines go to stderr.
     LogSink* log = nullptr;
+    /// A recording to play back in place of the player (ReplayPlayback.h); empty to play.
+    std::filesystem::path replay;
 };
 
 class DesktopGame {
@@ -92,6 +99,8 @@ private:
     void drawOverlay(UiPainter& ui);
     void draw();
     bool presentIfChanged();
+    /// G: easy-mode ghosts on or off, kept in the replay folder.
+    void toggleGhosts();
 
     DesktopOptions options_;
     std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
@@ -104,6 +113,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
+    std::unique_ptr<ReplayPlayback> playback_;
+    replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};
     bool cursorLocked_ = false;

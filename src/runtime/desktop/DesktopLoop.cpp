@@ -177,6 +177,10 @@ void DesktopGame::loop() {
                     case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
                     default: break;
                 }
+            } else if (playback_ && playback_->handle(e)) {
+                continue;
+            } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) {
+                toggleGhosts();
             }
             input_->handle(e);
         }
@@ -202,7 +206,7 @@ void DesktopGame::loop() {
         auto hook = std::move(engine_->drawHook);
         if (idle && ++frames % kIdleDrawEvery != 0) engine_->drawHook = nullptr;
         else engine_->drawHook = [this](Engine&) { draw(); };
-        frame(std::min(seconds, kMaxFrameSeconds));
+        frame(frameClock_.next(std::min(seconds, kMaxFrameSeconds)));
         bool drew = engine_->drawHook != nullptr;
         engine_->drawHook = std::move(hook);
         if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;

@@ -9,6 +9,7 @@
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/Window.h"
+#include "runtime/replay/ReplayModule.h"
 #include "sim/sdk/AdOverlay.h"
 
 namespace haul {
@@ -94,13 +95,16 @@ void InputMapper::down(float x, float y) {
         return;
     }
     pressed_ = &b->gameObject();
-    b->pointerDown();
+    replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
 }
 
 void InputMapper::up(float x, float y) {
     std::string action;
     Button* over = buttonAt(x, y, &action);
-    if (!pressedOverlay_.empty() && action == pressedOverlay_) AdOverlay::press(action);
+    if (!pressedOverlay_.empty() && action == pressedOverlay_) {
+        engine_.driverEvent({DriverEvent::Kind::Host, "ad", action});
+        AdOverlay::press(action);
+    }
     pressedOverlay_.clear();
     if (joystick_.get()) {
         joystick_ = nullptr;
@@ -110,8 +114,8 @@ void InputMapper::up(float x, float y) {
     pressed_ = nullptr;
     if (!pressed) return;
     if (auto* b = pressed->GetComponent<Button>()) {
-        b->pointerUp();
-        if (over == b) b->click();
+        replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
+        if (over == b) replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
     }
 }
 
@@ -136,7 +140,7 @@ void InputMapper::releaseAll() {
         engine_.keyUp(k);
     brakeHeld_ = false;
     if (GameObject* o = focusPressed_.get())
-        if (auto* b = o->GetComponent<Button>()) b->pointerUp();
+        if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
     focusPressed_ = nullptr;
     updateDriving();
 }
@@ -180,13 +184,13 @@ void InputMapper::action(Action a, bool pressed) {
     if (pressed) {
         if (Button* b = shownShortcut(actionName(a))) {
             held = &b->gameObject();
-            b->pointerDown();
-            b->click();
+            replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
+            replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
         }
         return;
     }
     if (GameObject* o = held.get())
-        if (auto* b = o->GetComponent<Button>()) b->pointerUp();
+        if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
     held = nullptr;
 }
 
@@ -196,6 +200,7 @@ bool InputMapper::adHoldsKeys(const std::string& name, bool pressed) {
     if (pressed && name == "escape")
         for (const DrawItem& item : renderer_.items())
             if (item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
+                engine_.driverEvent({DriverEvent::Kind::Host, "ad", item.action});
                 AdOverlay::press(item.action);
                 break;
             }
@@ -344,15 +349,15 @@ void InputMapper::pressFocused(bool pressed) {
             return;
         }
         focusPressed_ = o;
-        if (auto* b = o->GetComponent<Button>()) b->pointerDown();
+        if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
         return;
     }
     GameObject* o = focusPressed_.get();
     focusPressed_ = nullptr;
     if (!o) return;
     if (auto* b = o->GetComponent<Button>()) {
-        b->pointerUp();
-        b->click();
+        replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
+        replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
     }
 }
 

@@ -1,0 +1,38 @@
+#include "game/LevelAttempt.h"
+
+#include <string>
+
+#include "game/CarCollisionDetection.h"
+#include "game/GamePlayController.h"
+#include "frontend/PrefsKeys.h"
+#include "platform/Attempt.h"
+
+namespace haul {
+
+void LevelAttempt::begin(GamePlayController& controller) {
+    const bool easy = controller.easyMode == 1;
+    const int level = easy ? controller.easyModeSelectedLevel : controller.selectedLevel;
+    std::string label = std::string(easy ? "easy" : controller.challangeMode == 1 ? "challenge" : "no-mode") +
+                        " level " + std::to_string(level);
+    // In the easy mode, the run that holds a level's best time is kept as its ghost.
+    const bool timed = easy && level >= 0 && level < keys::CompTimeCount;
+    std::string ghost = timed ? "easy-level-" + std::to_string(level) : std::string();
+    Ref<GamePlayController> self(&controller);
+    Attempt::begin(std::move(label), [self, timed]() {
+        Attempt::Outcome out;
+        GamePlayController* c = self.get();
+        if (!c) return out;
+        GameObject* failed = c->levelFailedPanel.get();
+        out.result = c->levelComplete ? "complete" : failed && failed->activeSelf() ? "failed" : "abandoned";
+        out.values.emplace_back("time", double(c->timerVar));
+        out.best = timed && c->levelComplete && keys::getCompTime(c->easyModeSelectedLevel + 1) == c->timerVar;
+        if (auto* car = c->FindObjectOfType<CarCollisionDetection>()) {
+            out.values.emplace_back("coins", double(car->coinsScore));
+            out.values.emplace_back("damages", double(car->damageCount));
+            out.subject = &car->gameObject();
+        }
+        return out;
+    }, std::move(ghost));
+}
+
+}  // namespace haul

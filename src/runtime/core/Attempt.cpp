@@ -1,0 +1,33 @@
+#include "platform/Attempt.h"
+
+namespace haul {
+
+namespace {
+struct Current {
+    bool active = false;
+    std::string label;
+    Attempt::Reader read;
+    std::string ghost;
+};
+Current& current() {
+    static Current c;
+    return c;
+}
+}  // namespace
+
+void Attempt::begin(std::string label, Reader read, std::string ghost) {
+    current() = {true, std::move(label), std::move(read), std::move(ghost)};
+}
+
+bool Attempt::active() { return current().active; }
+const std::string& Attempt::label() { return current().label; }
+const std::string& Attempt::ghost() { return current().ghost; }
+
+Attempt::Outcome Attempt::read() {
+    if (!current().active || !current().read) return {};
+    return current().read();
+}
+
+void Attempt::clear() { current() = {}; }
+
+}  // namespace haul

@@ -1,0 +1,176 @@
+// `haul replay FILE`: the recording drives the game in place of the player, at its speed,
+// paused and stepped by the keys; the bar tells where it is; the verdict comes at the end. The
+// playback is driven here without a window (the events it takes are SDL's), and once in a real
+// window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/core/Engine.h"
+#include "runtime/desktop/ReplayPlayback.h"
+#include "runtime/render/SceneRenderer.h"
+#include "runtime/replay/Recording.h"
+#include "sim/Runner.h"
+#include "support/Shell.h"
+#include "support/TempDir.h"
+
+namespace haul {
+namespace {
+
+const std::filesystem::path kRecording = std::filesystem::path(HAUL_SOURCE_DIR) / "tests/replays/easy_level00.haulreplay";
+
+SDL_Event keyDown(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+class Playback : public ::testing::Test {
+protected:
+    Playback() {
+        RunnerOptions o;
+        o.script = "-";
+        o.assetDir = HAUL_ASSET_DIR;
+        runner = std::make_unique<Runner>(o);
+        recording = replay::readFile(kRecording);
+        playback = std::make_unique<ReplayPlayback>(runner->engine(), recording);
+        playback->start();
+    }
+    void play(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) playback->advance(1.0 / 60, canvas, renderer.fonts());
+    }
+    std::unique_ptr<Runner> runner;
+    replay::Recording recording;
+    std::unique_ptr<ReplayPlayback> playback;
+    SceneRenderer& renderer = SceneRenderer::forAssets(HAUL_ASSET_DIR);
+    Canvas canvas{1280, 720};
+};
+
+TEST_F(Playback, PlaysAtItsSpeedPausesStepsAndTakesThePlayersInput) {
+    play(1);
+    EXPECT_EQ(playback->frame(), 60u);  // recorded at 60 frames a second, played at x1
+    EXPECT_TRUE(playback->handle(keyDown(SDLK_SPACE)));
+    play(1);
+    EXPECT_TRUE(playback->paused());
+    EXPECT_EQ(playback->frame(), 60u);
+    playback->handle(keyDown(SDLK_PERIOD));
+    play(0.5);
+    EXPECT_EQ(playback->frame(), 61u);  // one step, however long the pause
+    playback->handle(keyDown(SDLK_SPACE));
+    // Faster up to x8 and no further; slower down to x0.25 and no further.
+    for (int i = 0; i < 5; ++i) playback->handle(keyDown(SDLK_UP));
+    EXPECT_EQ(playback->speed(), 8);
+    play(0.5);
+    EXPECT_EQ(playback->frame(), 61u + 240u);
+    for (int i = 0; i < 9; ++i) playback->handle(keyDown(SDLK_LEFT));
+    EXPECT_EQ(playback->speed(), 0.25);
+    play(1);
+    EXPECT_EQ(playback->frame(), 61u + 240u + 15u);
+    // The player's clicks and keys do not reach the game; the window's own events pass.
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_TRUE(playback->handle(click));
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    EXPECT_FALSE(playback->handle(resize));
+}
+
+TEST_F(Playback, PlaysThroughToTheVerdictAndShowsItOnTheBar) {
+    for (int i = 0; i < 3; ++i) playback->handle(keyDown(SDLK_RIGHT));
+    EXPECT_EQ(playback->speed(), 8);
+    play(6);
+    EXPECT_TRUE(playback->finished());
+    EXPECT_EQ(playback->frame(), recording.frames.size());
+    EXPECT_EQ(playback->verdict(), "matches the recording");
+    EXPECT_NE(playback->status().find("Replay: easy level 0   frame 1702 / 1702   x8   ended: matches the recording"),
+              std::string::npos)
+        << playback->status();
+    // The bar is drawn over the top of the picture, light text on dark.
+    renderer.render(runner->engine(), canvas);
+    playback->advance(0, canvas, renderer.fonts());
+    if (const char* out = std::getenv("HAUL_REPLAY_BAR_PNG")) canvas.writePng(out);
+    int light = 0;
+    for (int x = 0; x < 1280; ++x) light += (canvas.pixel(x, 14) & 0xff) > 200;
+    EXPECT_GT(light, 40);
+}
+
+/// `haul ARGS` in a window under a fresh X server, driven by a play script.
+int inWindow(const std::filesystem::path& dir, const std::string& script, const std::string& args, std::string& out) {
+    std::ofstream(dir / "script.play") << script;
+    return shell("cd " + dir.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir / "script.play").string() +
+                     " SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " " + args +
+                     " 2>&1",
+                 out);
+}
+
+class ReplayWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is missing";
+    }
+    TempDir dir;
+};
+
+TEST_F(ReplayWindow, AnAttemptDrivenInTheWindowIsRecordedAndVerifies) {
+    std::string out;
+    const std::string data = (dir.path() / "data").string();
+    ASSERT_EQ(shell("printf 'prefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n' | " + std::string(HAUL_BINARY) +
+                        " sim --data-dir " + data + " - 2>&1",
+                    out),
+              0)
+        << out;
+    // Off the start, the horn, a brake, then restart from the pause panel: the attempt ends
+    // abandoned when its scene is loaded again; the second ends with the window.
+    int status = inWindow(dir.path(), R"(wait 1
+key up down
+wait 2
+click Canvas/HUD/HornButton
+key up up
+key space down
+wait 0.5
+key space up
+click Canvas/HUD/PauseButton
+click Canvas/PausePanel/Restart 10
+wait_scene EasyModePlay
+wait 1
+quit
+)",
+                          "play --scene EasyModePlay --data-dir " + data, out);
+    ASSERT_EQ(status, 0) << out;
+    const auto folder = dir.path() / "data" / "replays";
+    const auto first = folder / "000001-easy-level-0.haulreplay", second = folder / "000002-easy-level-0.haulreplay";
+    ASSERT_TRUE(std::filesystem::exists(first)) << out;
+    ASSERT_TRUE(std::filesystem::exists(second)) << out;
+    const replay::Recording r = replay::readFile(first);
+    EXPECT_EQ(r.host, "play");
+    EXPECT_EQ(r.end.result, "abandoned");
+    EXPECT_TRUE(r.end.inLastFrame);
+    bool horn = false;
+    for (auto& f : r.frames)
+        for (auto& e : f.events) horn |= e.kind == DriverEvent::Kind::Click && e.subject == "Canvas/HUD/HornButton";
+    EXPECT_TRUE(horn);
+    for (const auto& file : {first, second}) {
+        std::string v;
+        EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + file.string() + " 2>&1", v), 0) << v;
+    }
+}
+
+TEST_F(ReplayWindow, PlaysARecordingInARealWindow) {
+    std::string out;
+    const int status = inWindow(dir.path(), "wait 1\nscreenshot watch.png\nwait 0.5\nquit\n",
+                                "replay --data-dir " + (dir.path() / "data").string() + " " + kRecording.string(), out);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "screenshots" / "watch.png")) << out;
+    // Watching keeps the store in memory: no progress file appears.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "replays"));
+}
+
+}  // namespace
+}  // namespace haul
