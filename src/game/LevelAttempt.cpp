@@ -4,7 +4,7 @@
 
 #include "game/CarCollisionDetection.h"
 #include "game/GamePlayController.h"
-#include "frontend/PrefsKeys.h"
+#include "common/PrefsKeys.h"
 #include "platform/Attempt.h"
 
 namespace haul {

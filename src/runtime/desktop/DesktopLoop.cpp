@@ -12,6 +12,7 @@
 #include "runtime/desktop/DesktopConfig.h"
 #include "runtime/desktop/DesktopGame.h"
 #include "runtime/desktop/InputMapper.h"
+#include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/desktop/OptionsScreen.h"
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/SdlAudioDevice.h"
