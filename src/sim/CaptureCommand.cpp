@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "sim/HeadlessApp.h"
 #include "sim/Runner.h"
 
 namespace haul {
@@ -27,8 +28,24 @@ void capture(Runner&, const std::vector<Token>& args) {
     ScreenCapture::CaptureScreenshot(name, factor);
 }
 
+/// `screen WIDTH HEIGHT`: the size of the screen from now on, in pixels (the captures' size
+/// at FACTOR 1; the game reads it as the screen's).
+void screen(Runner& runner, const std::vector<Token>& args) {
+    int size[2] = {0, 0};
+    for (std::size_t i = 0; i < 2 && args.size() == 2; ++i) {
+        const std::string& t = args[i].text;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), size[i]);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size()) size[i] = 0;
+    }
+    if (size[0] < 320 || size[1] < 180 || size[0] > 3840 || size[1] > 2160)
+        throw ScriptError("usage: screen WIDTH HEIGHT (320 x 180 to 3840 x 2160 pixels)");
+    runner.app().width = size[0];
+    runner.app().height = size[1];
+}
+
 const bool registered [[maybe_unused]] = [] {
     Runner::addCommand("capture", "capture NAME [FACTOR]", capture);
+    Runner::addCommand("screen", "screen WIDTH HEIGHT", screen);
     return true;
 }();
 

@@ -710,10 +710,8 @@ void Runner::set(const std::vector<Token>& a) {
 void Runner::contact(bool trigger, const std::string& what) {
     Engine& e = *engine_;
     const char* hook = trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-    // The player's vehicle: the object of the "player" role, else the first live object
-    // tagged "Player".
+    // The player's vehicle: the object of the "player" role.
     GameObject* vehicle = Role::first(kPlayerRole);
-    if (!vehicle) vehicle = e.findWithTag("Player");
     if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
     const bool byName = trigger || what.rfind("name=", 0) == 0;
     const std::string name = !trigger && byName ? what.substr(5) : what;

@@ -92,7 +92,7 @@ void VehicleCamera::LateUpdate() {
             float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
             height = std::clamp(std::max(height, need * 1.1f), viewHeight, std::max(viewHeight, maxViewHeight));
             keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height, 0.45f * kAspect * height);
-            keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.42f * height);
+            keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.44f * height);
         }
     }
 

@@ -26,9 +26,9 @@ public:
     float maxLookAhead = 16;
     /// Shows more of the world with speed: units of height per unit/s, up to maxViewHeight.
     float zoomPerSpeed = 0.8f;
-    float maxViewHeight = 76;
+    float maxViewHeight = 80;
     /// Keeps the nearest turn or goal ahead within this many units in the free part of the screen.
-    float keepInViewRange = 60;
+    float keepInViewRange = 80;
     /// The height shown now (after zoom), as given to the Camera.
     float shownHeight = 0;
 

@@ -182,3 +182,31 @@ TEST_F(Widgets, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
     EXPECT_FALSE(inked(c, 0, 0, 300, 100));
     EXPECT_TRUE(renderer_->items().empty());
 }
+
+TEST_F(Widgets, OnAScreenOfAnotherShapeTheCanvasFitsCentred) {
+    load(R"({ "name": "Panel", "components": [ { "type": "RectTransform", "rect": [0, 0, 1280, 720], "color": [1, 0, 0, 1] } ] })");
+    struct Case {
+        int w, h;
+        int x0, y0, x1, y1;  // where the canvas lands
+    };
+    for (Case c : {Case{800, 480, 0, 15, 800, 465}, Case{2560, 1440, 0, 0, 2560, 1440}, Case{1000, 480, 73, 0, 927, 480}}) {
+        Canvas canvas(c.w, c.h);
+        renderer_->render(*engine_, canvas);
+        auto red = [&](int x, int y) { return channel(canvas.pixel(x, y), 24) > 200 && channel(canvas.pixel(x, y), 16) < 40; };
+        EXPECT_TRUE(red(c.x0 + 1, c.y0 + 1)) << c.w << "x" << c.h;
+        EXPECT_TRUE(red(c.x1 - 2, c.y1 - 2)) << c.w << "x" << c.h;
+        if (c.y0 > 1) EXPECT_FALSE(red(c.w / 2, c.y0 - 2)) << c.w << "x" << c.h << ": above the canvas";
+        if (c.x0 > 1) EXPECT_FALSE(red(c.x0 - 2, c.h / 2)) << c.w << "x" << c.h << ": left of the canvas";
+    }
+}
+
+TEST_F(Widgets, ALockedButtonShowsItsBadgeUntilItOpens) {
+    load(R"({ "name": "Level", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 70], "color": [0.2, 0.45, 0.8, 1] },
+        { "type": "Button", "interactable": false, "disabledBadge": "lock" } ] })");
+    Canvas locked = draw();
+    at("Level")->GetComponent<Button>()->interactable = true;
+    Canvas open = draw();
+    // The badge sits on the button's top right corner.
+    EXPECT_TRUE(inked(locked, 280, 82, 300, 100));
+    EXPECT_FALSE(inked(open, 280, 82, 300, 100));
+}

@@ -168,7 +168,7 @@ void PlayScript::step() {
 
 GameObject* PlayScript::vehicle() const {
     GameObject* vehicle = Role::first(kPlayerRole);
-    return vehicle ? vehicle : engine_.findWithTag("Player");
+    return vehicle;
 }
 
 Vec2 PlayScript::vehiclePosition(bool& found) const {

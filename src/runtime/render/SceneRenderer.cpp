@@ -159,8 +159,11 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
             ui.record({DrawItem::Kind::Text, &o, r, false, {}, text->text});
         }
         if (isButton && !button->interactable && !button->disabledBadge.name.empty()) {
+            // On the top right corner, clear of a centred label.
             float size = std::min(r.h * 0.5f, r.w * 0.18f);
-            ui.sprite(button->disabledBadge.name, {r.x + r.w - size - r.h * 0.06f, r.y + (r.h - size) / 2, size, size}, {1, 1, 1, 0.95f});
+            Rect badge{r.x + r.w - size * 0.8f, r.y - size * 0.3f, size, size};
+            ui.fill({badge.x - size * 0.1f, badge.y - size * 0.1f, size * 1.2f, size * 1.2f}, {0.08f, 0.09f, 0.12f, 0.9f}, size * 0.6f);
+            ui.sprite(button->disabledBadge.name, badge, {1, 0.85f, 0.3f, 1});
         }
     }
     for (GameObject* child : o.children()) drawWidgets(*child, ui, options);

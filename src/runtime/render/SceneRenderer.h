@@ -49,8 +49,8 @@ public:
     /// One renderer per asset folder for the process (fonts and sprites are loaded once).
     static SceneRenderer& forAssets(const std::filesystem::path& assetDir);
 
-    /// Draws the engine's current frame into the canvas (any size; the scene is scaled to
-    /// its width). Runs the immediate-mode pass unless called from inside one.
+    /// Draws the engine's current frame into the canvas (any size: the world fills it, the
+    /// widgets' 1280 x 720 canvas is scaled to fit inside it, centred). Runs the immediate-mode pass unless called from inside one.
     void render(Engine& engine, Canvas& canvas, const RenderOptions& options = {});
     Canvas render(Engine& engine, int factor, const RenderOptions& options = {});
 

@@ -11,9 +11,12 @@ namespace haul {
 
 UiPainter::UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items)
     : painter_(painter), fonts_(fonts), sprites_(sprites), items_(items),
-      scale_(float(painter.width()) / float(SceneRenderer::kCanvasWidth)) {}
+      scale_(std::min(float(painter.width()) / float(SceneRenderer::kCanvasWidth),
+                      float(painter.height()) / float(SceneRenderer::kCanvasHeight))),
+      originX_((float(painter.width()) - SceneRenderer::kCanvasWidth * scale_) / 2),
+      originY_((float(painter.height()) - SceneRenderer::kCanvasHeight * scale_) / 2) {}
 
-Rect UiPainter::toPixels(Rect r) const { return {r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_}; }
+Rect UiPainter::toPixels(Rect r) const { return {originX_ + r.x * scale_, originY_ + r.y * scale_, r.w * scale_, r.h * scale_}; }
 
 void UiPainter::fill(Rect r, Color c, float radius) {
     if (radius > 0) painter_.fillRoundedRect(toPixels(r), radius * scale_, c);

@@ -1,6 +1,7 @@
 #pragma once
 // User-interface drawing in canvas units (the 1280 x 720 canvas of the scenes, which is also
-// the screen of the game), scaled to the pixels of the image being drawn. Each thing drawn
+// the screen of the game), scaled to the pixels of the image being drawn: as large as it fits,
+// centred (the world under it fills the whole image). Each thing drawn
 // is also written to the draw list, which pointer hit tests and tests read.
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ private:
     SpriteLibrary& sprites_;
     std::vector<DrawItem>& items_;
     float scale_;
+    float originX_, originY_;  // where the canvas sits in an image of another shape (centred)
 };
 
 }  // namespace haul

@@ -469,16 +469,18 @@ void drawWoman(const Stage& s, const WorldView::Item& it) {
 void drawPeople(const Stage& s, const WorldView::Item& it) {
     // A group waiting: figures standing in a row along the longer side, facing the road.
     Strip row(it);
-    int n = std::max(2, int(row.len / 1.4f));
+    const float size = std::max(1.0f, row.wid * 0.9f);  // a figure as wide as the group's place
+    int n = std::max(2, int(row.len / (size * 0.9f)));
     static const Color shirts[] = {{0.95f, 0.75f, 0.35f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.85f, 0.3f, 0.35f, 1}, {0.4f, 0.75f, 0.4f, 1}};
     for (int i = 0; i < n; ++i) {
         float t = -row.len / 2 + row.len * (i + 0.5f) / n;
         Vec2 c = row.alongY ? Vec2{0, t} : Vec2{t, 0};
         Color shirt = i == 0 ? it.base(shirts[0]) : shirts[i % 4];
-        s.fill(it, ellipse(c.x + 0.1f, c.y - 0.1f, 0.6f, 0.45f), {0, 0, 0, 0.25f});
-        s.fill(it, roundBox(c.x, c.y, 1.1f, 0.55f, 0.25f), shirt);
-        s.fill(it, circle(c.x, c.y, 0.27f), {0.95f, 0.8f, 0.65f, 1});
-        s.fill(it, ellipse(c.x, c.y - 0.05f, 0.27f, 0.2f), i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
+        float k = size / 1.1f;
+        s.fill(it, ellipse(c.x + 0.1f * k, c.y - 0.1f * k, 0.6f * k, 0.45f * k), {0, 0, 0, 0.25f});
+        s.fill(it, roundBox(c.x, c.y, 1.1f * k, 0.55f * k, 0.25f * k), shirt);
+        s.fill(it, circle(c.x, c.y, 0.27f * k), {0.95f, 0.8f, 0.65f, 1});
+        s.fill(it, ellipse(c.x, c.y - 0.05f * k, 0.27f * k, 0.2f * k), i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
     }
 }
 

@@ -1,0 +1,75 @@
+// The driving camera: it looks ahead the way the vehicle goes, farther and wider with speed,
+// and keeps the turn ahead in the part of the screen the HUD leaves free.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/View.h"
+#include "VehicleFixture.h"
+#include "vehicle/VehicleCamera.h"
+
+using namespace haul;
+using haul::test::VehicleYard;
+
+namespace {
+
+class DrivingCamera : public VehicleYard {
+protected:
+    GameObject& cameraObject() { return *engine_->findByPath("DriveCamera"); }
+    Vec2 camera() {
+        Vec3 p = cameraObject().transform().position();
+        return {p.x, p.y};
+    }
+    Vec2 vehicleAt() {
+        Vec3 p = truck().transform().position();
+        return {p.x, p.y};
+    }
+    float shownHeight() { return cameraObject().GetComponent<Camera>()->viewHeight; }
+};
+
+}  // namespace
+
+TEST_F(DrivingCamera, LooksFartherAheadAndWiderTheFasterTheVehicleGoes) {
+    seconds(0.5);
+    Vec2 rest = camera() - vehicleAt();
+    float restHeight = shownHeight();
+    EXPECT_NEAR(rest.y, 5, 0.5) << "the offset ahead at rest";
+    engine_->keyDown("up");
+    seconds(6);
+    ASSERT_GT(vehicle().speed, 18);
+    Vec2 fast = camera() - vehicleAt();
+    EXPECT_GT(fast.y, rest.y + 6) << "farther ahead at speed (the follow lags a little)";
+    EXPECT_LE(fast.y, cameraObject().GetComponent<VehicleCamera>()->maxLookAhead + 0.5f);
+    EXPECT_NEAR(fast.x, 0, 0.1);
+    EXPECT_GT(shownHeight(), restHeight + 10) << "zoomed out";
+    EXPECT_LE(shownHeight(), cameraObject().GetComponent<VehicleCamera>()->maxViewHeight);
+}
+
+TEST_F(DrivingCamera, LooksTheWayOfTravelAfterATurn) {
+    engine_->keyDown("up");
+    seconds(3);
+    axis("Horizontal", 1);  // right: towards +x
+    for (int i = 0; i < 600 && std::fabs(std::remainder(truck().transform().angleZ() + 90, 360.0f)) > 5; ++i) frames(1);
+    axis("Horizontal", 0);
+    seconds(2);
+    Vec2 d = camera() - vehicleAt();
+    EXPECT_GT(d.x, 8) << "heading east, the camera looks east";
+    EXPECT_LT(std::fabs(d.y), 3);
+}
+
+TEST_F(DrivingCamera, KeepsTheTurnAheadInTheFreePartOfTheScreen) {
+    // A junction 45 units ahead and 30 to the right: beyond the look-ahead alone.
+    GameObject* junction = engine_->createObject("Junction");
+    junction->transform().setPosition({30, 45, 0});
+    junction->AddComponent<Role>().role = std::string(kWaypointRole);
+    engine_->keyDown("up");
+    seconds(1.5);
+    Vec2 c = camera(), q{30, 45};
+    float h = shownHeight();
+    EXPECT_LT(q.y - c.y, 0.31f * h) << "under the top bar";
+    EXPECT_LT(q.x - c.x, 0.43f * 1.6f * h) << "clear of the right-hand controls";
+    EXPECT_GT(vehicleAt().y - c.y, -0.27f * h) << "the vehicle above the bottom controls";
+    junction->GetComponent<Role>()->setEnabled(false);
+    seconds(1.5);
+    EXPECT_NEAR(camera().x, vehicleAt().x, 0.5) << "with no turn ahead, straight ahead again";
+}
