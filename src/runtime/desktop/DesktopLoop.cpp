@@ -144,6 +144,7 @@ void DesktopGame::draw() {
     options.hideTouchOnly = input_->lastDevice() != InputMapper::Device::Pointer;
     options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
     renderer_->render(*engine_, canvas_, options);
+    input_->afterDraw();
 }
 
 bool DesktopGame::presentIfChanged() {

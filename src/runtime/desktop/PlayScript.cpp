@@ -34,6 +34,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
+        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},
     };
     return a;
 }
@@ -79,8 +80,8 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
         double d = 0;
         const std::string& w = words[0].text;
         bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active" || (w == "drive_to" && args == 3);
-        if ((w == "wait" || w == "expect_moved") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
-        if (((timed && args == 2) || (w == "close_ad" && args == 1)) && !number(words.back(), d))
+        if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
+        if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad") && args == 1)) && !number(words.back(), d))
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
         if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
@@ -310,7 +311,7 @@ bool PlayScript::run(const Line& line) {
         phase_ = 1;
         return false;
     }
-    if (cmd == "mark" || cmd == "expect_moved") {
+    if (cmd == "mark" || cmd == "expect_moved" || cmd == "expect_still") {
         bool found = false;
         Vec2 at = vehiclePosition(found);
         if (!found) {
@@ -324,7 +325,9 @@ bool PlayScript::run(const Line& line) {
         double want = 0;
         number(line.words[1], want);
         float moved = (at - mark_).length();
-        if (moved < want) fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
+        if (cmd == "expect_moved" && moved < want) fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
+        if (cmd == "expect_still" && moved >= want)
+            fail(line, "the vehicle moved " + std::to_string(moved) + " units, " + arg(1) + " or more");
         return true;
     }
     if (cmd == "expect_scene") {
@@ -438,6 +441,26 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (o && o->activeInHierarchy()) return true;
         complete = false;
         if (timedOut(line, 2, kDefaultTimeout)) fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
+        return true;
+    }
+    if (cmd == "dismiss_ad") {
+        complete = false;
+        if (!AdOverlay::holdsScreen()) {
+            if (phase_ == 1 || timedOut(line, 1, 1)) complete = true;  // closed, or none came
+            return true;
+        }
+        phase_ = 1;
+        bool closable = false;
+        for (const DrawItem& item : renderer_.items())
+            closable |= item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
+        if (closable && !releaseKey_.empty()) {
+            pushKey("escape", false);
+            releaseKey_.clear();
+        } else if (closable) {
+            pushKey("escape", true);
+            releaseKey_ = "escape";
+        }
+        if (elapsed() > kDefaultTimeout) fail(line, "the full-screen ad could not be closed");
         return true;
     }
     if (cmd == "window_shot") {

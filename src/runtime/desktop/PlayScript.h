@@ -17,6 +17,7 @@
 //   press KEY                    down now, up in the next frame
 //   mark                         remembers where the player's vehicle is
 //   expect_moved UNITS           the vehicle is at least UNITS from the marked place
+//   expect_still UNITS           the vehicle is less than UNITS from the marked place
 //   expect_scene NAME            NAME is the active scene
 //   screenshot NAME              a capture of the screen (ScreenCapture)
 //   window_shot FILE             the picture last presented in the window, as a PNG file
@@ -36,6 +37,9 @@
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
+//   dismiss_ad [SECONDS]         a full-screen ad that holds the screen, or comes within
+//                                SECONDS (default 1), is closed with the back key once it can
+//                                be; no ad is fine
 //
 // A step that fails or times out prints FILE:LINE: and the reason, and the game quits with
 // status 3.

@@ -1,0 +1,86 @@
+#pragma once
+// `haul play` run by a play script in a folder of the test's own, under Xvfb or on SDL's
+// offscreen video driver (the fixture of the window tests).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace playtest {
+
+struct PlayRun {
+    int status = -1;
+    std::string output;
+};
+
+inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+/// `haul play` with a play script, in a folder of the test's own: under a fresh X server
+/// (xvfb-run), or on SDL's offscreen video driver; at most two minutes.
+class PlayRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("haul-play-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    /// Runs the game; its data and settings stay in the test's folder from one run to the next.
+    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1280x720") {
+        std::ofstream(dir_ / "script.play") << script;
+        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 " + screen + "x24' "
+                                     : "SDL_VIDEODRIVER=offscreen timeout 120 ";
+        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
+                          " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
+        PlayRun r;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+            int st = pclose(p);
+            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        }
+        return r;
+    }
+
+    std::filesystem::path dir_;
+};
+
+class PlaySmoke : public PlayRunner {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
+        PlayRunner::SetUp();
+    }
+};
+
+/// Only the lines that are not the game's own log (the game writes its log to stderr).
+inline std::string withoutGameLog(const std::string& out) {
+    std::string kept, line;
+    for (char c : out) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.rfind("log: ", 0) != 0 && line.rfind("error: ", 0) != 0) kept += line + "\n";
+        line.clear();
+    }
+    return kept;
+}
+
+}  // namespace playtest
+
+using playtest::PlayRun;
+using playtest::PlayRunner;
+using playtest::PlaySmoke;
+using playtest::withoutGameLog;
+using playtest::haveXvfb;
