@@ -350,9 +350,12 @@ bool PlayScript::run(const Line& line) {
 
 void PlayScript::setPadAxis(int axis, double value) {
     if (!pad_) return;
+    // A virtual pad's trigger spans the whole axis, let go at its lowest value; a stick rests
+    // in the middle.
     bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
     double v = std::clamp(value, trigger ? 0.0 : -1.0, 1.0);
-    SDL_JoystickSetVirtualAxis(pad_, axis, Sint16(std::lround(v * 32767)));
+    long raw = trigger ? std::lround(-32768 + v * 65535) : std::lround(v * 32767);
+    SDL_JoystickSetVirtualAxis(pad_, axis, Sint16(std::clamp(raw, -32768L, 32767L)));
 }
 
 bool PlayScript::runDevice(const Line& line, bool& complete) {
@@ -363,7 +366,6 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (pad_) return true;
         padIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, 15, 0);
         if (padIndex_ < 0 || !(pad_ = SDL_JoystickOpen(padIndex_))) fail(line, std::string("no virtual gamepad: ") + SDL_GetError());
-        // The triggers rest at 0, not at the middle of their travel.
         else for (int a : {int(SDL_CONTROLLER_AXIS_TRIGGERLEFT), int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}) setPadAxis(a, 0);
         return true;
     }
