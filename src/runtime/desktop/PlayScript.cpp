@@ -34,7 +34,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
-        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},
+        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},   {"report_rate", {0, 0}},
     };
     return a;
 }
@@ -410,6 +410,14 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
     }
     if (cmd == "mark_clock") {
         clockMark_ = engine_.scaledTime();
+        frameMark_ = engine_.frameIndex();
+        realMark_ = std::chrono::steady_clock::now();
+        return true;
+    }
+    if (cmd == "report_rate") {
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - realMark_).count();
+        std::fprintf(stdout, "frames per second: %.1f\n", double(engine_.frameIndex() - frameMark_) / std::max(1e-6, s));
+        std::fflush(stdout);
         return true;
     }
     if (cmd == "expect_clock") {
