@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -46,6 +47,13 @@ bool signedNumber(const Token& t, double& out) {
 }
 
 bool number(const Token& t, double& out) { return signedNumber(t, out) && out >= 0; }
+
+/// Processor time of the calling thread.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -412,11 +420,14 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         clockMark_ = engine_.scaledTime();
         frameMark_ = engine_.frameIndex();
         realMark_ = std::chrono::steady_clock::now();
+        cpuMark_ = threadSeconds();
         return true;
     }
     if (cmd == "report_rate") {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - realMark_).count();
-        std::fprintf(stdout, "frames per second: %.1f\n", double(engine_.frameIndex() - frameMark_) / std::max(1e-6, s));
+        double frames = std::max(1.0, double(engine_.frameIndex() - frameMark_));
+        std::fprintf(stdout, "frames per second: %.1f; main thread %.1f ms a frame\n", frames / std::max(1e-6, s),
+                     (threadSeconds() - cpuMark_) * 1000 / frames);
         std::fflush(stdout);
         return true;
     }

@@ -32,7 +32,8 @@
 //                                point, at most SECONDS (default 60)
 //   focus lost|gained            the window loses or gains the keyboard focus
 //   mark_clock                   remembers the engine's game time, its frame and the real time
-//   report_rate                  prints the frames a second since mark_clock (for benchmarks)
+//   report_rate                  prints the frames a second since mark_clock, and the main
+//                                thread's processor time a frame (for benchmarks)
 //   expect_clock still|moving    it has not moved, or it has, since the mark
 //   expect_fullscreen yes|no     the window is fullscreen, or not
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
@@ -129,6 +130,7 @@ private:
     double clockMark_ = 0;
     std::uint64_t frameMark_ = 0;
     std::chrono::steady_clock::time_point realMark_;
+    double cpuMark_ = 0;
     const Canvas* picture_ = nullptr;
     Vec2 lastPosition_;
     int heldMods_ = 0;
