@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "WindowEvents.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
@@ -23,25 +24,15 @@ using namespace haul;
 
 namespace {
 
-class DesktopInput : public ::testing::Test {
+class DesktopInput : public playtest::WindowEvents {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        window_ = Window::open(1280, 720, "test", error);
-        if (!window_) GTEST_SKIP() << "no offscreen SDL video: " << error;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-input-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_ / "scenes");
-        engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
-        renderer_ = std::make_unique<SceneRenderer>(dir_);
-        input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
         auto button = [](const char* name, const char* rect, const char* probe, const char* extra = "") {
             return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "RectTransform", "rect": )" + rect +
                    R"( }, { "type": "Button", )" + extra + R"( "onClick": { "target": "/)" + probe +
                    R"(", "type": "RuntimeProbe", "op": "ping" } } ] })";
         };
-        std::ofstream(dir_ / "scenes" / "S.json") << R"({ "objects": [
+        open(R"({ "objects": [
           { "name": "HornProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "BigProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "SmallProbe", "components": [ { "type": "RuntimeProbe" } ] },
@@ -53,16 +44,9 @@ protected:
           { "name": "Cover", "components": [ { "type": "RectTransform", "rect": [780, 80, 200, 100], "color": [0, 0, 0, 1] } ] },
           { "name": "Pedals", "components": [ { "type": "RectTransform", "rect": [0, 600, 200, 100], "touchOnly": true } ],
             "children": [ )" + button("Gas", "[0, 600, 200, 100]", "BigProbe") + R"( ] }
-        ] })";
-        engine_->loadSceneNow("S");
+        ] })");
+        if (IsSkipped()) return;
         frame();
-    }
-    void TearDown() override {
-        input_.reset();
-        renderer_.reset();
-        engine_.reset();
-        window_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
     void frame() {
         engine_->runFrame(0.1);
@@ -84,10 +68,6 @@ protected:
         key(true, sc, sym, mod);
         key(false, sc, sym, mod);
     }
-    int pings(const char* probe) {
-        Component* p = engine_->findByPath(probe)->GetComponent(*Registry::instance().find("RuntimeProbe"));
-        return p->type().field("pings")->get(*p).get<int>();
-    }
     float axis(const char* name) { return engine_->input().axes[name]; }
     bool drawn(const char* path) {
         GameObject* o = engine_->findByPath(path);
@@ -101,11 +81,6 @@ protected:
         while (SDL_PollEvent(&e)) input_->handle(e);
     }
 
-    std::unique_ptr<Window> window_;
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<InputMapper> input_;
 };
 
 }  // namespace

@@ -67,6 +67,19 @@ wait_scene GamePlay 30
 wait 1
 )";
 
+// From Play on the main menu to the settings popup, where the focus is on its Options button.
+const char* kKeysToSettings = R"(press down
+press down
+press down
+press down
+press left
+press left
+expect_focused /Canvas/Settings
+press return
+wait_active /Canvas/SettingsPopUp
+wait 0.3
+expect_focused /Canvas/SettingsPopUp/Options)";
+
 }  // namespace
 
 TEST_F(DesktopPlay, F11FillsTheScreenAndBackAndTheChoiceIsRemembered) {
@@ -190,17 +203,7 @@ wait_scene MainMenu 30
 dismiss_ad 5
 wait 0.5
 expect_focused /Canvas/Play
-press down
-press down
-press down
-press down
-press left
-press left
-expect_focused /Canvas/Settings
-press return
-wait_active /Canvas/SettingsPopUp
-wait 0.3
-expect_focused /Canvas/SettingsPopUp/Options
+)" + kKeysToSettings + R"(
 press up
 expect_focused /Canvas/SettingsPopUp/MusicSwitch
 press up
@@ -234,20 +237,12 @@ quit
 }
 
 TEST_F(DesktopPlay, AKeyReboundInTheOptionsDrivesAfterARestart) {
-    playOk(R"(
+    playOk(std::string(R"(
 wait_scene MainMenu 30
 wait 0.5
 press Tab
-press down
-press down
-press down
-press down
-press left
-press left
-press return
-wait_active /Canvas/SettingsPopUp
-wait 0.3
-expect_focused /Canvas/SettingsPopUp/Options
+expect_focused /Canvas/Play
+)") + kKeysToSettings + R"(
 press return
 wait 0.2
 press down
@@ -307,14 +302,7 @@ quit
 }
 
 TEST_F(DesktopPlay, TouchControlsHideWhileKeysDriveAndComeBackWithTheMouse) {
-    playOk(R"(
-wait_scene MainMenu 30
-click /Canvas/Play
-wait_scene ModeSelection
-click /Canvas/Challenge
-wait_scene ChallangeLevelSelection
-click /Canvas/Levels/Level01
-wait_scene GamePlay 30
+    playOk(std::string(playtest::kClicksToLevelOne) + R"(
 wait 0.5
 expect_drawn /Canvas/DriveControls/Controls yes
 expect_drawn /Canvas/HUD/SchemeButtons yes

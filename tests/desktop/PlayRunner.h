@@ -77,6 +77,17 @@ inline std::string withoutGameLog(const std::string& out) {
     return kept;
 }
 
+/// From the main menu to the challenge mode's first level, clicked with the mouse.
+inline constexpr const char* kClicksToLevelOne = R"(
+wait_scene MainMenu 30
+click /Canvas/Play
+wait_scene ModeSelection
+click /Canvas/Challenge
+wait_scene ChallangeLevelSelection
+click /Canvas/Levels/Level01
+wait_scene GamePlay 30
+)";
+
 }  // namespace playtest
 
 using playtest::PlayRun;
@@ -84,3 +95,4 @@ using playtest::PlayRunner;
 using playtest::PlaySmoke;
 using playtest::withoutGameLog;
 using playtest::haveXvfb;
+using playtest::kClicksToLevelOne;

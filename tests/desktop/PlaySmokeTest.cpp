@@ -20,14 +20,8 @@
 
 
 TEST_F(PlaySmoke, MenusToLevelZeroDriveScreenshotAndQuit) {
-    PlayRun r = play(R"(# menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
-wait_scene MainMenu 30
-click /Canvas/Play
-wait_scene ModeSelection
-click /Canvas/Challenge
-wait_scene ChallangeLevelSelection
-click /Canvas/Levels/Level01
-wait_scene GamePlay 30
+    // menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
+    PlayRun r = play(std::string(kClicksToLevelOne) + R"(
 wait 1
 mark
 key w down
