@@ -37,6 +37,8 @@ protected:
           { "name": "BigProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "SmallProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "CoveredProbe", "components": [ { "type": "RuntimeProbe" } ] },
+          { "name": "PauseProbe", "components": [ { "type": "RuntimeProbe" } ] },
+          )" + button("Pause", "[1180, 20, 80, 60]", "PauseProbe", R"("shortcut": "pause",)") + R"(,
           )" + button("Horn", "[100, 100, 100, 50]", "HornProbe", R"("shortcut": "horn",)") + R"(,
           )" + button("Big", "[400, 300, 300, 100]", "BigProbe") + R"(,
           )" + button("Small", "[400, 500, 100, 50]", "SmallProbe") + R"(,
@@ -147,6 +149,16 @@ TEST_F(DesktopInput, AShortcutPressesItsButtonOnlyWhereItIsShown) {
     EXPECT_EQ(pings("HornProbe"), 1) << "nor one that is not active";
 }
 
+TEST_F(DesktopInput, EscapePressesTheShownPauseButtonAndIsStillTheBackKey) {
+    press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    EXPECT_EQ(pings("PauseProbe"), 1);
+    EXPECT_TRUE(engine_->input().down.contains("escape")) << "scripts and back handlers see the back key as before";
+    engine_->setActive(*engine_->findByPath("Pause"), false);
+    frame();
+    press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    EXPECT_EQ(pings("PauseProbe"), 1) << "no pause button shown: only the back key";
+}
+
 TEST_F(DesktopInput, TabArrowsAndReturnMoveTheFocusRingAndPress) {
     EXPECT_EQ(input_->focused(), nullptr);
     press(SDL_SCANCODE_TAB, SDLK_TAB);
@@ -220,6 +232,10 @@ TEST_F(DesktopInput, AVirtualGamepadDrivesPressesAndLetsGoWhenPulledOut) {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
     pumpPad();
     EXPECT_TRUE(engine_->input().down.contains("escape")) << "B is the back key";
+    EXPECT_EQ(pings("PauseProbe"), 0) << "B does not pause";
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+    pumpPad();
+    EXPECT_EQ(pings("PauseProbe"), 1) << "Start presses the pause button";
 
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
     pumpPad();
