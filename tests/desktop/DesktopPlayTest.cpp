@@ -2,7 +2,8 @@
 // queue and SDL's virtual gamepad: fullscreen and back, remembered; a gamepad that walks the
 // menus and finishes level 1; the keyboard alone through every menu, the pause panel and the
 // options screen; a key rebound in the options screen that drives after a restart; focus loss
-// that freezes the game's clock; touch controls that hide while keys drive. Each test looks
+// and minimising that freeze the game's clock and write nothing; touch controls that hide
+// while keys drive. Each test looks
 // at the window's pictures as well (kept under the test's folder while it runs).
 #include <gtest/gtest.h>
 
@@ -290,6 +291,14 @@ expect_clock still
 expect_still 0.01
 expect_drawn /Canvas/PausePanel no
 focus gained
+wait 0.5
+expect_clock moving
+focus minimised
+wait 0.3
+mark_clock
+wait 1
+expect_clock still
+focus restored
 wait 0.5
 expect_clock moving
 quit

@@ -103,7 +103,7 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "an axis value is a number from -1 to 1");
         if (w == "drive_to" && (!signedNumber(words[1], d) || !signedNumber(words[2], d)))
             throw std::runtime_error(where() + "drive_to X Y [SECONDS]");
-        if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained"})) ||
+        if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained", "minimised", "restored"})) ||
             (w == "expect_clock" && !oneOf(words[1].text, {"still", "moving"})) ||
             ((w == "expect_fullscreen" || w == "expect_drawn") && !oneOf(words.back().text, {"yes", "no"})))
             throw std::runtime_error(where() + "'" + words.back().text + "' is not a choice of '" + w + "'");
@@ -412,7 +412,10 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = window_.id();
-        e.window.event = arg(1) == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.event = arg(1) == "lost"        ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : arg(1) == "gained"    ? SDL_WINDOWEVENT_FOCUS_GAINED
+                         : arg(1) == "minimised" ? SDL_WINDOWEVENT_MINIMIZED
+                                                 : SDL_WINDOWEVENT_RESTORED;
         SDL_PushEvent(&e);
         return true;
     }
@@ -421,6 +424,7 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         frameMark_ = engine_.frameIndex();
         realMark_ = std::chrono::steady_clock::now();
         cpuMark_ = threadSeconds();
+        writesMark_ = engine_.recorder().writes.size();
         return true;
     }
     if (cmd == "report_rate") {
@@ -436,6 +440,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         bool still = now == clockMark_;
         if (still != (arg(1) == "still"))
             fail(line, "the game's clock went from " + std::to_string(clockMark_) + " to " + std::to_string(now));
+        else if (still && engine_.recorder().writes.size() != writesMark_)
+            fail(line, "the clock stood, but the store was written: " + engine_.recorder().writes.back());
         return true;
     }
     if (cmd == "expect_fullscreen") {

@@ -30,11 +30,15 @@
 //   pad_axis AXIS VALUE          holds an axis ("leftx", "lefty", "righttrigger") at -1 to 1
 //   drive_to X Y [SECONDS]       steers the vehicle with the gamepad's stick to the world
 //                                point, at most SECONDS (default 60)
-//   focus lost|gained            the window loses or gains the keyboard focus
-//   mark_clock                   remembers the engine's game time, its frame and the real time
+//   focus lost|gained|minimised|restored
+//                                the window loses or gains the keyboard focus, or is
+//                                minimised or restored
+//   mark_clock                   remembers the engine's game time, its frame, the real time and
+//                                the writes to the store so far
 //   report_rate                  prints the frames a second since mark_clock, and the main
 //                                thread's processor time a frame (for benchmarks)
-//   expect_clock still|moving    it has not moved, or it has, since the mark
+//   expect_clock still|moving    it has not moved (and nothing was written to the store), or
+//                                it has, since the mark
 //   expect_fullscreen yes|no     the window is fullscreen, or not
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
@@ -131,6 +135,7 @@ private:
     std::uint64_t frameMark_ = 0;
     std::chrono::steady_clock::time_point realMark_;
     double cpuMark_ = 0;
+    std::size_t writesMark_ = 0;
     const Canvas* picture_ = nullptr;
     Vec2 lastPosition_;
     int heldMods_ = 0;
