@@ -174,16 +174,8 @@ void PlayScript::step() {
     }
 }
 
-GameObject* PlayScript::vehicle() const {
-    GameObject* vehicle = nullptr;
-    if (const TypeInfo* t = Registry::instance().find("CarCollisionDetection"))
-        for (Component* c : engine_.liveComponents())
-            if (&c->type() == t) {
-                vehicle = &c->gameObject();
-                break;
-            }
-    return vehicle ? vehicle : engine_.findWithTag("Player");
-}
+// The player's vehicle is what the scene tags "Player".
+GameObject* PlayScript::vehicle() const { return engine_.findWithTag("Player"); }
 
 Vec2 PlayScript::vehiclePosition(bool& found) const {
     GameObject* v = vehicle();

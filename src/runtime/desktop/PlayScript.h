@@ -15,7 +15,7 @@
 //                                "Left Alt", "Left Shift"); held Alt and Shift modify the
 //                                keys that follow
 //   press KEY                    down now, up in the next frame
-//   mark                         remembers where the player's vehicle is
+//   mark                         remembers where the player's vehicle (tagged "Player") is
 //   expect_moved UNITS           the vehicle is at least UNITS from the marked place
 //   expect_still UNITS           the vehicle is less than UNITS from the marked place
 //   expect_scene NAME            NAME is the active scene
