@@ -36,7 +36,10 @@ protected:
     /// Runs the game; its data and settings stay in the test's folder from one run to the next.
     PlayRun play(const std::string& script, bool underX, const std::string& screen = "1280x720") {
         std::ofstream(dir_ / "script.play") << script;
-        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 " + screen + "x24' "
+        // Window tests run side by side: each looks for a free display from a number of its own,
+        // so that two servers starting at once do not race for the same one.
+        std::string server = std::to_string(100 + ::getpid() % 5000);
+        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -n " + server + " -s '-screen 0 " + screen + "x24' "
                                      : "SDL_VIDEODRIVER=offscreen timeout 120 ";
         std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
                           " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
