@@ -100,7 +100,14 @@ quit
     EXPECT_GT(colours(full), 20u);
     EXPECT_EQ(config()["window"]["fullscreen"], true);
 
-    // Restarted: fullscreen again; Alt+Enter goes back to the window at its place.
+    // Restarted: fullscreen again; Alt+Enter goes back to the window at its place (moved in
+    // the file meanwhile).
+    nlohmann::json moved = config();
+    moved["window"]["x"] = 40;
+    moved["window"]["y"] = 30;
+    moved["window"]["width"] = 960;
+    moved["window"]["height"] = 540;
+    std::ofstream(configFile()) << moved.dump(2);
     playOk(R"(
 wait_scene MainMenu 30
 expect_fullscreen yes
@@ -113,7 +120,10 @@ expect_scene MainMenu
 quit
 )");
     EXPECT_EQ(config()["window"]["fullscreen"], false);
-    EXPECT_EQ(config()["window"]["width"], 1280);
+    EXPECT_EQ(config()["window"]["width"], 960);
+    EXPECT_EQ(config()["window"]["height"], 540);
+    EXPECT_EQ(config()["window"]["x"], 40);
+    EXPECT_EQ(config()["window"]["y"], 30);
 }
 
 TEST_F(DesktopPlay, AVirtualGamepadWalksTheMenusAndFinishesLevelOne) {
