@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 struct Subcommand {
     CLI::App* cli = nullptr;
     std::function<int()> run;
+    /// The exit status when it stops on an exception.
+    int failure = 1;
 };
 
 constexpr const char* kAssetsVariable =
@@ -146,7 +148,8 @@ Subcommand setupSim(CLI::App& app) {
                 o->runner.assetDir = haul::app::findAssets();
                 haul::Runner runner(o->runner);
                 return runner.run();
-            }};
+            },
+            2};
 }
 
 Subcommand setupResetProgress(CLI::App& app) {
@@ -178,15 +181,17 @@ std::string unexpected(const CLI::ExtrasError& e) {
     return std::string(option ? "unknown option '" : "unexpected argument '") + first + "'";
 }
 
-int guarded(const std::function<int()>& run) {
+/// Runs a subcommand: what stops it is one line on stderr and `failure` (2, a script error,
+/// for the runner; 1 for the rest), or 1 when the assets are missing.
+int guarded(const Subcommand& s) {
     try {
-        return run();
+        return s.run();
     } catch (const haul::app::AssetsMissing& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "haul: %s\n", e.what());
-        return 2;
+        std::fprintf(stderr, "haul %s: %s\n", s.cli->get_name().c_str(), e.what());
+        return s.failure;
     }
 }
 
@@ -219,6 +224,6 @@ int main(int argc, char** argv) {
         return usageError(e.what(), command);
     }
     for (const Subcommand& s : subcommands)
-        if (*s.cli) return guarded(s.run);
-    return guarded(subcommands.front().run);  // no subcommand: play
+        if (*s.cli) return guarded(s);
+    return guarded(subcommands.front());  // no subcommand: play
 }
