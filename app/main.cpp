@@ -112,7 +112,7 @@ Subcommand setupPlay(CLI::App& app) {
                 }
                 const fs::path data = dataDirOr(o->dataDir);
                 haul::app::GameLog log(data / "haul.log", o->verbose);
-                if (!log.problem().empty()) log.warning(log.problem() + "; the log goes to the terminal only");
+                if (!log.problem().empty()) log.warning(log.problem() + "; playing without a log file");
                 log.note("haul " HAUL_VERSION " plays with the assets in " + assets.string() + " and the progress in " +
                          data.string());
                 haul::app::AudioLibraryMessages quiet(log);
