@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -83,6 +84,34 @@ double number(const Token& t, const char* what) {
     return *d;
 }
 
+// --- Durations: what a script may ask to run ---------------------------------------------
+
+// A frame step from a microsecond to an hour, and at most kMaxFrames frames per line: a step
+// or an advance that would run nothing, or more frames than a run can hold, is refused.
+constexpr long long kMaxFrames = 100'000'000;
+constexpr double kMinFrameDt = 1e-6;
+constexpr double kMaxFrameDt = 3600;
+
+void checkFrameCount(long long frames, const std::string& asked) {
+    if (frames > kMaxFrames)
+        throw ScriptError(asked + " would run " + (frames == LLONG_MAX ? std::string("too many") : std::to_string(frames)) +
+                          " frames; at most " + std::to_string(kMaxFrames) + " at a time");
+}
+
+double checkedFrameDt(double seconds) {
+    if (!(seconds >= kMinFrameDt && seconds <= kMaxFrameDt))
+        throw ScriptError("frame_dt must be from 0.000001 to 3600 seconds");
+    return seconds;
+}
+
+long framesToAdvance(double seconds, double frameDt, const std::string& asked) {
+    const double frames = std::ceil(seconds / frameDt - 1e-9);
+    if (seconds > 0 && frames < 1)
+        throw ScriptError("advance " + asked + " is shorter than a frame and would run none");
+    checkFrameCount(frames < 9e18 ? (long long)std::max(0.0, frames) : LLONG_MAX, "advance " + asked);
+    return long(std::max(0.0, frames));
+}
+
 std::pair<std::string, std::string> splitTypeMember(const std::string& s, const char* what) {
     auto dot = s.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
@@ -136,13 +165,14 @@ void checkArguments(const std::string& cmd, const std::vector<Token>& a) {
         need(1, "frames N");
         auto n = asInteger(a[0].text);
         if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
+        checkFrameCount(*n, "frames " + a[0].text);
     } else if (cmd == "advance") {
         need(1, "advance SECONDS");
         double s = number(a[0], "advance");
         if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
     } else if (cmd == "frame_dt") {
         need(1, "frame_dt SECONDS");
-        if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
+        checkedFrameDt(number(a[0], "frame_dt"));
     } else if (cmd == "call") {
         if (a.size() != 1 && a.size() != 2) throw ScriptError("usage: call TYPE.OP [ARG]");
         splitTypeMember(a[0].text, "OP");
@@ -353,13 +383,13 @@ int Runner::run() {
             int status = runLine(*parsed);
             if (status != 0) return status;
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const SceneError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const FieldError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         }
     }
@@ -641,11 +671,9 @@ int Runner::runLine(const ScriptLine& line) {
     } else if (cmd == "frames") {
         runFrames(long(*asInteger(a[0].text)));
     } else if (cmd == "advance") {
-        double s = number(a[0], "advance");
-        long n = long(std::ceil(s / frameDt_ - 1e-9));
-        runFrames(n);
+        runFrames(framesToAdvance(number(a[0], "advance"), frameDt_, a[0].text));
     } else if (cmd == "frame_dt") {
-        frameDt_ = number(a[0], "frame_dt");
+        frameDt_ = checkedFrameDt(number(a[0], "frame_dt"));
     } else if (cmd == "call") {
         auto [typeName, opName] = splitTypeMember(a[0].text, "OP");
         const TypeInfo& type = typeNamed(typeName);
@@ -823,8 +851,9 @@ int Runner::runLine(const ScriptLine& line) {
         }
         if (!ok) {
             std::string got = actual.is_array() ? actual.dump() : text(actual);
-            std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(),
-                         op.c_str(), want.c_str(), got.c_str());
+            std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_,
+                         printableText(a[0].text).c_str(), op.c_str(), printableText(want).c_str(),
+                         printableText(got).c_str());
             return 1;
         }
     } else if (cmd == "print") {
