@@ -106,5 +106,32 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
     EXPECT_EQ(roots[0]->name(), "Inside");
 }
 
+TEST(SceneFileSafety, NumbersBeyondTheFloatRangeAreRefusedNotReadAsInfinities) {
+    TempDir tmp("haul-scenes");
+    const fs::path scenes = tmp.path() / "assets" / "scenes";
+    fs::create_directories(scenes);
+    Engine engine(EngineConfig{tmp.path() / "assets", tmp.path(), {}});
+    struct Case {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"type":"RectTransform","rect":[0,0,1e39,-1e39]})", "component RectTransform: field 'rect': number out of 32-bit float range"},
+        {R"({"type":"RectTransform","rect":[0,0,3.4028235e38,1]})", nullptr},  // the largest float itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        std::ofstream(scenes / "S.json") << R"({"objects":[{"name":"A","components":[)" << c.component << "]}]}";
+        SceneLoader loader(engine, scenes);
+        try {
+            loader.build("S");
+            EXPECT_EQ(c.expected, nullptr) << "accepted";
+        } catch (const SceneError& e) {
+            ASSERT_NE(c.expected, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace haul
