@@ -65,7 +65,7 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
                                             R"("}]})");
          },
          "assets/scenes/Bad.json: larger than 1048576 bytes"},
-        {"includes that fan out past the object cap",
+        {"includes that fan out past the include cap",
          [&] {
              // fan0 holds fan1 twice, fan1 holds fan2 twice...: 2^17 objects from 18 small files.
              for (int i = 0; i < 17; ++i) {
@@ -76,7 +76,15 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "parts" / "fan17.json", R"({"name":"Leaf"})");
              write(scenes / "Bad.json", including("parts/fan0.json"));
          },
-         "the scene builds more than 50000 objects"},
+         "the scene includes more than 1000 files in all"},
+        {"one file past the object cap",
+         [&] {
+             std::string objects;
+             for (std::size_t i = 0; i <= SceneLoader::kMaxObjects; ++i)
+                 objects += std::string(i ? "," : "") + R"({"name":"O"})";
+             write(scenes / "Bad.json", R"({"objects":[)" + objects + "]}");
+         },
+         "the scene builds more than 20000 objects"},
     };
 
     Engine engine(EngineConfig{tmp.path() / "assets", tmp.path(), {}});

@@ -236,6 +236,9 @@ private:
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
+        if (++includes_ > SceneLoader::kMaxIncludes)
+            throw SceneError(location(file) + ": include '" + inc + "': the scene includes more than " +
+                             std::to_string(SceneLoader::kMaxIncludes) + " files in all");
         Json body = readFile(inc, file);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
@@ -292,6 +295,7 @@ private:
     const std::filesystem::path& dir_;
     std::filesystem::path root_;  // dir_ with its links resolved: no file is read outside it
     std::size_t objects_ = 0;
+    std::size_t includes_ = 0;
     std::size_t bytesRead_ = 0;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<GameObject*> building_;

@@ -16,7 +16,8 @@
 //
 // Scene files are read as hostile input: each must be a regular file (symbolic links
 // resolved) inside the scene folder, of at most kMaxFileBytes; one load reads at most
-// kMaxLoadBytes of files in all and builds at most kMaxObjects objects (includes fan out).
+// kMaxLoadBytes of files in all, follows at most kMaxIncludes includes and builds at most
+// kMaxObjects objects (includes fan out: each file that includes another twice doubles them).
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -32,7 +33,8 @@ class SceneLoader {
 public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
     static constexpr std::size_t kMaxLoadBytes = 32 << 20;
-    static constexpr std::size_t kMaxObjects = 50000;
+    static constexpr std::size_t kMaxIncludes = 1000;
+    static constexpr std::size_t kMaxObjects = 20000;
 
     SceneLoader(Engine& engine, std::filesystem::path sceneDir);
 
