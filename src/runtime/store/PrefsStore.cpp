@@ -255,9 +255,14 @@ public:
     /// The WAL hook of the committing connection, after each commit.
     static int onCommit(void* self, sqlite3*, const char*, int pages) {
         auto& checkpointer = *static_cast<Checkpointer*>(self);
+        if (pages < checkpointer.pages_)
+            checkpointer.nextRequest_ = kCheckpointPages;  // the WAL started anew
         checkpointer.pages_ = pages;
-        if (pages >= kCheckpointPages)
+        // Once per thousand pages: the commits while a checkpoint runs do not ask again.
+        if (pages >= checkpointer.nextRequest_) {
+            checkpointer.nextRequest_ = pages + kCheckpointPages;
             checkpointer.request();
+        }
         return SQLITE_OK;
     }
     /// Whether the WAL has grown so long that the thread cannot be keeping up.
@@ -310,7 +315,8 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool wanted_ = false;
-    int pages_ = 0;  // the WAL's length after the last commit (the committing thread's)
+    int pages_ = 0;  // the WAL's length after the last commit (these two: the committing thread's)
+    int nextRequest_ = kCheckpointPages;
     std::thread thread_;
 };
 
@@ -871,15 +877,15 @@ void PrefsStore::commit(bool now) {
         // writer's commits count too.
         if (ok) {
             const std::int64_t generation = firstInteger(db_, "PRAGMA user_version", 0);
-            std::int64_t id = firstInteger(db_, "PRAGMA application_id", 0);
-            if (id == 0) {
-                std::random_device random;
-                id = std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random);
-            }
-            const std::string stamp =
+            std::string stamp =
                 "PRAGMA user_version=" +
-                std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation) +
-                "; PRAGMA application_id=" + std::to_string(id);
+                std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation);
+            if (firstInteger(db_, "PRAGMA application_id", 0) == 0) {
+                std::random_device random;
+                stamp += "; PRAGMA application_id=" +
+                         std::to_string(std::uniform_int_distribution<std::int32_t>(
+                             1, std::numeric_limits<std::int32_t>::max())(random));
+            }
             if (const int rc = sqlite3_exec(db_, stamp.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
                 failure = rc;
                 error = errorText(db_);
