@@ -66,6 +66,9 @@ namespace detail {
 /// holding 0.1f reads as 0.1, not 0.100000001.
 double floatToDouble(float v);
 const char* jsonKind(const Json& j);
+/// A JSON number as a 32-bit float; FieldError for one beyond the float range (which would
+/// read as an infinity).
+float floatOf(const Json& j);
 }  // namespace detail
 
 template <>
@@ -109,7 +112,7 @@ struct Codec<float> {
     static Json encode(float v) { return detail::floatToDouble(v); }
     static void decode(const Json& j, float& v, const RefResolver&) {
         if (!j.is_number()) throw FieldError(std::string("expected a number, got ") + detail::jsonKind(j));
-        v = j.get<float>();
+        v = detail::floatOf(j);
     }
 };
 

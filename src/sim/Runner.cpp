@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -85,6 +86,34 @@ std::string text(const Json& v) {
 std::string printable(std::string s) {
     for (std::size_t at = 0; (at = s.find('\0', at)) != std::string::npos; at += 2) s.replace(at, 1, "\\0");
     return s;
+}
+
+// --- Durations: what a script may ask to run ---------------------------------------------
+
+// A frame step from a microsecond to an hour, and at most kMaxFrames frames per line: a step
+// or an advance that would run nothing, or more frames than a run can hold, is refused.
+constexpr long long kMaxFrames = 100'000'000;
+constexpr double kMinFrameDt = 1e-6;
+constexpr double kMaxFrameDt = 3600;
+
+void checkFrameCount(long long frames, const std::string& asked) {
+    if (frames > kMaxFrames)
+        throw ScriptError(asked + " would run " + (frames == LLONG_MAX ? std::string("too many") : std::to_string(frames)) +
+                          " frames; at most " + std::to_string(kMaxFrames) + " at a time");
+}
+
+double checkedFrameDt(double seconds) {
+    if (!(seconds >= kMinFrameDt && seconds <= kMaxFrameDt))
+        throw ScriptError("frame_dt must be from 0.000001 to 3600 seconds");
+    return seconds;
+}
+
+long framesToAdvance(double seconds, double frameDt, const std::string& asked) {
+    const double frames = std::ceil(seconds / frameDt - 1e-9);
+    if (seconds > 0 && frames < 1)
+        throw ScriptError("advance " + asked + " is shorter than a frame and would run none");
+    checkFrameCount(frames < 9e18 ? (long long)std::max(0.0, frames) : LLONG_MAX, "advance " + asked);
+    return long(std::max(0.0, frames));
 }
 
 double number(const Token& t, const char* what) {
@@ -323,13 +352,13 @@ int Runner::run() {
             int status = runLine(*parsed);
             if (status != 0) return status;
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const SceneError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const FieldError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         }
     }
@@ -792,8 +821,8 @@ int Runner::expect(const std::vector<Token>& a) {
     }
     if (ok) return 0;
     std::string got = actual.is_array() ? actual.dump() : printable(text(actual));
-    std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(), op.c_str(),
-                 want.c_str(), got.c_str());
+    std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, printableText(a[0].text).c_str(),
+                 op.c_str(), printableText(want).c_str(), printableText(got).c_str());
     return 1;
 }
 
@@ -841,6 +870,7 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
                           need(a, 1, "frames N");
                           auto n = asInteger(a[0].text);
                           if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
+                          checkFrameCount(*n, "frames " + a[0].text);
                       },
                       [](Runner& r, auto& a) { r.runFrames(long(*asInteger(a[0].text))); }));
     add("advance", entry(
@@ -850,17 +880,14 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
                            double s = number(a[0], "advance");
                            if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
                        },
-                       [](Runner& r, auto& a) {
-                           double s = number(a[0], "advance");
-                           r.runFrames(long(std::ceil(s / r.frameDt_ - 1e-9)));
-                       }));
+                       [](Runner& r, auto& a) { r.runFrames(framesToAdvance(number(a[0], "advance"), r.frameDt_, a[0].text)); }));
     add("frame_dt", entry(
                         "frame_dt SECONDS",
                         [](auto& a) {
                             need(a, 1, "frame_dt SECONDS");
-                            if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
+                            checkedFrameDt(number(a[0], "frame_dt"));
                         },
-                        [](Runner& r, auto& a) { r.frameDt_ = number(a[0], "frame_dt"); }));
+                        [](Runner& r, auto& a) { r.frameDt_ = checkedFrameDt(number(a[0], "frame_dt")); }));
     add("call", entry(
                     "call TYPE.OP [ARG ...]",
                     [](auto& a) {

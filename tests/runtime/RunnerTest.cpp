@@ -60,11 +60,43 @@ TEST(Runner, ExitStatusAndMessageNameTheLine) {
         {"axis Throttle 1\n", 2,
          "S:1: unknown axis 'Throttle' (axes: Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel, Tilt, "
          "Joystick X, Joystick Y)\n"},
+        // Durations that would run nothing, or more than a run can hold.
+        {"advance 1e300\n", 2, "S:1: advance 1e300 would run too many frames; at most 100000000 at a time\n"},
+        {"advance 1e-300\n", 2, "S:1: advance 1e-300 is shorter than a frame and would run none\n"},
+        {"frame_dt 1e-300\n", 2, "S:1: frame_dt must be from 0.000001 to 3600 seconds\n"},
+        {"frame_dt 1e300\n", 2, "S:1: frame_dt must be from 0.000001 to 3600 seconds\n"},
+        {"frames 200000000\n", 2, "S:1: frames 200000000 would run 200000000 frames; at most 100000000 at a time\n"},
+        {"frame_dt 1\nadvance 1e9\n", 2, "S:2: advance 1e9 would run 1000000000 frames; at most 100000000 at a time\n"},
     };
     for (const Case& c : cases) {
         Result r = runScript(c.script);
         EXPECT_EQ(r.status, c.status) << c.script;
         EXPECT_EQ(r.out, c.output) << c.script;
+    }
+}
+
+TEST(Runner, ErrorTextsQuoteAFewHundredPrintableBytesOfTheInput) {
+    struct Case {
+        std::string script;
+        std::string output;  // the whole output, or its start when `cut`
+        bool cut = false;
+    };
+    const Case cases[] = {
+        {std::string("fly\0x\x1b\x7f away\n", 14), "S:1: unknown command 'fly\\0x\\x1b\\x7f'\n"},
+        {std::string("capture \"a\0b.png\"\n", 18),
+         "S:1: capture takes a relative file name ending in .png, got 'a\\0b.png'\n"},
+        {"fly" + std::string(50 << 20, 'a') + "\n", "S:1: unknown command 'flyaaaa", true},
+    };
+    for (const Case& c : cases) {
+        Result r = runScript(c.script);
+        EXPECT_EQ(r.status, 2);
+        if (!c.cut) {
+            EXPECT_EQ(r.out, c.output);
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind(c.output, 0), 0u) << r.out.substr(0, 100);
+        EXPECT_LT(r.out.size(), 600u);
+        EXPECT_NE(r.out.find("... (52428821 bytes in all)\n"), std::string::npos) << r.out.substr(r.out.size() - 100);
     }
 }
 

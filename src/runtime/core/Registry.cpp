@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace haul {
 
@@ -97,13 +98,22 @@ std::string typeNameOf(const std::type_info& t) {
     return "the required component";
 }
 
+float detail::floatOf(const Json& j) {
+    // Below the largest float plus half its step, a number rounds to a finite float.
+    static const double limit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    const double d = j.get<double>();
+    if (!(std::fabs(d) < limit))
+        throw FieldError("number out of 32-bit float range");
+    return float(d);
+}
+
 namespace {
 std::vector<float> numbers(const Json& j, std::size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) throw FieldError(std::string("expected ") + what);
     std::vector<float> out;
     for (auto& e : j) {
         if (!e.is_number()) throw FieldError(std::string("expected ") + what);
-        out.push_back(e.get<float>());
+        out.push_back(detail::floatOf(e));
     }
     return out;
 }
