@@ -420,7 +420,7 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         frameMark_ = engine_.frameIndex();
         realMark_ = std::chrono::steady_clock::now();
         cpuMark_ = threadSeconds();
-        writesMark_ = engine_.recorder().writes.size();
+        writesMark_ = recorder ? recorder->writes.size() : 0;
         return true;
     }
     if (cmd == "report_rate") {
@@ -436,8 +436,9 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         bool still = now == clockMark_;
         if (still != (arg(1) == "still"))
             fail(line, "the game's clock went from " + std::to_string(clockMark_) + " to " + std::to_string(now));
-        else if (still && engine_.recorder().writes.size() != writesMark_)
-            fail(line, "the clock stood, but the store was written: " + engine_.recorder().writes.back());
+        else if (still && recorder && recorder->writes.size() != writesMark_)
+            fail(line, "the clock stood, but the store was written" +
+                           (recorder->writes.empty() ? std::string() : ": " + recorder->writes.back()));
         return true;
     }
     if (cmd == "expect_fullscreen") {

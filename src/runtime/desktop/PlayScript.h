@@ -58,6 +58,7 @@
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "sim/Recorder.h"
 #include "sim/Runner.h"
 
 struct _SDL_Joystick;
@@ -84,6 +85,8 @@ public:
     static constexpr float kArrivedWithin = 6;
     static constexpr double kCruise = 14;
     /// The button the focus ring is on (for expect_focused).
+    /// The lists the game records (the store's writes among them), when the host keeps them.
+    const Recorder* recorder = nullptr;
     std::function<GameObject*()> focusedButton;
     /// The picture the window shows (for window_shot).
     void setPicture(const class Canvas* picture) { picture_ = picture; }
