@@ -26,7 +26,7 @@ void alsaError(const char* file, int line, const char* function, int err, const 
     va_end(args);
     std::string message = std::string("ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
                           (function ? function : "?") + ") " + text;
-    if (err) message += std::string(": ") + std::strerror(err);
+    if (err) message += std::string(": ") + std::strerror(err < 0 ? -err : err);
     if (g_log) g_log->library(message);
 }
 }

@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 struct Subcommand {
     CLI::App* cli = nullptr;
     std::function<int()> run;
+    /// The exit status when it stops on an exception.
+    int failure = 1;
 };
 
 constexpr const char* kAssetsVariable =
@@ -111,7 +113,7 @@ Subcommand setupPlay(CLI::App& app) {
                 }
                 const fs::path data = dataDirOr(o->dataDir);
                 haul::app::GameLog log(data / "haul.log", o->verbose);
-                if (!log.problem().empty()) log.warning(log.problem() + "; the log goes to the terminal only");
+                if (!log.problem().empty()) log.warning(log.problem() + "; playing without a log file");
                 log.note("haul " HAUL_VERSION " plays with the assets in " + assets.string() + " and the progress in " +
                          data.string());
                 haul::app::AudioLibraryMessages quiet(log);
@@ -150,7 +152,8 @@ Subcommand setupSim(CLI::App& app) {
                 if (!o->record.empty()) return haul::runRecordedSim(o->runner, o->record);
                 haul::Runner runner(o->runner);
                 return runner.run();
-            }};
+            },
+            2};
 }
 
 Subcommand setupReplay(CLI::App& app) {
@@ -187,15 +190,17 @@ std::string unexpected(const CLI::ExtrasError& e) {
     return std::string(option ? "unknown option '" : "unexpected argument '") + first + "'";
 }
 
-int guarded(const std::function<int()>& run) {
+/// Runs a subcommand: what stops it is one line on stderr and `failure` (2, a script error,
+/// for the runner; 1 for the rest), or 1 when the assets are missing.
+int guarded(const Subcommand& s) {
     try {
-        return run();
+        return s.run();
     } catch (const haul::app::AssetsMissing& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "haul: %s\n", e.what());
-        return 2;
+        std::fprintf(stderr, "haul %s: %s\n", s.cli->get_name().c_str(), e.what());
+        return s.failure;
     }
 }
 
@@ -228,6 +233,6 @@ int main(int argc, char** argv) {
         return usageError(e.what(), command);
     }
     for (const Subcommand& s : subcommands)
-        if (*s.cli) return guarded(s.run);
-    return guarded(subcommands.front().run);  // no subcommand: play
+        if (*s.cli) return guarded(s);
+    return guarded(subcommands.front());  // no subcommand: play
 }

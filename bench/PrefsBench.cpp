@@ -6,9 +6,15 @@
 //   PrefsCommit/N        one frame's N writes, each to a new value, and the end-of-frame
 //                        commit (N = 0: the usual frame, nothing to write)
 //   PrefsOpen/10000      opening a store file of 10 000 keys (all loaded into the cache)
+//   PrefsLongestFrame    20 000 frames of a few writes each, as a long play session makes
+//                        them: the counter longest_ms is the slowest single commit (the WAL
+//                        is checkpointed meanwhile, on the store's own thread)
+//   PrefsFullDisk/N      N frames of one new key each while every write fails as on a full
+//                        disk (the writes pile up unsaved)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "BenchGame.h"
 #include "platform/Prefs.h"
 #include "runtime/store/PrefsStore.h"
+#include "support/ShimVfs.h"
 
 namespace haul::bench {
 
@@ -108,6 +115,42 @@ void PrefsOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(PrefsOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PrefsLongestFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double longest = 0;
+    for (auto _ : state) {
+        BenchStore bench(kGameKeys);
+        for (int frame = 0; frame < 20000; ++frame) {
+            Prefs::SetInt(bench.keys[std::size_t(frame % kGameKeys)], frame);
+            Prefs::SetFloat("timer", float(frame) / 60);
+            const auto start = Clock::now();
+            bench.store->commitFrame();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(PrefsLongestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void PrefsFullDisk(benchmark::State& state) {
+    const int frames = int(state.range(0));
+    for (auto _ : state) {
+        ShimVfs shim;
+        BenchStore bench(kGameKeys);
+        shim.full = true;
+        for (int frame = 0; frame < frames; ++frame) {
+            Prefs::SetInt("pending" + std::to_string(frame), frame);
+            bench.store->commitFrame();
+        }
+        state.PauseTiming();
+        shim.full = false;
+        bench.store->saveNow();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(PrefsFullDisk)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,7 +28,9 @@ struct Scratch {
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
         for (auto& entry : fs::directory_iterator(fs::path(HAUL_ASSET_DIR) / "scenes"))
-            if (entry.is_directory()) fs::create_directory_symlink(entry.path(), dir / "scenes" / entry.path().filename());
+            // Copied, not linked: the loader reads nothing that leads out of its scene folder.
+            if (entry.is_directory())
+                fs::copy(entry.path(), dir / "scenes" / entry.path().filename(), fs::copy_options::recursive);
     }
     ~Scratch() {
         std::error_code ec;

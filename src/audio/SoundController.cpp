@@ -93,7 +93,8 @@ void SoundController::registerType(TypeBuilder<SoundController>& t) {
         .op("BlastSoundOn", &SoundController::BlastSoundOn)
         .op("GoodJobSoundOn", &SoundController::GoodJobSoundOn)
         .op("FireSoundOn", &SoundController::FireSoundOn)
-        .op("ClappingSoundOn", &SoundController::ClappingSoundOn);
+        .op("ClappingSoundOn", &SoundController::ClappingSoundOn)
+        .op("SetPlayerPrefValue", &SoundController::SetPlayerPrefValue);
 }
 HAUL_REGISTER_COMPONENT(SoundController)
 

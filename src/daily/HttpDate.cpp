@@ -17,10 +17,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 /// The header as a log line can show it: a byte other than printable ASCII as \xHH (a NUL
-/// would end the message where it stands).
+/// would end the message where it stands), and no more than its first kQuoted bytes.
+constexpr std::size_t kQuoted = 200;
 std::string printable(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (unsigned char c : text.substr(0, kQuoted)) {
         if (c >= 0x20 && c < 0x7f) {
             out += char(c);
         } else {
@@ -29,6 +30,7 @@ std::string printable(std::string_view text) {
             out += hex;
         }
     }
+    if (text.size() > kQuoted) out += "... (" + std::to_string(text.size()) + " bytes in all)";
     return out;
 }
 

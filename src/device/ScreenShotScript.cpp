@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "common/PrefsKeys.h"
@@ -109,6 +110,12 @@ void ScreenShotScript::TakeScreenShot() {
     Debug::Log("Taking Screen Shot");
     if (!isPlainName(ImagePrefix)) {
         Debug::Log("Screen shot refused: the image prefix '" + ImagePrefix + "' must not hold a path separator or '..'");
+        return;
+    }
+    if (imageName == std::numeric_limits<int>::max()) {
+        // The counter stops at its largest value rather than wrap onto the numbers of earlier
+        // captures, whose files a new one would overwrite.
+        Debug::Log("Screen shot refused: the image counter is at its largest (" + std::to_string(imageName) + ")");
         return;
     }
     imageName = imageName + 1;

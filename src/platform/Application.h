@@ -39,8 +39,12 @@ public:
 
 class ScreenCapture {
 public:
+    /// The largest picture side, in pixels: 8 times the 1280x720 screen.
+    static constexpr long kMaxSide = 10240;
     /// Renders the current frame at superSize times the screen size to a PNG file. A relative
-    /// name is written under the data directory's screenshots/ folder.
+    /// name is written under the data directory's screenshots/ folder. A factor below 1 counts
+    /// as 1; one that makes a side longer than kMaxSide, or a name holding a NUL or another
+    /// control character, writes nothing and logs an error.
     static void CaptureScreenshot(std::string_view fileName, int superSize = 1);
 };
 

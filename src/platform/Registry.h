@@ -66,6 +66,9 @@ namespace detail {
 /// holding 0.1f reads as 0.1, not 0.100000001.
 double floatToDouble(float v);
 const char* jsonKind(const Json& j);
+/// A JSON number as a 32-bit float; FieldError for one beyond the float range (which would
+/// read as an infinity).
+float floatOf(const Json& j);
 }  // namespace detail
 
 template <>
@@ -109,7 +112,7 @@ struct Codec<float> {
     static Json encode(float v) { return detail::floatToDouble(v); }
     static void decode(const Json& j, float& v, const RefResolver&) {
         if (!j.is_number()) throw FieldError(std::string("expected a number, got ") + detail::jsonKind(j));
-        v = j.get<float>();
+        v = detail::floatOf(j);
     }
 };
 
@@ -330,6 +333,8 @@ struct OpInfo {
     std::vector<ArgKind> params;
     bool isStatic = false;
     bool isRoutine = false;
+    /// Whether a plain operation gives back a value (a getter).
+    bool returnsValue = false;
     /// Plain operations of at most one parameter; the component is nullptr for static ones.
     /// Returns the result, or null.
     std::function<Json(Component*, const OpArg&)> call;
@@ -451,6 +456,7 @@ std::tuple<Param<A>...> decodeArgs(const Json& args, const std::string& op) {
             }
         };
         (one(I, std::get<I>(out)), ...);
+        (void)one;  // an operation without parameters decodes nothing
     }(std::index_sequence_for<A...>{});
     return out;
 }
@@ -530,6 +536,7 @@ public:
                 }
             };
         } else {
+            o.returnsValue = !std::is_void_v<R>;
             o.callArgs = [fn, name](Component* c, const Json& args) -> Json {
                 C* self = static_cast<C*>(c);
                 return detail::callDecoded<R, A...>(args, name, [&](auto&&... v) -> decltype(auto) {
@@ -560,6 +567,7 @@ public:
         OpInfo o;
         o.name = name;
         o.isStatic = true;
+        o.returnsValue = !std::is_void_v<R>;
         o.params = {detail::argKindOf<A>()...};
         if (!o.params.empty()) o.arg = o.params.front();
         o.callArgs = [fn, name](Component*, const Json& args) -> Json {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,9 +11,11 @@
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 
+#include "platform/Input.h"
 #include "platform/Net.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
@@ -77,6 +80,40 @@ std::string text(const Json& v) {
         return std::string(buf, r.ptr);
     }
     return v.dump();
+}
+
+/// A text as print and expect write it: a NUL as \0, so that nothing after it is lost.
+std::string printable(std::string s) {
+    for (std::size_t at = 0; (at = s.find('\0', at)) != std::string::npos; at += 2) s.replace(at, 1, "\\0");
+    return s;
+}
+
+// --- Durations: what a script may ask to run ---------------------------------------------
+
+// A frame step from a microsecond to an hour, and at most kMaxFrames frames per line: a step
+// or an advance that would run nothing, or more frames than a run can hold, is refused.
+constexpr long long kMaxFrames = 100'000'000;
+constexpr double kMinFrameDt = 1e-6;
+constexpr double kMaxFrameDt = 3600;
+
+void checkFrameCount(long long frames, const std::string& asked) {
+    if (frames > kMaxFrames)
+        throw ScriptError(asked + " would run " + (frames == LLONG_MAX ? std::string("too many") : std::to_string(frames)) +
+                          " frames; at most " + std::to_string(kMaxFrames) + " at a time");
+}
+
+double checkedFrameDt(double seconds) {
+    if (!(seconds >= kMinFrameDt && seconds <= kMaxFrameDt))
+        throw ScriptError("frame_dt must be from 0.000001 to 3600 seconds");
+    return seconds;
+}
+
+long framesToAdvance(double seconds, double frameDt, const std::string& asked) {
+    const double frames = std::ceil(seconds / frameDt - 1e-9);
+    if (seconds > 0 && frames < 1)
+        throw ScriptError("advance " + asked + " is shorter than a frame and would run none");
+    checkFrameCount(frames < 9e18 ? (long long)std::max(0.0, frames) : LLONG_MAX, "advance " + asked);
+    return long(std::max(0.0, frames));
 }
 
 double number(const Token& t, const char* what) {
@@ -315,13 +352,13 @@ int Runner::run() {
             int status = runLine(*parsed);
             if (status != 0) return status;
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const SceneError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         } catch (const FieldError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, e.what());
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), line_, printableText(e.what(), 600).c_str());
             return 2;
         }
     }
@@ -341,11 +378,44 @@ Json valueOf(const Token& t) {
     }
 }
 
-OpArg argOf(const Token& t) {
-    if (t.quoted) return t.text;
-    if (auto i = asInteger(t.text); i && *i >= INT32_MIN && *i <= INT32_MAX) return int(*i);
-    if (auto d = asNumber(t.text)) return float(*d);
-    return t.text;
+/// A call's argument read as the operation declares the parameter: a text takes the word as
+/// it is; an int, a 64-bit int, a number (32-bit float) or a 64-bit number an unquoted
+/// literal that fits the type; true or false the words (or 1 and 0).
+Json argumentOf(const Token& t, ArgKind kind, const std::string& op, std::size_t i) {
+    const std::string what = op + "'s argument " + std::to_string(i);
+    auto refuse = [&](const std::string& why) -> Json {
+        throw ScriptError(what + " " + why + ", got " + (t.quoted ? "the text \"" + t.text + "\"" : "'" + t.text + "'"));
+    };
+    if (kind == ArgKind::String) return t.text;
+    if (t.quoted) return refuse(std::string("is ") + describe(kind));
+    switch (kind) {
+        case ArgKind::Int:
+        case ArgKind::Int64: {
+            long long v = 0;
+            auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
+            if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) return refuse(std::string("is ") + describe(kind));
+            if (r.ec == std::errc::result_out_of_range) return refuse("does not fit a 64-bit int");
+            if (r.ec != std::errc()) return refuse(std::string("is ") + describe(kind));
+            if (kind == ArgKind::Int && (v < INT32_MIN || v > INT32_MAX)) return refuse("does not fit a 32-bit int");
+            return v;
+        }
+        case ArgKind::Float:
+        case ArgKind::Double: {
+            double d = 0;
+            auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
+            if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) return refuse(std::string("is ") + describe(kind));
+            const char* type = kind == ArgKind::Float ? "does not fit a 32-bit float" : "does not fit a 64-bit float";
+            if (r.ec == std::errc::result_out_of_range) return refuse(type);
+            if (r.ec != std::errc() || !std::isfinite(d)) return refuse("is not a finite number");
+            if (kind == ArgKind::Float && std::fabs(d) > double(std::numeric_limits<float>::max())) return refuse(type);
+            return d;
+        }
+        case ArgKind::Bool:
+            if (t.text == "true" || t.text == "1") return true;
+            if (t.text == "false" || t.text == "0") return false;
+            return refuse("is true or false");
+        default: return refuse("is not taken");
+    }
 }
 
 const TypeInfo& typeNamed(const std::string& name) {
@@ -520,6 +590,17 @@ Json Runner::readMember(const std::string& q) {
     if (!f && !m.index && m.prop.empty()) {
         if (m.member == "enabled") return componentOf(*engine_, type, at).enabled();
         if (const PropertyInfo* p = type.property(m.member)) return p->get(componentOf(*engine_, type, at));
+        // A static getter: a static operation that takes nothing and gives back a value.
+        if (const OpInfo* op = type.op(m.member); op && op->isStatic && !m.at) {
+            if (!op->params.empty() || !op->returnsValue)
+                throw ScriptError("'" + q + "' is an operation that " +
+                                  (op->params.empty() ? "gives back nothing" : "takes arguments") + "; call it");
+            try {
+                return Registry::invokeArgs(nullptr, *op, Json::array());
+            } catch (const FieldError& err) {
+                throw ScriptError(err.what());
+            }
+        }
     }
     if (!f) throw ScriptError("unknown field '" + m.member + "' of " + type.name);
     Component& c = componentOf(*engine_, type, at);
@@ -595,10 +676,27 @@ void Runner::call(const std::vector<Token>& a) {
     const TypeInfo& type = typeNamed(typeName);
     const OpInfo* op = type.op(opName);
     if (!op) throw ScriptError("unknown operation '" + opName + "' of " + type.name);
-    OpArg arg = a.size() == 2 ? argOf(a[1]) : OpArg{};
+    const std::string name = type.name + "." + op->name;
+    if (op->params.empty() && a.size() == 2) {
+        // As a binding with an argument hears it.
+        const Token& t = a[1];
+        OpArg given = t.text;
+        if (auto i = asInteger(t.text); i && !t.quoted && *i >= INT32_MIN && *i <= INT32_MAX) given = int(*i);
+        else if (auto d = asNumber(t.text); d && !t.quoted) given = float(*d);
+        throw ScriptError(op->name + " takes no argument, got " + describe(given));
+    }
+    if (a.size() - 1 != op->params.size()) {
+        std::string kinds;
+        for (ArgKind k : op->params) kinds += (kinds.empty() ? "" : ", ") + std::string(describe(k));
+        throw ScriptError(name + " takes " + std::to_string(op->params.size()) +
+                          (op->params.size() == 1 ? " argument" : " arguments") + (kinds.empty() ? "" : " (" + kinds + ")") +
+                          ", got " + std::to_string(a.size() - 1));
+    }
+    Json args = Json::array();
+    for (std::size_t i = 0; i < op->params.size(); ++i) args.push_back(argumentOf(a[i + 1], op->params[i], name, i + 1));
     Component* target = op->isStatic ? nullptr : &liveOf(*engine_, type);
     try {
-        Registry::invoke(target, *op, arg);
+        Registry::invokeArgs(target, *op, args);
     } catch (const FieldError& err) {
         throw ScriptError(err.what());
     } catch (const std::exception& err) {
@@ -722,13 +820,18 @@ int Runner::expect(const std::vector<Token>& a) {
              : op == ">" ? cmp > 0 : cmp >= 0;
     }
     if (ok) return 0;
-    std::string got = actual.is_array() ? actual.dump() : text(actual);
-    std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, a[0].text.c_str(), op.c_str(),
-                 want.c_str(), got.c_str());
+    std::string got = actual.is_array() ? actual.dump() : printable(text(actual));
+    std::fprintf(stderr, "%s:%d: expected %s %s %s, got %s\n", scriptName_.c_str(), line_, printableText(a[0].text).c_str(),
+                 op.c_str(), printableText(want).c_str(), printableText(got).c_str());
     return 1;
 }
 
 namespace {
+
+void checkKey(const Token& t) {
+    if (!Input::isKeyName(t.text))
+        throw ScriptError("unknown key '" + t.text + "' (keys: " + std::string(Input::kKeyNames) + ")");
+}
 
 /// An entry whose handler does its work and never fails an expect.
 RunnerCommand entry(std::string usage, std::function<void(const std::vector<Token>&)> check,
@@ -756,13 +859,18 @@ RunnerCommand formsOf(std::string usage) {
 std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
     std::vector<std::pair<std::string, RunnerCommand>> t;
     auto add = [&](std::string words, RunnerCommand c) { t.emplace_back(std::move(words), std::move(c)); };
-    add("load", entry("load SCENE", count(1, "load SCENE"), [](Runner& r, auto& a) { r.engine_->loadSceneNow(a[0].text); }));
+    add("load", entry("load SCENE", count(1, "load SCENE"), [](Runner& r, auto& a) {
+            // The script's word wins over what the scene it leaves had queued.
+            r.engine_->cancelQueuedLoads();
+            r.engine_->loadSceneNow(a[0].text);
+        }));
     add("frames", entry(
                       "frames N",
                       [](auto& a) {
                           need(a, 1, "frames N");
                           auto n = asInteger(a[0].text);
                           if (!n || *n < 0) throw ScriptError("frames takes a whole number, got '" + a[0].text + "'");
+                          checkFrameCount(*n, "frames " + a[0].text);
                       },
                       [](Runner& r, auto& a) { r.runFrames(long(*asInteger(a[0].text))); }));
     add("advance", entry(
@@ -772,21 +880,18 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
                            double s = number(a[0], "advance");
                            if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
                        },
-                       [](Runner& r, auto& a) {
-                           double s = number(a[0], "advance");
-                           r.runFrames(long(std::ceil(s / r.frameDt_ - 1e-9)));
-                       }));
+                       [](Runner& r, auto& a) { r.runFrames(framesToAdvance(number(a[0], "advance"), r.frameDt_, a[0].text)); }));
     add("frame_dt", entry(
                         "frame_dt SECONDS",
                         [](auto& a) {
                             need(a, 1, "frame_dt SECONDS");
-                            if (!(number(a[0], "frame_dt") > 0)) throw ScriptError("frame_dt must be above 0");
+                            checkedFrameDt(number(a[0], "frame_dt"));
                         },
-                        [](Runner& r, auto& a) { r.frameDt_ = number(a[0], "frame_dt"); }));
+                        [](Runner& r, auto& a) { r.frameDt_ = checkedFrameDt(number(a[0], "frame_dt")); }));
     add("call", entry(
-                    "call TYPE.OP [ARG]",
+                    "call TYPE.OP [ARG ...]",
                     [](auto& a) {
-                        if (a.size() != 1 && a.size() != 2) throw ScriptError("usage: call TYPE.OP [ARG]");
+                        if (a.empty()) throw ScriptError("usage: call TYPE.OP [ARG ...]");
                         splitTypeMember(a[0].text, "OP");
                     },
                     [](Runner& r, auto& a) { r.call(a); }));
@@ -841,18 +946,30 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
                    "key KEY down|up",
                    [](auto& a) {
                        need(a, 2, "key KEY down|up");
+                       checkKey(a[0]);
                        if (!oneOf(a[1], {"down", "up"})) throw ScriptError("usage: key KEY down|up");
                    },
                    [](Runner& r, auto& a) {
                        if (a[1].text == "down") r.engine_->keyDown(a[0].text);
                        else r.engine_->keyUp(a[0].text);
                    }));
-    add("press", entry("press KEY", count(1, "press KEY"), [](Runner& r, auto& a) { r.engine_->pressKey(a[0].text); }));
+    add("press", entry(
+                     "press KEY",
+                     [](auto& a) {
+                         need(a, 1, "press KEY");
+                         checkKey(a[0]);
+                     },
+                     [](Runner& r, auto& a) { r.engine_->pressKey(a[0].text); }));
     add("back", entry("back", count(0, "back"), [](Runner& r, auto&) { r.engine_->pressKey("escape"); }));
     add("axis", entry(
                     "axis NAME VALUE",
                     [](auto& a) {
                         need(a, 2, "axis NAME VALUE");
+                        if (!Input::isAxisName(a[0].text)) {
+                            std::string names;
+                            for (std::string_view n : Input::kAxisNames) names += (names.empty() ? "" : ", ") + std::string(n);
+                            throw ScriptError("unknown axis '" + a[0].text + "' (axes: " + names + ")");
+                        }
                         number(a[1], "the axis value");
                     },
                     [](Runner& r, auto& a) { r.engine_->input().axes[a[0].text] = float(number(a[1], "the axis value")); }));
@@ -925,9 +1042,9 @@ std::vector<std::pair<std::string, RunnerCommand>> Runner::builtinCommands() {
     add("print", entry("print QUERY", count(1, "print QUERY"), [](Runner& r, auto& a) {
             Json v = r.query(a[0].text);
             if (v.is_array())
-                for (auto& item : v) std::printf("%s\n", text(item).c_str());
+                for (auto& item : v) std::printf("%s\n", printable(text(item)).c_str());
             else
-                std::printf("%s\n", text(v).c_str());
+                std::printf("%s\n", printable(text(v)).c_str());
             std::fflush(stdout);
         }));
     add("dump", entry("dump", count(0, "dump"), [](Runner& r, auto&) {

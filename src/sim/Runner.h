@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,10 +32,16 @@ struct RunnerOptions {
     std::filesystem::path assetDir;
 };
 
-/// A bad script line: unknown command, query, component, field or operation; bad syntax.
+/// `text` fit for an error line: NULs and other control characters escaped (\0, \t, \xNN),
+/// and at most `limit` bytes of it kept, the cut said with the whole length.
+std::string printableText(std::string_view text, std::size_t limit = 400);
+
+/// A bad script line: unknown command, query, component, field or operation; bad syntax. The
+/// message is made printable (printableText), so that a quoted input can neither run on for
+/// megabytes nor cut the line short.
 class ScriptError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ScriptError(const std::string& message) : std::runtime_error(printableText(message)) {}
 };
 
 struct Token {

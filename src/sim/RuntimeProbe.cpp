@@ -1,5 +1,7 @@
 #include "sim/RuntimeProbe.h"
 
+#include <charconv>
+
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
@@ -84,6 +86,15 @@ void RuntimeProbe::staticPing() {
     Debug::Log("static ping");
 }
 
+void RuntimeProbe::noteLabelled(std::string label, int count) { note = label + " " + std::to_string(count); }
+void RuntimeProbe::noteMillis(std::int64_t ms) { note = std::to_string(ms) + " ms"; }
+void RuntimeProbe::noteSeconds(double seconds) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, seconds);
+    note = std::string(buf, r.ptr) + " s";
+}
+void RuntimeProbe::noteSwitch(bool on) { note = on ? "on" : "off"; }
+
 void RuntimeProbe::registerType(TypeBuilder<RuntimeProbe>& t) {
     t.field("label", &RuntimeProbe::label)
         .field("panel", &RuntimeProbe::panel)
@@ -115,7 +126,12 @@ void RuntimeProbe::registerType(TypeBuilder<RuntimeProbe>& t) {
         .op("setTimeScale", &RuntimeProbe::setTimeScale)
         .op("destroyPanel", &RuntimeProbe::destroyPanel)
         .op("writePrefs", &RuntimeProbe::writePrefs)
-        .op("staticPing", &RuntimeProbe::staticPing);
+        .op("staticPing", &RuntimeProbe::staticPing)
+        .op("staticPingCount", &RuntimeProbe::staticPingCount)
+        .op("noteLabelled", &RuntimeProbe::noteLabelled)
+        .op("noteMillis", &RuntimeProbe::noteMillis)
+        .op("noteSeconds", &RuntimeProbe::noteSeconds)
+        .op("noteSwitch", &RuntimeProbe::noteSwitch);
 }
 HAUL_REGISTER_COMPONENT(RuntimeProbe)
 

@@ -1,6 +1,7 @@
 #pragma once
 // A component of the runtime's own test scenes: it counts its lifecycle calls and offers
 // routines, delayed calls, scene loads and store writes for scenario scripts to drive.
+#include <cstdint>
 #include <string>
 
 #include "platform/Object.h"
@@ -41,6 +42,13 @@ public:
     void destroyPanel() { Destroy(panel.get()); }
     void writePrefs();
     static void staticPing();
+    /// Write their arguments to note, for the runner's reading of call arguments.
+    void noteLabelled(std::string label, int count);
+    void noteMillis(std::int64_t ms);
+    void noteSeconds(double seconds);
+    void noteSwitch(bool on);
+    /// A static getter: how many static pings there were.
+    static int staticPingCount() { return staticPings; }
 
     static void registerType(TypeBuilder<RuntimeProbe>& t);
 

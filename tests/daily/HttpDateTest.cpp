@@ -84,6 +84,16 @@ TEST(DailyHttpDate, ErrorsQuoteTheHeaderAndSayWhy) {
             EXPECT_EQ(e.what(), "Date header '" + std::string(c.header) + "' " + c.reason);
         }
     }
+    // An overlong header is quoted by its first 200 bytes only.
+    const std::string header = "Sun, 05 Jan 2025 23:30:00 GMT" + std::string(85 * 1024, 'x');
+    try {
+        parseHttpDate(header);
+        ADD_FAILURE() << "an overlong header was accepted";
+    } catch (const HttpDateError& e) {
+        const std::string what = e.what();
+        EXPECT_LT(what.size(), 400u);
+        EXPECT_EQ(what.rfind("Date header '" + header.substr(0, 200) + "... (87069 bytes in all)' ", 0), 0u) << what;
+    }
 }
 
 TEST(DailyHttpDate, UnknownZoneIsAnError) {

@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
+#include "WindowEvents.h"
 #include "runtime/desktop/InputMapper.h"
 #include "runtime/desktop/Window.h"
 #include "sim/sdk/AdOverlay.h"
@@ -27,20 +28,10 @@ using namespace haul;
 
 namespace {
 
-class Events : public ::testing::Test {
+class Events : public playtest::WindowEvents {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        window_ = Window::open(1280, 720, "test", error);
-        if (!window_) GTEST_SKIP() << "no offscreen SDL video: " << error;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-events-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_ / "scenes");
-        engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
-        renderer_ = std::make_unique<SceneRenderer>(dir_);
-        input_ = std::make_unique<InputMapper>(*engine_, *renderer_, *window_);
-        std::ofstream(dir_ / "scenes" / "S.json") << R"({ "objects": [
+        open(R"({ "objects": [
           { "name": "Probe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "Go", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 100] },
             { "type": "Button",
@@ -49,17 +40,13 @@ protected:
               "onPointerUp": { "target": "/Probe", "type": "RuntimeProbe", "op": "setTimeScale", "arg": 2 } } ] },
           { "name": "Stick", "components": [ { "type": "RectTransform", "rect": [500, 400, 200, 200] } ],
             "children": [ { "name": "JoystickScheme", "components": [ { "type": "RectTransform", "rect": [500, 400, 200, 200] } ] } ] }
-        ] })";
-        engine_->loadSceneNow("S");
+        ] })");
+        if (IsSkipped()) return;
         frame();
     }
     void TearDown() override {
         sdk::uninstall();
-        input_.reset();
-        renderer_.reset();
-        engine_.reset();
-        window_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        WindowEvents::TearDown();
     }
     void frame() {
         engine_->runFrame(0.1);
@@ -82,16 +69,7 @@ protected:
         e.key.repeat = repeat;
         input_->handle(e);
     }
-    int pings() {
-        Component* probe = engine_->findByPath("Probe")->GetComponent(*Registry::instance().find("RuntimeProbe"));
-        return probe->type().field("pings")->get(*probe).get<int>();
-    }
-
-    std::unique_ptr<Window> window_;
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<InputMapper> input_;
+    int pings() { return WindowEvents::pings("Probe"); }
 };
 
 }  // namespace

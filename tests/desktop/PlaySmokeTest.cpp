@@ -15,77 +15,13 @@
 #include <set>
 #include <string>
 
+#include "PlayRunner.h"
 #include "runtime/render/Canvas.h"
-#include "support/Shell.h"
 
-namespace {
-
-struct PlayRun {
-    int status = -1;
-    std::string output;
-};
-
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-/// `haul play` with a play script, in a folder of the test's own: under a fresh X server
-/// (xvfb-run), or on SDL's offscreen video driver; at most two minutes.
-class PlayRunner : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-play-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    PlayRun play(const std::string& script, bool underX) {
-        std::ofstream(dir_ / "script.play") << script;
-        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "
-                                     : "SDL_VIDEODRIVER=offscreen timeout 120 ";
-        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
-                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
-                          " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
-        haul::ShellResult shell = haul::runShell(cmd);
-        return {shell.status, std::move(shell.out)};
-    }
-
-    std::filesystem::path dir_;
-};
-
-class PlaySmoke : public PlayRunner {
-protected:
-    void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
-        PlayRunner::SetUp();
-    }
-};
-
-/// Only the lines that are not the game's own log (the game writes its log to stderr).
-std::string withoutGameLog(const std::string& out) {
-    std::string kept, line;
-    for (char c : out) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        if (line.rfind("log: ", 0) != 0 && line.rfind("error: ", 0) != 0) kept += line + "\n";
-        line.clear();
-    }
-    return kept;
-}
-
-}  // namespace
 
 TEST_F(PlaySmoke, MenusToLevelZeroDriveScreenshotAndQuit) {
-    PlayRun r = play(R"(# menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
-wait_scene MainMenu 30
-click /Canvas/Play
-wait_scene ModeSelection
-click /Canvas/Challenge
-wait_scene ChallangeLevelSelection
-click /Canvas/Levels/Level01
-wait_scene GamePlay 30
+    // menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
+    PlayRun r = play(std::string(kClicksToLevelOne) + R"(
 wait 1
 mark
 key w down

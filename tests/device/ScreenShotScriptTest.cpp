@@ -2,6 +2,8 @@
 // camera's own axes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DeviceFixture.h"
 #include "device/ScreenShotScript.h"
 #include "common/PrefsKeys.h"
@@ -52,6 +54,23 @@ TEST_F(ScreenShotScriptTest, TheNumberingContinuesFromTheStore) {
     EXPECT_EQ(recorded_.screenshots, std::vector<std::string>{"Image 42.png"});
     EXPECT_EQ(Prefs::GetInt("ImageName"), 42);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screenshots" / "Image 42.png"));
+}
+
+// The counter stops at the largest int: a capture past it is refused, so that no number comes
+// round again and no earlier capture is overwritten.
+TEST_F(ScreenShotScriptTest, TheCounterStopsAtTheLargestInt) {
+    const int largest = std::numeric_limits<int>::max();
+    keys::set(keys::ImageName, largest - 1);
+    ScreenShotScript& t = tool();
+    t.resolutionX = 1;
+    t.TakeScreenShot();
+    EXPECT_EQ(recorded_.screenshots, std::vector<std::string>{"Image 2147483647.png"});
+    t.TakeScreenShot();
+    EXPECT_EQ(recorded_.screenshots.size(), 1u);
+    EXPECT_EQ(recorded_.log.back(), "Screen shot refused: the image counter is at its largest (2147483647)");
+    EXPECT_TRUE(t.inScreenShot) << "the next frame still resumes time";
+    EXPECT_EQ(t.imageName, largest);
+    EXPECT_EQ(Prefs::GetInt("ImageName"), largest);
 }
 
 TEST_F(ScreenShotScriptTest, APrefixThatWouldLeaveTheScreenshotsFolderIsRefused) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/Application.h"
 #include "platform/Audio.h"
@@ -31,11 +32,11 @@ TEST(AllScenes, LoadAndRunWithoutBrokenReferences) {
         SCOPED_TRACE(name);
         const std::filesystem::path assets = std::filesystem::path(HAUL_SOURCE_DIR) / "assets";
         Recorder recorded;
-        Host host({assets, data, {}}, &recorded);
-        Engine& engine = host.engine();
+        auto host = std::make_unique<Host>(EngineConfig{assets, data, {}}, &recorded);
+        Engine& engine = host->engine();
         HeadlessApp app(engine, data);
         ScriptedHttpClient http;
-        host.start({&app, &app, &http, nullptr}, {assets});
+        host->start({&app, &app, &http, nullptr}, {assets});
         try {
             engine.loadSceneNow(name);
         } catch (const std::exception& e) {
@@ -44,6 +45,7 @@ TEST(AllScenes, LoadAndRunWithoutBrokenReferences) {
         for (int i = 0; i < 120 && engine.activeScene() == name; ++i) engine.runFrame(1.0 / 60);
         for (const std::string& line : recorded.errors)
             EXPECT_EQ(line.find("Object reference not set"), std::string::npos) << line;
+        host.reset();  // the engine goes while the services its teardown calls still stand
     }
     std::filesystem::remove_all(data);
 }

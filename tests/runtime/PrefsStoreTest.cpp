@@ -495,11 +495,12 @@ TEST(PrefsStore, AWalOfAnotherTimeOrStoreIsMovedAsideAndTheFileAloneGoesOn) {
     }
 }
 
-TEST(PrefsStore, CommitsNeverSyncTheDiskTheCheckpointThreadDoes) {
+TEST(PrefsStore, CommitsNeverCheckpointTheCheckpointThreadDoes) {
     ShimVfs shim;
     Sandbox box;
     auto store = PrefsStore::open(box.file());  // making a fresh file syncs it, once
     const int syncsAtOpen = shim.syncsOnCreatingThread;
+    const int fileSyncsAtOpen = shim.mainFileSyncsOnCreatingThread;
     for (int frame = 0; frame < 6000; ++frame) {
         store->setInt("frame", frame);
         store->setString("key" + std::to_string(frame % 700), std::string(60, char('a' + frame % 26)));
@@ -507,10 +508,14 @@ TEST(PrefsStore, CommitsNeverSyncTheDiskTheCheckpointThreadDoes) {
     }
     for (int wait = 0; wait < 3000 && shim.syncsElsewhere == 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(shim.syncsOnCreatingThread, syncsAtOpen);
+    // A checkpoint syncs the database file: never on the committing thread. That thread only
+    // syncs the header of a WAL it starts anew, once a WAL cycle of a thousand pages or more.
+    EXPECT_EQ(shim.mainFileSyncsOnCreatingThread, fileSyncsAtOpen);
+    EXPECT_LE(shim.syncsOnCreatingThread - syncsAtOpen, 12000 / 1000);
     EXPECT_GT(shim.syncsElsewhere, 0);
     store.reset();  // the last checkpoint, at close, is the closing thread's
     EXPECT_EQ(PrefsStore::open(box.file())->getInt("frame"), 5999);
+    EXPECT_TRUE(box.lines.empty()) << box.lines.front();
 }
 
 TEST(PrefsStore, OnAFullDiskFramesDoNotRetryEveryPendingWrite) {
@@ -533,6 +538,16 @@ TEST(PrefsStore, OnAFullDiskFramesDoNotRetryEveryPendingWrite) {
     store->saveNow();
     EXPECT_EQ(store->dirtyCount(), 0u);
     EXPECT_EQ(PrefsStore::open(box.file())->getInt("frame1999"), 1999);
+
+    // Still full when the store closes: what is lost is said.
+    store->setInt("last", 1);
+    shim.full = true;
+    box.lines.clear();
+    store.reset();
+    ASSERT_FALSE(box.lines.empty());
+    EXPECT_NE(box.lines.back().find("1 value could not be saved to " + box.file().string()), std::string::npos)
+        << box.lines.back();
+    EXPECT_NE(box.lines.back().find("\"last\""), std::string::npos) << box.lines.back();
 }
 
 TEST(PrefsStore, ARowThatDoesNotFitItsKindIsSkipped) {

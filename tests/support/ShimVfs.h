@@ -27,6 +27,7 @@ public:
 
     std::atomic<int> syncsOnCreatingThread{0};  // the thread that made the shim
     std::atomic<int> syncsElsewhere{0};
+    std::atomic<int> mainFileSyncsOnCreatingThread{0};  // of main database files (not -wal)
     std::atomic<long> writes{0};  // every write tried, failed ones too
     std::atomic<bool> full{false};  // writes fail with SQLITE_FULL
 
@@ -34,6 +35,7 @@ private:
     struct alignas(8) File {
         sqlite3_file base;
         ShimVfs* shim;
+        bool mainFile;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
     static File& self(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
@@ -44,6 +46,7 @@ private:
         auto* shim = static_cast<ShimVfs*>(vfs->pAppData);
         File& f = self(file);
         f.shim = shim;
+        f.mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         f.base.pMethods = nullptr;
         const int rc = shim->base_->xOpen(shim->base_, name, f.real(), flags, outFlags);
         if (rc == SQLITE_OK && f.real()->pMethods)
@@ -62,7 +65,10 @@ private:
     static int truncate(sqlite3_file* f, sqlite3_int64 size) { return io(f).xTruncate(real(f), size); }
     static int sync(sqlite3_file* f, int flags) {
         ShimVfs& shim = *self(f).shim;
-        ++(std::this_thread::get_id() == shim.creator_ ? shim.syncsOnCreatingThread : shim.syncsElsewhere);
+        const bool creator = std::this_thread::get_id() == shim.creator_;
+        ++(creator ? shim.syncsOnCreatingThread : shim.syncsElsewhere);
+        if (creator && self(f).mainFile)
+            ++shim.mainFileSyncsOnCreatingThread;
         return io(f).xSync(real(f), flags);
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return io(f).xFileSize(real(f), size); }

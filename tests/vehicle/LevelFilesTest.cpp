@@ -51,15 +51,16 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
     for (GameObject* c : o.children()) walk(*c, f);
 }
 
-/// A scene of the level alone, in a directory of its own that sees the real level and vehicle files.
+/// A scene of the level alone, in a directory of its own with copies of the real level and vehicle files.
 class LevelFile : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("haul-levels-" + std::to_string(::getpid()) + "-" +
                                                          std::to_string(GetParam()));
         std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directory_symlink(kScenes / "levels", dir_ / "scenes" / "levels");
-        std::filesystem::create_directory_symlink(kScenes / "vehicle", dir_ / "scenes" / "vehicle");
+        // Copies: the loader reads nothing that a link leads out of its scene folder.
+        for (const char* folder : {"levels", "vehicle"})
+            std::filesystem::copy(kScenes / folder, dir_ / "scenes" / folder, std::filesystem::copy_options::recursive);
         char file[32];
         std::snprintf(file, sizeof file, "levels/level%02d.json", GetParam());
         std::ofstream(dir_ / "scenes" / "Check.json")

@@ -549,6 +549,11 @@ void Engine::loadSceneNow(std::string_view name) {
 
 void Engine::requestScene(std::string_view name) { pendingScene_ = std::string(name); }
 
+void Engine::cancelQueuedLoads() {
+    pendingScene_.clear();
+    loads_.clear();
+}
+
 std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>(std::string(name));
     try {

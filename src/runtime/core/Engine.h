@@ -125,6 +125,10 @@ public:
     void requestScene(std::string_view name);
     std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
     const std::string& activeScene() const { return activeScene_; }
+    /// Forgets the scene change requested this frame and every asynchronous load in progress
+    /// (their operations never finish): a driver's own load replaces whatever the scene it
+    /// leaves had queued.
+    void cancelQueuedLoads();
     /// Holds every asynchronous load at a progress (0 to 0.9) until released (negative).
     void holdLoading(float progress) { loadingHold_ = progress; }
 

@@ -394,8 +394,16 @@ void Cursor::setLocked(bool l) {
     if (g_app) g_app->cursorLocked = l;
 }
 void ScreenCapture::CaptureScreenshot(std::string_view fileName, int superSize) {
-    if (g_app) g_app->captureScreenshot(fileName, superSize);
-    else Engine::get().logError("screen capture is not available");
+    if (!g_app) return Engine::get().logError("screen capture is not available");
+    for (const char c : fileName)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return Engine::get().logError("screen capture failed: the file name holds a control character");
+    const long side = std::max(g_app->screenWidth(), g_app->screenHeight());
+    if (side * std::max(1, superSize) > kMaxSide)
+        return Engine::get().logError("screen capture failed: a resolution factor of " + std::to_string(superSize) +
+                                      " is above " + std::to_string(std::max(1L, kMaxSide / std::max(1L, side))) +
+                                      " (at most " + std::to_string(kMaxSide) + " pixels a side)");
+    g_app->captureScreenshot(fileName, superSize);
 }
 
 }  // namespace haul

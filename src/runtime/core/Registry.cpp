@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace haul {
 
@@ -97,13 +98,22 @@ std::string typeNameOf(const std::type_info& t) {
     return "the required component";
 }
 
+float detail::floatOf(const Json& j) {
+    // Below the largest float plus half its step, a number rounds to a finite float.
+    static const double limit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    const double d = j.get<double>();
+    if (!(std::fabs(d) < limit))
+        throw FieldError("number out of 32-bit float range");
+    return float(d);
+}
+
 namespace {
 std::vector<float> numbers(const Json& j, std::size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) throw FieldError(std::string("expected ") + what);
     std::vector<float> out;
     for (auto& e : j) {
         if (!e.is_number()) throw FieldError(std::string("expected ") + what);
-        out.push_back(e.get<float>());
+        out.push_back(detail::floatOf(e));
     }
     return out;
 }
@@ -198,26 +208,26 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
+namespace {
+void checkTarget(const Component* target, const OpInfo& op) {
+    if (target) return;
+    if (op.isRoutine) throw FieldError(op.name + " is a routine and needs an object");
+    if (!op.isStatic) throw FieldError(op.name + " needs an object");
+}
+}  // namespace
+
 Json Registry::invoke(Component* target, const OpInfo& op, const OpArg& arg) {
-    if (op.isRoutine) {
-        if (!target) throw FieldError(op.name + " is a routine and needs an object");
-        Routine r = op.make(target, arg);
-        target->StartCoroutine(std::move(r));
-        return nullptr;
-    }
-    if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
-    return op.call(target, arg);
+    checkTarget(target, op);
+    if (!op.isRoutine) return op.call(target, arg);
+    target->StartCoroutine(op.make(target, arg));
+    return nullptr;
 }
 
 Json Registry::invokeArgs(Component* target, const OpInfo& op, const Json& args) {
-    if (op.isRoutine) {
-        if (!target) throw FieldError(op.name + " is a routine and needs an object");
-        Routine r = op.makeArgs(target, args);
-        target->StartCoroutine(std::move(r));
-        return nullptr;
-    }
-    if (!op.isStatic && !target) throw FieldError(op.name + " needs an object");
-    return op.callArgs(target, args);
+    checkTarget(target, op);
+    if (!op.isRoutine) return op.callArgs(target, args);
+    target->StartCoroutine(op.makeArgs(target, args));
+    return nullptr;
 }
 
 }  // namespace haul

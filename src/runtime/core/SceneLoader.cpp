@@ -1,6 +1,12 @@
 #include "runtime/core/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,6 +20,39 @@ namespace haul {
 namespace {
 
 bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+// What a scene file may be: a regular file of a sane size inside the scene folder, symbolic
+// links resolved. The text of `name` (a path under `root`, itself resolved) goes to `text`;
+// the result says why it cannot be read, empty when it was. No filesystem error escapes.
+std::string readSceneFile(const std::filesystem::path& root, const std::string& name, std::size_t maxBytes,
+                          std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(root / name, ec);
+    if (ec) return "cannot be read: " + ec.message();
+    const fs::path inside = file.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return "leads out of assets/scenes";
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+    struct stat info {};
+    std::string problem;
+    if (fstat(fd, &info) != 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
+    else if (std::uint64_t(info.st_size) > maxBytes) problem = "larger than " + std::to_string(maxBytes) + " bytes";
+    text.clear();
+    char buffer[65536];
+    while (problem.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+        if (n <= 0) break;
+        text.append(buffer, std::size_t(n));
+        if (text.size() > maxBytes) problem = "larger than " + std::to_string(maxBytes) + " bytes";
+    }
+    ::close(fd);
+    return problem;
+}
 
 struct PendingField {
     Component* component;
@@ -30,7 +69,11 @@ class SceneBuilder {
 public:
     static constexpr int kMaxDepth = 100;
 
-    SceneBuilder(Engine& engine, const std::filesystem::path& dir) : engine_(engine), dir_(dir) {}
+    SceneBuilder(Engine& engine, const std::filesystem::path& dir) : engine_(engine), dir_(dir) {
+        std::error_code ec;
+        root_ = std::filesystem::weakly_canonical(dir_, ec);
+        if (ec) root_ = dir_;
+    }
 
     std::vector<std::unique_ptr<GameObject>> build(const std::string& sceneName) {
         std::string file = sceneName + ".json";
@@ -100,13 +143,17 @@ private:
 
     std::string location(const std::string& file) const { return "assets/scenes/" + file; }
 
-    Json readFile(const std::string& file) {
-        std::ifstream in(dir_ / file, std::ios::binary);
-        if (!in) throw SceneError(location(file) + ": no such file");
-        std::stringstream ss;
-        ss << in.rdbuf();
+    Json readFile(const std::string& file, const std::string& includedFrom = {}) {
+        std::string text;
+        if (std::string problem = readSceneFile(root_, file, SceneLoader::kMaxFileBytes, text); !problem.empty())
+            throw SceneError(includedFrom.empty() ? location(file) + ": " + problem
+                                                  : location(includedFrom) + ": include '" + file + "': " + problem);
+        bytesRead_ += text.size();
+        if (bytesRead_ > SceneLoader::kMaxLoadBytes)
+            throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::kMaxLoadBytes) +
+                             " bytes of files in all");
         try {
-            return parseJsonText(ss.str());
+            return parseJsonText(text);
         } catch (const std::runtime_error& e) {
             throw SceneError(location(file) + ": not valid JSON: " + e.what());
         }
@@ -124,6 +171,9 @@ private:
                              std::to_string(kMaxDepth) + " levels");
         if (j.contains("include")) return includeObject(j, parent, file);
 
+        if (++objects_ > SceneLoader::kMaxObjects)
+            throw SceneError(location(file) + ": object under '" + here + "': the scene builds more than " +
+                             std::to_string(SceneLoader::kMaxObjects) + " objects");
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
         if (name.empty())
             throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
@@ -186,9 +236,10 @@ private:
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
-        if (!std::filesystem::is_regular_file(dir_ / inc))
-            throw SceneError(location(file) + ": include '" + inc + "': no such file");
-        Json body = readFile(inc);
+        if (++includes_ > SceneLoader::kMaxIncludes)
+            throw SceneError(location(file) + ": include '" + inc + "': the scene includes more than " +
+                             std::to_string(SceneLoader::kMaxIncludes) + " files in all");
+        Json body = readFile(inc, file);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
         GameObject* savedRoot = currentFileRoot_;
@@ -243,6 +294,10 @@ private:
 
     Engine& engine_;
     const std::filesystem::path& dir_;
+    std::filesystem::path root_;  // dir_ with its links resolved: no file is read outside it
+    std::size_t objects_ = 0;
+    std::size_t includes_ = 0;
+    std::size_t bytesRead_ = 0;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<GameObject*> building_;
     std::vector<PendingField> pending_;
@@ -271,6 +326,8 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view nam
         return builder.build(std::string(name));
     } catch (const Json::exception& e) {
         // A value of a kind no check above expected: still the file's fault, not a crash.
+        throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
+    } catch (const std::filesystem::filesystem_error& e) {
         throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
     }
 }

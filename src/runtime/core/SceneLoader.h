@@ -13,6 +13,11 @@
 // scene root, "A/B" from the root object of the file they are written in ("." is that
 // object itself; in a scene's own file both forms start at the scene root). Keys starting
 // with "//" are comments.
+//
+// Scene files are read as hostile input: each must be a regular file (symbolic links
+// resolved) inside the scene folder, of at most kMaxFileBytes; one load reads at most
+// kMaxLoadBytes of files in all, follows at most kMaxIncludes includes and builds at most
+// kMaxObjects objects (includes fan out: each file that includes another twice doubles them).
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -26,6 +31,11 @@ class Engine;
 
 class SceneLoader {
 public:
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxLoadBytes = 32 << 20;
+    static constexpr std::size_t kMaxIncludes = 1000;
+    static constexpr std::size_t kMaxObjects = 20000;
+
     SceneLoader(Engine& engine, std::filesystem::path sceneDir);
 
     /// The scene's objects, with every field set and every reference resolved, not yet part

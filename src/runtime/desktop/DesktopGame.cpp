@@ -99,7 +99,7 @@ int DesktopGame::run() {
         try {
             script_ = std::make_unique<PlayScript>(options_.script, *engine_, *window_, *renderer_);
             script_->focusedButton = [this] { return input_->focused(); };
-            script_->setPicture(&canvas_);
+            script_->setPicture(&shown_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul play: %s\n", e.what());
             return 2;

@@ -116,14 +116,14 @@ private:
     std::unique_ptr<ReplayPlayback> playback_;
     replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
-    Canvas canvas_{1280, 720};
+    Canvas canvas_{1280, 720};  // drawn into; swapped with shown_ when presented
     bool cursorLocked_ = false;
     int sleepTimeout_ = 0;
 
     std::unique_ptr<DesktopConfig> config_;
     std::filesystem::path configFile_;
     std::unique_ptr<OptionsScreen> optionsScreen_;
-    std::vector<std::uint8_t> shown_;  // the picture last presented
+    Canvas shown_{1, 1};  // the picture last presented
     bool mustPresent_ = true;
     int sameFrames_ = 0;
     bool focusLost_ = false, minimised_ = false, frozen_ = false;

@@ -112,6 +112,7 @@ void DesktopGame::setFrozen(bool frozen) {
     }
     draw();
     mustPresent_ = true;
+    presentIfChanged();
 }
 
 void DesktopGame::drawOverlay(UiPainter& ui) {
@@ -145,14 +146,17 @@ void DesktopGame::draw() {
     options.hideTouchOnly = input_->lastDevice() != InputMapper::Device::Pointer;
     options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
     renderer_->render(*engine_, canvas_, options);
+    input_->afterDraw();
 }
 
 bool DesktopGame::presentIfChanged() {
     const auto& px = canvas_.rgba();
-    bool same = !mustPresent_ && shown_.size() == px.size() && std::memcmp(shown_.data(), px.data(), px.size()) == 0;
+    const auto& was = shown_.rgba();
+    bool same = !mustPresent_ && was.size() == px.size() && shown_.width() == canvas_.width() &&
+                std::memcmp(was.data(), px.data(), px.size()) == 0;
     if (same) return false;
     window_->present(canvas_);
-    shown_ = px;
+    std::swap(canvas_, shown_);  // the next drawing goes over the older picture (it fills it all)
     mustPresent_ = false;
     return true;
 }
@@ -194,7 +198,10 @@ void DesktopGame::loop() {
         setFrozen(wantsFreeze());
         if (frozen_) {
             // No time passes: no frames, only the picture when the system asks for it.
-            if (mustPresent_) presentIfChanged();
+            if (mustPresent_) {
+                window_->present(shown_);
+                mustPresent_ = false;
+            }
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
             continue;

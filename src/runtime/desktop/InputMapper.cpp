@@ -223,6 +223,9 @@ void InputMapper::keyEvent(const SDL_Event& e) {
     int sc = e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN ? int(e.key.keysym.scancode) : int(SDL_GetScancodeFromKey(sym));
     if (pressed) device_ = Device::Keyboard;
     std::string name = keyName(sym);
+    // An ad that holds the screen as the key goes down takes the whole press, even when the
+    // press closes it.
+    const bool adHeld = AdOverlay::holdsScreen();
     // Menu keys, where they do not drive.
     const bool drive = driving();
     std::vector<Action> bound;
@@ -230,7 +233,7 @@ void InputMapper::keyEvent(const SDL_Event& e) {
         if (std::find(keys_[i].begin(), keys_[i].end(), sc) != keys_[i].end()) bound.push_back(Action(i));
     bool drivingKey = false;
     for (Action a : bound) drivingKey |= a <= Action::Brake;
-    if (pressed && !AdOverlay::holdsScreen()) {
+    if (pressed && !adHeld) {
         if (sym == SDLK_TAB) {
             stepFocus((e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
             return;
@@ -246,12 +249,12 @@ void InputMapper::keyEvent(const SDL_Event& e) {
         }
     }
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || (sym == SDLK_SPACE && !drive)) && !e.key.repeat) {
-        if (!pressed || !AdOverlay::holdsScreen()) pressFocused(pressed);
+        if (!pressed || !adHeld) pressFocused(pressed);
     }
     key(name, pressed, e.key.repeat != 0);
     if (e.key.repeat) return;
     if (pressed) {
-        if (AdOverlay::holdsScreen() || heldScancodes_.contains(sc)) return;
+        if (adHeld || heldScancodes_.contains(sc)) return;
         heldScancodes_[sc] = bound;
         for (Action a : bound)
             if (keyHolds_[int(a)]++ == 0 && !padHolds_[int(a)]) action(a, true);
@@ -279,6 +282,74 @@ std::vector<Button*> InputMapper::focusable() const {
     return out;
 }
 
+namespace {
+
+Rect rectOf(const Button& b) {
+    auto* rt = b.gameObject().GetComponent<RectTransform>();
+    return rt ? rt->rect : Rect{};
+}
+
+/// Where the focus starts among these buttons: the largest (a screen's main choice), the first
+/// of equals in reading order.
+Button* startingFocus(const std::vector<Button*>& buttons) {
+    Button* best = nullptr;
+    for (Button* b : buttons) {
+        if (!best) {
+            best = b;
+            continue;
+        }
+        Rect r = rectOf(*b), rb = rectOf(*best);
+        float area = r.w * r.h, bestArea = rb.w * rb.h;
+        if (area > bestArea * 1.01f || (area >= bestArea * 0.99f && (r.y < rb.y - 8 || (std::abs(r.y - rb.y) <= 8 && r.x < rb.x))))
+            best = b;
+    }
+    return best;
+}
+
+}  // namespace
+
+void InputMapper::afterDraw() {
+    std::vector<Button*> now = focusable();
+    std::vector<const GameObject*> shown;
+    for (Button* b : now) shown.push_back(&b->gameObject());
+    // In play at full speed a panel (several buttons at once on the same screen) takes the
+    // focus; a new screen of play or a HUD button coming back does not.
+    bool inUse = device_ != Device::Pointer;
+    if (inUse && driving()) {
+        int appeared = 0;
+        for (const GameObject* o : shown) appeared += std::find(lastShown_.begin(), lastShown_.end(), o) == lastShown_.end();
+        bool sameScreen = std::any_of(lastAlive_.begin(), lastAlive_.end(), [](const Ref<GameObject>& r) { return r.get(); });
+        inUse = sameScreen && appeared >= 2;
+    }
+    if (inUse) {
+        GameObject* current = focus_.get();
+        bool currentShown = std::find(shown.begin(), shown.end(), current) != shown.end();
+        std::vector<Button*> appeared;
+        for (Button* b : now)
+            if (std::find(lastShown_.begin(), lastShown_.end(), &b->gameObject()) == lastShown_.end()) appeared.push_back(b);
+        Button* first = startingFocus(appeared);
+        if (first && (current || lastShown_.empty() || !currentShown)) {
+            if (current && currentShown) focusBefore_.push_back(current);
+            focus_ = &first->gameObject();
+        } else if (!currentShown) {
+            // The popup went: back to where the focus was before it.
+            while (!focusBefore_.empty()) {
+                GameObject* back = focusBefore_.back().get();
+                focusBefore_.pop_back();
+                if (back && std::find(shown.begin(), shown.end(), back) != shown.end()) {
+                    focus_ = back;
+                    break;
+                }
+            }
+        }
+    }
+    lastShown_ = std::move(shown);
+    if (!now.empty()) {  // an ad over everything hides the screen, it does not end it
+        lastAlive_.clear();
+        for (Button* b : now) lastAlive_.emplace_back(&b->gameObject());
+    }
+}
+
 GameObject* InputMapper::focused() const {
     if (device_ == Device::Pointer) return nullptr;
     GameObject* o = focus_.get();
@@ -287,13 +358,6 @@ GameObject* InputMapper::focused() const {
         if (&b->gameObject() == o) return o;
     return nullptr;
 }
-
-namespace {
-Rect rectOf(const Button& b) {
-    auto* rt = b.gameObject().GetComponent<RectTransform>();
-    return rt ? rt->rect : Rect{};
-}
-}  // namespace
 
 void InputMapper::stepFocus(int step) {
     std::vector<Button*> all = focusable();
@@ -308,7 +372,7 @@ void InputMapper::stepFocus(int step) {
     for (int i = 0; i < int(all.size()); ++i)
         if (&all[i]->gameObject() == now) at = i;
     if (at < 0) {
-        focus_ = &focusable().front()->gameObject();  // the screen's first button, in its own order
+        focus_ = &startingFocus(all)->gameObject();
         return;
     }
     int n = int(all.size());

@@ -11,7 +11,8 @@
 //
 // Menus: Tab and Shift+Tab, and the arrows where they do not drive, move a focus ring over
 // the shown buttons; Return (and Space where it does not brake) presses the focused one.
-// Arrows and Space drive in a scene with a "Player" while the game runs at full speed.
+// Arrows and Space drive in a scene with a "Player" while the game runs at full speed. While
+// the ring is in use, a popup or a new screen takes the focus to its first button.
 //
 // A gamepad (SDL's GameController): the left stick steers and, with the triggers, drives; X
 // brakes, Y sounds the horn, a shoulder button holds the lights, Start pauses, B and Back are
@@ -68,6 +69,11 @@ public:
     /// the button is still shown), else nullptr.
     GameObject* focused() const;
 
+    /// After each drawing: while the ring is in use, buttons that newly came on screen (a
+    /// popup, a panel, a new screen; in play at full speed only a panel of several) take the
+    /// focus, and when the focused button goes the focus goes back to where it was before.
+    void afterDraw();
+
     /// The scancodes of each action.
     void setKeys(const std::array<std::vector<int>, kActionCount>& keys);
     /// Lets go of everything held (keys, sticks, buttons): focus loss, a screen over the game.
@@ -121,6 +127,9 @@ private:
     float padSteer_ = 0, padStickY_ = 0, padThrottle_ = 0, padReverse_ = 0;
     bool brakeHeld_ = false;
     Ref<GameObject> focus_;
+    std::vector<Ref<GameObject>> focusBefore_;  // where the focus was before each popup took it
+    std::vector<const GameObject*> lastShown_;   // the focusable buttons of the last drawing
+    std::vector<Ref<GameObject>> lastAlive_;     // the same, gone once their screen went
     Ref<GameObject> focusPressed_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
 };

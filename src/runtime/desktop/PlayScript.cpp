@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -35,6 +36,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
+        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},   {"report_rate", {0, 0}},
     };
     return a;
 }
@@ -46,6 +48,13 @@ bool signedNumber(const Token& t, double& out) {
 }
 
 bool number(const Token& t, double& out) { return signedNumber(t, out) && out >= 0; }
+
+/// Processor time of the calling thread.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -80,8 +89,8 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
         double d = 0;
         const std::string& w = words[0].text;
         bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active" || (w == "drive_to" && args == 3);
-        if ((w == "wait" || w == "expect_moved") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
-        if (((timed && args == 2) || (w == "close_ad" && args == 1)) && !number(words.back(), d))
+        if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
+        if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad") && args == 1)) && !number(words.back(), d))
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
         if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
@@ -95,7 +104,7 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "an axis value is a number from -1 to 1");
         if (w == "drive_to" && (!signedNumber(words[1], d) || !signedNumber(words[2], d)))
             throw std::runtime_error(where() + "drive_to X Y [SECONDS]");
-        if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained"})) ||
+        if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained", "minimised", "restored"})) ||
             (w == "expect_clock" && !oneOf(words[1].text, {"still", "moving"})) ||
             ((w == "expect_fullscreen" || w == "expect_drawn") && !oneOf(words.back().text, {"yes", "no"})))
             throw std::runtime_error(where() + "'" + words.back().text + "' is not a choice of '" + w + "'");
@@ -166,9 +175,10 @@ void PlayScript::step() {
     }
 }
 
+// The player's vehicle: the object of the "player" role, else what the scene tags "Player".
 GameObject* PlayScript::vehicle() const {
     GameObject* vehicle = Role::first(kPlayerRole);
-    return vehicle;
+    return vehicle ? vehicle : engine_.findWithTag("Player");
 }
 
 Vec2 PlayScript::vehiclePosition(bool& found) const {
@@ -305,7 +315,7 @@ bool PlayScript::run(const Line& line) {
         phase_ = 1;
         return false;
     }
-    if (cmd == "mark" || cmd == "expect_moved") {
+    if (cmd == "mark" || cmd == "expect_moved" || cmd == "expect_still") {
         bool found = false;
         Vec2 at = vehiclePosition(found);
         if (!found) {
@@ -319,7 +329,9 @@ bool PlayScript::run(const Line& line) {
         double want = 0;
         number(line.words[1], want);
         float moved = (at - mark_).length();
-        if (moved < want) fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
+        if (cmd == "expect_moved" && moved < want) fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
+        if (cmd == "expect_still" && moved >= want)
+            fail(line, "the vehicle moved " + std::to_string(moved) + " units, " + arg(1) + " or more");
         return true;
     }
     if (cmd == "expect_scene") {
@@ -342,9 +354,12 @@ bool PlayScript::run(const Line& line) {
 
 void PlayScript::setPadAxis(int axis, double value) {
     if (!pad_) return;
+    // A virtual pad's trigger spans the whole axis, let go at its lowest value; a stick rests
+    // in the middle.
     bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
     double v = std::clamp(value, trigger ? 0.0 : -1.0, 1.0);
-    SDL_JoystickSetVirtualAxis(pad_, axis, Sint16(std::lround(v * 32767)));
+    long raw = trigger ? std::lround(-32768 + v * 65535) : std::lround(v * 32767);
+    SDL_JoystickSetVirtualAxis(pad_, axis, Sint16(std::clamp(raw, -32768L, 32767L)));
 }
 
 bool PlayScript::runDevice(const Line& line, bool& complete) {
@@ -355,7 +370,6 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (pad_) return true;
         padIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, 15, 0);
         if (padIndex_ < 0 || !(pad_ = SDL_JoystickOpen(padIndex_))) fail(line, std::string("no virtual gamepad: ") + SDL_GetError());
-        // The triggers rest at 0, not at the middle of their travel.
         else for (int a : {int(SDL_CONTROLLER_AXIS_TRIGGERLEFT), int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}) setPadAxis(a, 0);
         return true;
     }
@@ -394,12 +408,27 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = window_.id();
-        e.window.event = arg(1) == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.event = arg(1) == "lost"        ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : arg(1) == "gained"    ? SDL_WINDOWEVENT_FOCUS_GAINED
+                         : arg(1) == "minimised" ? SDL_WINDOWEVENT_MINIMIZED
+                                                 : SDL_WINDOWEVENT_RESTORED;
         SDL_PushEvent(&e);
         return true;
     }
     if (cmd == "mark_clock") {
         clockMark_ = engine_.scaledTime();
+        frameMark_ = engine_.frameIndex();
+        realMark_ = std::chrono::steady_clock::now();
+        cpuMark_ = threadSeconds();
+        writesMark_ = engine_.recorder().writes.size();
+        return true;
+    }
+    if (cmd == "report_rate") {
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - realMark_).count();
+        double frames = std::max(1.0, double(engine_.frameIndex() - frameMark_));
+        std::fprintf(stdout, "frames per second: %.1f; main thread %.1f ms a frame\n", frames / std::max(1e-6, s),
+                     (threadSeconds() - cpuMark_) * 1000 / frames);
+        std::fflush(stdout);
         return true;
     }
     if (cmd == "expect_clock") {
@@ -407,6 +436,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         bool still = now == clockMark_;
         if (still != (arg(1) == "still"))
             fail(line, "the game's clock went from " + std::to_string(clockMark_) + " to " + std::to_string(now));
+        else if (still && engine_.recorder().writes.size() != writesMark_)
+            fail(line, "the clock stood, but the store was written: " + engine_.recorder().writes.back());
         return true;
     }
     if (cmd == "expect_fullscreen") {
@@ -433,6 +464,26 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (o && o->activeInHierarchy()) return true;
         complete = false;
         if (timedOut(line, 2, kDefaultTimeout)) fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
+        return true;
+    }
+    if (cmd == "dismiss_ad") {
+        complete = false;
+        if (!AdOverlay::holdsScreen()) {
+            if (phase_ == 1 || timedOut(line, 1, 1)) complete = true;  // closed, or none came
+            return true;
+        }
+        phase_ = 1;
+        bool closable = false;
+        for (const DrawItem& item : renderer_.items())
+            closable |= item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
+        if (closable && !releaseKey_.empty()) {
+            pushKey("escape", false);
+            releaseKey_.clear();
+        } else if (closable) {
+            pushKey("escape", true);
+            releaseKey_ = "escape";
+        }
+        if (elapsed() > kDefaultTimeout) fail(line, "the full-screen ad could not be closed");
         return true;
     }
     if (cmd == "window_shot") {

@@ -15,8 +15,9 @@
 //                                "Left Alt", "Left Shift"); held Alt and Shift modify the
 //                                keys that follow
 //   press KEY                    down now, up in the next frame
-//   mark                         remembers where the player's vehicle is
+//   mark                         remembers where the player's vehicle (tagged "Player") is
 //   expect_moved UNITS           the vehicle is at least UNITS from the marked place
+//   expect_still UNITS           the vehicle is less than UNITS from the marked place
 //   expect_scene NAME            NAME is the active scene
 //   screenshot NAME              a capture of the screen (ScreenCapture)
 //   window_shot FILE             the picture last presented in the window, as a PNG file
@@ -29,13 +30,22 @@
 //   pad_axis AXIS VALUE          holds an axis ("leftx", "lefty", "righttrigger") at -1 to 1
 //   drive_to X Y [SECONDS]       steers the vehicle with the gamepad's stick to the world
 //                                point, at most SECONDS (default 60)
-//   focus lost|gained            the window loses or gains the keyboard focus
-//   mark_clock                   remembers the engine's game time
-//   expect_clock still|moving    it has not moved, or it has, since the mark
+//   focus lost|gained|minimised|restored
+//                                the window loses or gains the keyboard focus, or is
+//                                minimised or restored
+//   mark_clock                   remembers the engine's game time, its frame, the real time and
+//                                the writes to the store so far
+//   report_rate                  prints the frames a second since mark_clock, and the main
+//                                thread's processor time a frame (for benchmarks)
+//   expect_clock still|moving    it has not moved (and nothing was written to the store), or
+//                                it has, since the mark
 //   expect_fullscreen yes|no     the window is fullscreen, or not
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
+//   dismiss_ad [SECONDS]         a full-screen ad that holds the screen, or comes within
+//                                SECONDS (default 1), is closed with the back key once it can
+//                                be; no ad is fine
 //
 // A step that fails or times out prints FILE:LINE: and the reason, and the game quits with
 // status 3.
@@ -122,6 +132,10 @@ private:
     std::string releaseKey_;
     Vec2 mark_;
     double clockMark_ = 0;
+    std::uint64_t frameMark_ = 0;
+    std::chrono::steady_clock::time_point realMark_;
+    double cpuMark_ = 0;
+    std::size_t writesMark_ = 0;
     const Canvas* picture_ = nullptr;
     Vec2 lastPosition_;
     int heldMods_ = 0;

@@ -44,10 +44,19 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
-// At open another process may hold the file for a moment; wait up to 1 s for it. During
-// frames a locked file fails the commit at once and the next frame retries, so a frame never
-// stalls on the lock.
+// At open another process may hold the file for a moment; wait up to 1 s for it, and as long at
+// saveNow() and at close. During frames a locked file fails the commit within a moment (see
+// waitAMoment) and the next frame retries, so a frame never stalls on the lock.
 constexpr int kOpenBusyTimeoutMs = 1000;
+
+// The busy handler of frame commits: up to 5 ms, for the locks that the checkpoint thread's
+// connection takes for microseconds (reading the WAL index while a commit writes it).
+int waitAMoment(void*, int tries) {
+    if (tries >= 20)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+    return 1;
+}
 
 // A file that cannot be opened for writing is tried again at most this often by
 // commitFrame(), so that a read-only directory costs nothing per frame.
@@ -56,7 +65,8 @@ constexpr auto kReopenInterval = std::chrono::seconds(1);
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // A WAL this long is checkpointed by the checkpoint thread; one that still grows to the second
-// length (the thread cannot open the file) is checkpointed by the committing thread.
+// length (the thread cannot open the file) is checkpointed by the committing thread, after
+// its commit.
 constexpr int kCheckpointPages = 1000;
 constexpr int kCheckpointPagesInPlace = 20000;
 
@@ -243,13 +253,20 @@ public:
     Checkpointer& operator=(const Checkpointer&) = delete;
 
     /// The WAL hook of the committing connection, after each commit.
-    static int onCommit(void* self, sqlite3* db, const char*, int pages) {
-        if (pages >= kCheckpointPages)
-            static_cast<Checkpointer*>(self)->request();
-        if (pages >= kCheckpointPagesInPlace)
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static int onCommit(void* self, sqlite3*, const char*, int pages) {
+        auto& checkpointer = *static_cast<Checkpointer*>(self);
+        if (pages < checkpointer.pages_)
+            checkpointer.nextRequest_ = kCheckpointPages;  // the WAL started anew
+        checkpointer.pages_ = pages;
+        // Once per thousand pages: the commits while a checkpoint runs do not ask again.
+        if (pages >= checkpointer.nextRequest_) {
+            checkpointer.nextRequest_ = pages + kCheckpointPages;
+            checkpointer.request();
+        }
         return SQLITE_OK;
     }
+    /// Whether the WAL has grown so long that the thread cannot be keeping up.
+    bool overdue() const { return pages_ >= kCheckpointPagesInPlace; }
 
 private:
     void request() {
@@ -298,6 +315,8 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool wanted_ = false;
+    int pages_ = 0;  // the WAL's length after the last commit (these two: the committing thread's)
+    int nextRequest_ = kCheckpointPages;
     std::thread thread_;
 };
 
@@ -319,6 +338,16 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
     commit(true);
+    if (!dirty_.empty() && !file_.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < dirty_.size() && i < 10; ++i)
+            names += (i ? ", " : "") + inQuotes(dirty_[i]->first);
+        if (dirty_.size() > 10)
+            names += ", ...";
+        Debug::LogError("Prefs: " + std::to_string(dirty_.size()) + (dirty_.size() == 1 ? " value" : " values") +
+                        " could not be saved to " + file_.string() +
+                        " before the store closed and are lost: " + names);
+    }
     close(true);
 }
 
@@ -507,6 +536,10 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     if (mode != "wal")
         Debug::Log("Prefs: " + file_.string() + " cannot use WAL journaling; using " + inQuotes(mode));
+    // Commits are not synced. What is synced is the file and the WAL as a checkpoint copies
+    // (the checkpoint thread's work), and the header of the WAL when a commit starts it anew
+    // after a checkpoint, which keeps frames already copied from being applied again after a
+    // power cut: one small fdatasync of the WAL, once per thousand pages.
     if ((rc = run("PRAGMA synchronous=NORMAL")) != SQLITE_OK || (rc = run("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
 
@@ -544,7 +577,7 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
 
     const OpenResult loaded = loadRows(db_, rows, why);
     if (loaded == OpenResult::Ok) {
-        sqlite3_busy_timeout(db_, 0);
+        sqlite3_busy_handler(db_, &waitAMoment, nullptr);
         checkpointer_ = std::make_unique<Checkpointer>(file_);
         sqlite3_wal_hook(db_, &Checkpointer::onCommit, checkpointer_.get());
     }
@@ -807,8 +840,8 @@ void PrefsStore::close(bool clean) {
     }
     if (db_) {
         if (clean) {
-            // The WAL goes into the file; closing then removes the -wal and -shm files, unless
-            // another connection still has the file open.
+            // The WAL goes into the file, synced; closing then removes the -wal and -shm
+            // files, unless another connection still has the file open.
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         }
@@ -841,6 +874,16 @@ void PrefsStore::commit(bool now) {
         }
     }
     if (db_ && !dirty_.empty()) {
+        if (now)
+            sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        struct FrameWait {
+            sqlite3*& db;  // null once a failure closed the connection
+            bool restore;
+            ~FrameWait() {
+                if (restore && db)
+                    sqlite3_busy_handler(db, &waitAMoment, nullptr);
+            }
+        } frameWait{db_, now};
         std::string error;
         int failure = SQLITE_OK;
         auto step = [&](sqlite3_stmt* stmt) {
@@ -858,15 +901,15 @@ void PrefsStore::commit(bool now) {
         // writer's commits count too.
         if (ok) {
             const std::int64_t generation = firstInteger(db_, "PRAGMA user_version", 0);
-            std::int64_t id = firstInteger(db_, "PRAGMA application_id", 0);
-            if (id == 0) {
-                std::random_device random;
-                id = std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random);
-            }
-            const std::string stamp =
+            std::string stamp =
                 "PRAGMA user_version=" +
-                std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation) +
-                "; PRAGMA application_id=" + std::to_string(id);
+                std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation);
+            if (firstInteger(db_, "PRAGMA application_id", 0) == 0) {
+                std::random_device random;
+                stamp += "; PRAGMA application_id=" +
+                         std::to_string(std::uniform_int_distribution<std::int32_t>(
+                             1, std::numeric_limits<std::int32_t>::max())(random));
+            }
             if (const int rc = sqlite3_exec(db_, stamp.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
                 failure = rc;
                 error = errorText(db_);
@@ -918,6 +961,8 @@ void PrefsStore::commit(bool now) {
     dirty_.clear();
     retryDelay_ = {};
     nextRetry_ = {};
+    if (db_ && checkpointer_ && checkpointer_->overdue())
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     recovered();
 }
 

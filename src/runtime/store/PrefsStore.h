@@ -13,9 +13,11 @@
 // A float is stored as its IEEE-754 bit pattern (an integer 0 to 2^32-1), so every float,
 // -0.0 and NaN payloads included, reads back bit for bit.
 //
-// Commits never wait for the disk: the WAL is copied into the file (a checkpoint, with its
-// fdatasync calls) by a thread of the store's own, on a connection of its own, once it has
-// grown past a thousand pages. Closing the store checkpoints the WAL fully and removes it and
+// Commits do not wait for checkpoints: the WAL is copied into the file (a checkpoint, with its
+// fdatasync calls on the file and the WAL) by a thread of the store's own, on a connection of
+// its own, once it has grown past a thousand pages. The one sync a commit makes is that of the
+// WAL's header when it starts the WAL anew after a checkpoint (a few bytes of a file already
+// synced), without which a power cut could apply copied frames again. Closing the store checkpoints the WAL fully and removes it and
 // the -shm file, so that a store closed cleanly is its file alone.
 //
 // Every commit also counts up the file's user_version (its generation) and gives the file an
@@ -92,7 +94,8 @@ public:
     /// A store without a file: commits only clear the dirty marks.
     static std::unique_ptr<PrefsStore> inMemory();
 
-    /// Commits the pending writes, then closes the file.
+    /// Commits the pending writes, then closes the file; values that cannot be saved then are
+    /// named in an error-log line.
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
