@@ -184,19 +184,23 @@ TEST_F(Widgets, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
 }
 
 TEST_F(Widgets, OnAScreenOfAnotherShapeTheCanvasFitsCentred) {
-    load(R"({ "name": "Panel", "components": [ { "type": "RectTransform", "rect": [0, 0, 1280, 720], "color": [1, 0, 0, 1] } ] })");
+    load(R"({ "name": "Panel", "components": [ { "type": "RectTransform", "rect": [0, 0, 1280, 720], "color": [0, 0, 1, 1] } ] },
+            { "name": "Plate", "components": [ { "type": "RectTransform", "rect": [0, 0, 1279, 719], "color": [1, 0, 0, 1] } ] })");
     struct Case {
         int w, h;
         int x0, y0, x1, y1;  // where the canvas lands
     };
+    // The plate is a little smaller than the canvas: it is placed with it; the panel as large
+    // as the canvas covers the whole screen.
     for (Case c : {Case{800, 480, 0, 15, 800, 465}, Case{2560, 1440, 0, 0, 2560, 1440}, Case{1000, 480, 73, 0, 927, 480}}) {
         Canvas canvas(c.w, c.h);
         renderer_->render(*engine_, canvas);
         auto red = [&](int x, int y) { return channel(canvas.pixel(x, y), 24) > 200 && channel(canvas.pixel(x, y), 16) < 40; };
         EXPECT_TRUE(red(c.x0 + 1, c.y0 + 1)) << c.w << "x" << c.h;
-        EXPECT_TRUE(red(c.x1 - 2, c.y1 - 2)) << c.w << "x" << c.h;
-        if (c.y0 > 1) EXPECT_FALSE(red(c.w / 2, c.y0 - 2)) << c.w << "x" << c.h << ": above the canvas";
-        if (c.x0 > 1) EXPECT_FALSE(red(c.x0 - 2, c.h / 2)) << c.w << "x" << c.h << ": left of the canvas";
+        EXPECT_TRUE(red(c.x1 - 4, c.y1 - 4)) << c.w << "x" << c.h;
+        auto blue = [&](int x, int y) { return channel(canvas.pixel(x, y), 8) > 200 && channel(canvas.pixel(x, y), 24) < 40; };
+        if (c.y0 > 1) EXPECT_TRUE(blue(c.w / 2, c.y0 - 2)) << c.w << "x" << c.h << ": above the canvas, only a full-canvas widget";
+        if (c.x0 > 1) EXPECT_TRUE(blue(c.x0 - 2, c.h / 2)) << c.w << "x" << c.h << ": left of the canvas, only a full-canvas widget";
     }
 }
 

@@ -16,7 +16,12 @@ UiPainter::UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites,
       originX_((float(painter.width()) - SceneRenderer::kCanvasWidth * scale_) / 2),
       originY_((float(painter.height()) - SceneRenderer::kCanvasHeight * scale_) / 2) {}
 
-Rect UiPainter::toPixels(Rect r) const { return {originX_ + r.x * scale_, originY_ + r.y * scale_, r.w * scale_, r.h * scale_}; }
+Rect UiPainter::toPixels(Rect r) const {
+    // A widget as large as the canvas (a backdrop, a dimming layer) covers the whole screen.
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= SceneRenderer::kCanvasWidth && r.y + r.h >= SceneRenderer::kCanvasHeight)
+        return {0, 0, float(painter_.width()), float(painter_.height())};
+    return {originX_ + r.x * scale_, originY_ + r.y * scale_, r.w * scale_, r.h * scale_};
+}
 
 void UiPainter::fill(Rect r, Color c, float radius) {
     if (radius > 0) painter_.fillRoundedRect(toPixels(r), radius * scale_, c);
