@@ -33,8 +33,8 @@ public:
     // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
     float idlePitch = 1;
     float maxPitch = 2.5f;           ///< at the top of a gear
-    float idleVolume = 0.3f;
-    float fullVolume = 0.75f;        ///< at full throttle and top speed
+    float idleVolume = 0.2f;         ///< about the music's level
+    float fullVolume = 0.5f;         ///< at full throttle and top speed
     float engineResponse = 0.18f;    ///< seconds for the engine speed to follow (time constant)
 
     // The tyres: the sideways grip used, in units/s² (the turn's pull) and units/s (a slide).

@@ -297,7 +297,8 @@ Buffer engineStart() {
     return out;
 }
 
-/// A truck's air horn: three reedy tones a minor chord apart, a little sharp at the start.
+/// A truck's air horn: three reedy tones a minor chord apart, a little flat at the start.
+/// The horn control fires it twice at once, so it peaks at 0.35: the pair stays below 0.7.
 Buffer carHorn() {
     Buffer out(samples(0.8), 0.0f);
     for (double hz : {233.0, 277.0, 349.0}) {
@@ -307,7 +308,7 @@ Buffer carHorn() {
     lowpass(out, 2400);
     saturate(out, 1.6f);
     envelope(out, 0.03, 0.12);
-    normalise(out, kEffectPeak);
+    normalise(out, 0.35f);
     return out;
 }
 
