@@ -33,15 +33,15 @@ public:
     // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
     float idlePitch = 1;
     float maxPitch = 2.5f;           ///< at the top of a gear
-    float idleVolume = 0.2f;         ///< about the music's level
-    float fullVolume = 0.5f;         ///< at full throttle and top speed
+    float idleVolume = 0.18f;        ///< about the music's level
+    float fullVolume = 0.45f;        ///< at full throttle and top speed
     float engineResponse = 0.18f;    ///< seconds for the engine speed to follow (time constant)
 
     // The tyres: the sideways grip used, in units/s² (the turn's pull) and units/s (a slide).
     float squealFrom = 9;            ///< the pull at which the tyres start to squeal
     float squealFull = 16;           ///< and at which they squeal loudest
     float slideFrom = 1.5f;          ///< a sideways slide that squeals on its own
-    float tyreVolume = 0.55f;
+    float tyreVolume = 0.35f;
 
     float reverseVolume = 0.4f;
     float reverseFrom = 0.4f;        ///< backing faster than this (units/s) sounds the alarm
