@@ -10,6 +10,11 @@ void Notice::show(std::string text) {
     hideAt_ = Time::unscaledTime() + seconds;
 }
 
+void Notice::rewardedVideoFinished() {
+    show(rewardedVideoText);
+    if (auto* offer = rewardedVideoOffer.get()) offer->SetActive(false);
+}
+
 void Notice::Update() {
     if (hideAt_ < 0 || Time::unscaledTime() < hideAt_) return;
     hideAt_ = -1;
@@ -21,8 +26,10 @@ void Notice::registerType(TypeBuilder<Notice>& t) {
         .field("label", &Notice::label)
         .field("seconds", &Notice::seconds)
         .field("rewardedVideoText", &Notice::rewardedVideoText)
+        .field("rewardedVideoOffer", &Notice::rewardedVideoOffer)
         .field("hideAt_", &Notice::hideAt_)
-        .op("show", &Notice::show);
+        .op("show", &Notice::show)
+        .op("rewardedVideoFinished", &Notice::rewardedVideoFinished);
 }
 HAUL_REGISTER_COMPONENT(Notice)
 

@@ -19,9 +19,14 @@ public:
     float seconds = 3;      ///< real seconds a message shows
     /// What a finished reward video granted.
     std::string rewardedVideoText = "REWARD EARNED: ONE MORE DAMAGE ALLOWED";
+    /// Optional: the offer that a reward answers (the menu's free-reward dialogue), hidden
+    /// when the reward is said.
+    Ref<GameObject> rewardedVideoOffer;
 
     /// Shows a message now, replacing one that shows, for `seconds` from now.
     void show(std::string text);
+    /// A reward video has paid out: says what it granted and puts its offer away.
+    void rewardedVideoFinished();
     /// Each frame: hides the panel when its time is up.
     void Update() override;
 

@@ -308,7 +308,7 @@ void GamePlayController::RewardedCash() {
     keys::set(keys::DamagesIncrease, 1);
     if (auto* controller = FindObjectOfType<GamePlayController>()) controller->watchVideoPanel_Off();
     // Says so where the player looks, on the screen of the reward (gameplay or menu).
-    if (auto* notice = FindObjectOfType<Notice>()) notice->show(notice->rewardedVideoText);
+    if (auto* notice = FindObjectOfType<Notice>()) notice->rewardedVideoFinished();
 }
 
 GamePlayController::Outcome GamePlayController::outcome() const {

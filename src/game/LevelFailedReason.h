@@ -16,7 +16,7 @@ public:
     Ref<Text> reasonText;
     std::string pedestrianText = "You hit a pedestrian.";
     std::string oilBarrelText = "You hit an oil barrel and it blew up.";
-    std::string damagesText = "Too many damages: the truck could not go on.";
+    std::string damagesText = "Too many damages: the extra one was declined.";
     std::string otherText = "The mission failed.";
 
     void hitPedestrian();

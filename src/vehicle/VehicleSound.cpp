@@ -75,7 +75,16 @@ void VehicleSound::FixedUpdate() {
     if (auto* rb = body_.get()) velocityBefore_ = rb->velocity;
 }
 
-bool VehicleSound::audible() const { return Constant::IsMusicOn() && Time::timeScale() >= kAudibleTimeScale; }
+bool VehicleSound::audible() const {
+    return inFront_ && Constant::IsMusicOn() && Time::timeScale() >= kAudibleTimeScale;
+}
+
+void VehicleSound::OnApplicationFocus(bool focused) {
+    inFront_ = focused;
+    if (!focused) silence();
+}
+
+void VehicleSound::OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
 
 void VehicleSound::keepPlaying(AudioSource* source, float volume, float pitch) {
     if (!source) return;
@@ -169,6 +178,7 @@ void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
         .field("velocityBefore_", &VehicleSound::velocityBefore_)
         .field("startedAt_", &VehicleSound::startedAt_)
         .field("lastHit_", &VehicleSound::lastHit_)
+        .field("inFront_", &VehicleSound::inFront_)
         .op("StartEngine", &VehicleSound::StartEngine)
         .op("startEngine", &VehicleSound::startEngine);
 }

@@ -7,7 +7,7 @@
 // The running sounds are looping sources of the vehicle (children with mixGroup "vehicle");
 // hits and the starter fire on its effects source. Like every in-game effect, all of it
 // follows the music switch of the settings, read afresh each frame; it also falls silent
-// while the game is slowed or paused by a panel.
+// while the game is slowed or paused by a panel, and while the app is in the background.
 
 #include "platform/Audio.h"
 #include "platform/Math.h"
@@ -33,15 +33,15 @@ public:
     // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
     float idlePitch = 1;
     float maxPitch = 2.5f;           ///< at the top of a gear
-    float idleVolume = 0.3f;
-    float fullVolume = 0.75f;        ///< at full throttle and top speed
+    float idleVolume = 0.18f;        ///< about the music's level
+    float fullVolume = 0.45f;        ///< at full throttle and top speed
     float engineResponse = 0.18f;    ///< seconds for the engine speed to follow (time constant)
 
     // The tyres: the sideways grip used, in units/s² (the turn's pull) and units/s (a slide).
     float squealFrom = 9;            ///< the pull at which the tyres start to squeal
     float squealFull = 16;           ///< and at which they squeal loudest
     float slideFrom = 1.5f;          ///< a sideways slide that squeals on its own
-    float tyreVolume = 0.55f;
+    float tyreVolume = 0.35f;
 
     float reverseVolume = 0.4f;
     float reverseFrom = 0.4f;        ///< backing faster than this (units/s) sounds the alarm
@@ -71,6 +71,9 @@ public:
     void OnDisable() override;
     /// On contact: a hit sounds by its impulse.
     void OnCollisionEnter(Collision& collision) override;
+    /// The window lost or regained the focus (the app paused or resumed): silent meanwhile.
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
 
     /// The engine speed for a road speed (0 to 1 of top speed) and throttle (0 to 1): each of
     /// three gears runs from low to high revs; the throttle revs it a little further.
@@ -92,6 +95,7 @@ private:
     Vec2 velocityBefore_;
     double startedAt_ = 0;  // scaled time the engine was started
     double lastHit_ = -1;   // scaled time of the last hit heard
+    bool inFront_ = true;   // the app has the focus and is not paused
 };
 
 }  // namespace haul

@@ -107,7 +107,6 @@ protected:
         writeSine(dir_ / "sine.wav");
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (dir_ / "out.raw").c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can: no real-time pacing
         device_ = std::make_unique<SdlAudioDevice>(dir_);
         if (!device_->open()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     }
@@ -116,20 +115,21 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(dir_);
     }
-    /// Zero crossings per second of the left channel of what was written from `from` frames
-    /// after the first sound on (the driver writes silence for as long as nothing plays).
-    double crossingRate(long from) {
+    /// Zero crossings per second of the left channel over the second half of what sounded
+    /// (the driver writes silence until the clip starts, and whatever a test changed right
+    /// after the start is long done by then).
+    double crossingRate() {
         device_.reset();  // closes the file
         std::ifstream in(dir_ / "out.raw", std::ios::binary);
         std::vector<std::int16_t> pcm;  // 16-bit stereo frames
         std::int16_t v;
         while (in.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
-        long frames = long(pcm.size() / 2), crossings = 0, first = 0;
-        while (first < frames && pcm[2 * first] == 0) ++first;
-        from += first;
+        long frames = long(pcm.size() / 2), first = 0;
+        while (first < frames && std::abs(pcm[2 * first]) < 100) ++first;
+        long from = first + (frames - first) / 2, crossings = 0;
         for (long f = from + 1; f < frames; ++f)
             if ((pcm[2 * (f - 1)] < 0) != (pcm[2 * f] < 0)) ++crossings;
-        return frames > from + 1 ? crossings * 44100.0 / double(frames - from - 1) : 0;
+        return frames - from > 4410 ? crossings * 44100.0 / double(frames - from - 1) : 0;
     }
     std::filesystem::path dir_;
     std::unique_ptr<SdlAudioDevice> device_;
@@ -148,17 +148,17 @@ TEST_F(SdlSoundOnDisk, ASourcePlaysItsClipAtItsPitchAndFollowsAChange) {
     EXPECT_FLOAT_EQ(device_->playingPitch(engine), 0.5f);
     engine.pitch = 2;
     device_->adjust(engine);
-    // Let the mixer run a good while, then measure the second half: 441 Hz an octave up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double rate = crossingRate(44100 / 10);
-    if (rate == 0) GTEST_SKIP() << "the disk driver wrote nothing";
+    // Let the mixer run a good while, then measure: 441 Hz an octave up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    double rate = crossingRate();
+    if (rate == 0) GTEST_SKIP() << "the disk driver wrote less than a tenth of a second of sound";
     EXPECT_NEAR(rate / 2, 882, 20) << "zero crossings per second " << rate;
 }
 
 TEST_F(SdlSoundOnDisk, PitchOnePlaysTheClipAsRecorded) {
     device_->play(engine, sine, true, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double rate = crossingRate(44100 / 10);
-    if (rate == 0) GTEST_SKIP() << "the disk driver wrote nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    double rate = crossingRate();
+    if (rate == 0) GTEST_SKIP() << "the disk driver wrote less than a tenth of a second of sound";
     EXPECT_NEAR(rate / 2, 441, 10) << "zero crossings per second " << rate;
 }

@@ -13,7 +13,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Loudest sample of each kind of clip: music under the effects' peaks, the vehicle's running
 // loops lower still (their sources also scale them), nothing near full scale.
-constexpr float kMusicPeak = 0.55f, kEffectPeak = 0.5f, kLoopPeak = 0.5f;
+constexpr float kMusicPeak = 0.42f, kEffectPeak = 0.4f, kLoopPeak = 0.5f;
 
 /// Filters a loop as if it had been playing for a while: the filter runs over two copies and
 /// the second is kept, so its state at the seam matches the start.
@@ -297,7 +297,8 @@ Buffer engineStart() {
     return out;
 }
 
-/// A truck's air horn: three reedy tones a minor chord apart, a little sharp at the start.
+/// A truck's air horn: three reedy tones a minor chord apart, a little flat at the start.
+/// The horn control fires it twice at once, so it peaks at 0.3: the pair stays at 0.6.
 Buffer carHorn() {
     Buffer out(samples(0.8), 0.0f);
     for (double hz : {233.0, 277.0, 349.0}) {
@@ -307,7 +308,7 @@ Buffer carHorn() {
     lowpass(out, 2400);
     saturate(out, 1.6f);
     envelope(out, 0.03, 0.12);
-    normalise(out, kEffectPeak);
+    normalise(out, 0.3f);
     return out;
 }
 
@@ -367,12 +368,12 @@ const std::map<std::string, std::function<Clip()>>& makers() {
         once("btnClickSound", [] {
             Buffer b = tone(1800, 0.035, Shape::Square, 0.6f, 1500, 8);
             envelope(b, 0.001, 0.025);
-            normalise(b, 0.35f);
+            normalise(b, 0.3f);
             return b;
         });
         once("coinSound", [] {
             Buffer b = melodyNotes({{"B5", 0.08}, {"E6", 0.3}}, Shape::Square, 0.4f, 0.2);
-            normalise(b, 0.4f);
+            normalise(b, 0.3f);
             return b;
         });
         once("checkPointSound", [] {
@@ -380,7 +381,7 @@ const std::map<std::string, std::function<Clip()>>& makers() {
             Buffer b = shaped(tone(noteHz("G6"), 0.5, Shape::Sine, 0.4f), 0.005, 0.4);
             Buffer out(samples(0.6), 0.0f);
             mixInto(out, a, 0), mixInto(out, b, samples(0.1));
-            normalise(out, 0.4f);
+            normalise(out, 0.3f);
             return out;
         });
         once("gameOverMusic", [] {
