@@ -1,7 +1,9 @@
 #include "runtime/core/SceneLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <sstream>
 
@@ -15,14 +17,30 @@ namespace {
 
 bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
 
+// A field value to set once every object exists. It points into the parsed file, which the
+// build holds; the text naming its place is made only for an error.
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    Json value;
+    const Json* value;
     GameObject* fileRoot;  // nullptr: the scene's own file
-    std::string file;
-    std::string where;  // "object 'A/B': component Text: field 'text'"
+    const std::string* file;
+    std::size_t object;  // the object's "object 'A/B'" in the build's list
+    const std::string* typeName;
 };
+
+// Scene files as parsed, once per process while the file stays as it was (same size and time
+// of change): scenes include the same files many times, and are loaded again and again.
+struct ParsedFile {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const Json> doc;
+};
+
+std::map<std::filesystem::path, ParsedFile>& parsedFiles() {
+    static std::map<std::filesystem::path, ParsedFile> files;
+    return files;
+}
 
 }  // namespace
 
@@ -33,8 +51,8 @@ public:
     SceneBuilder(Engine& engine, const std::filesystem::path& dir) : engine_(engine), dir_(dir) {}
 
     std::vector<std::unique_ptr<GameObject>> build(const std::string& sceneName) {
-        std::string file = sceneName + ".json";
-        Json doc = readFile(file);
+        const std::string& file = files_.emplace_back(sceneName + ".json");
+        const Json& doc = readFile(file);
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             throw SceneError(location(file) + ": expected { \"objects\": [ ... ] }");
         for (auto& [k, v] : doc.items())
@@ -43,9 +61,10 @@ public:
         for (auto& p : pending_) {
             FileResolver resolver(*this, p.fileRoot);
             try {
-                p.field->set(*p.component, p.value, resolver);
+                p.field->set(*p.component, *p.value, resolver);
             } catch (const FieldError& e) {
-                throw SceneError(location(p.file) + ": " + p.where + ": " + e.what());
+                throw SceneError(location(*p.file) + ": " + objectWhere_[p.object] + ": component " + *p.typeName +
+                                 ": field '" + p.field->name + "': " + e.what());
             }
         }
         return std::move(roots_);
@@ -100,16 +119,32 @@ private:
 
     std::string location(const std::string& file) const { return "assets/scenes/" + file; }
 
-    Json readFile(const std::string& file) {
-        std::ifstream in(dir_ / file, std::ios::binary);
+    // The parsed file, held by the build until it ends.
+    const Json& readFile(const std::string& file) {
+        const std::filesystem::path path = dir_ / file;
+        std::error_code ec;
+        const auto time = std::filesystem::last_write_time(path, ec);
+        const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+        auto& cache = parsedFiles();
+        if (!ec) {
+            if (auto it = cache.find(path); it != cache.end() && it->second.time == time && it->second.size == size) {
+                held_.push_back(it->second.doc);
+                return *held_.back();
+            }
+        }
+        std::ifstream in(path, std::ios::binary);
         if (!in) throw SceneError(location(file) + ": no such file");
         std::stringstream ss;
         ss << in.rdbuf();
+        std::shared_ptr<const Json> doc;
         try {
-            return parseJsonText(ss.str());
+            doc = std::make_shared<const Json>(parseJsonText(ss.str()));
         } catch (const std::runtime_error& e) {
             throw SceneError(location(file) + ": not valid JSON: " + e.what());
         }
+        if (!ec) cache[path] = {time, size, doc};
+        held_.push_back(doc);
+        return *doc;
     }
 
     std::unique_ptr<GameObject> makeObject(const Json& j, GameObject* parent, const std::string& file,
@@ -181,14 +216,14 @@ private:
 
     std::unique_ptr<GameObject> includeObject(const Json& j, GameObject* parent, const std::string& file) {
         if (!j["include"].is_string()) throw SceneError(location(file) + ": \"include\" must be a file name");
-        std::string inc = j["include"].get<std::string>();
+        const std::string& inc = files_.emplace_back(j["include"].get<std::string>());
         if (inc.empty() || inc.front() == '/' || inc.find("..") != std::string::npos || inc.find('\\') != std::string::npos)
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
         if (!std::filesystem::is_regular_file(dir_ / inc))
             throw SceneError(location(file) + ": include '" + inc + "': no such file");
-        Json body = readFile(inc);
+        const Json& body = readFile(inc);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
         GameObject* savedRoot = currentFileRoot_;
@@ -208,7 +243,7 @@ private:
                       GameObject* fileRoot) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
             throw SceneError(location(file) + ": " + where + ": a component needs a \"type\"");
-        std::string typeName = cj["type"].get<std::string>();
+        const std::string& typeName = cj["type"].get_ref<const std::string&>();
         const TypeInfo* type = Registry::instance().find(typeName);
         if (!type) throw SceneError(location(file) + ": " + where + ": unknown component type '" + typeName + "'");
         if (!type->create) throw SceneError(location(file) + ": " + where + ": " + typeName + " is not a component");
@@ -230,8 +265,11 @@ private:
             const FieldInfo* field = type->field(k);
             if (!field)
                 throw SceneError(location(file) + ": " + where + ": component " + typeName + ": unknown field '" + k + "'");
-            pending_.push_back({comp.get(), field, v, fileRoot, file,
-                                where + ": component " + typeName + ": field '" + k + "'"});
+            if (lastWhereObject_ != &obj) {  // one entry per object, whatever its number of fields
+                objectWhere_.push_back(where);
+                lastWhereObject_ = &obj;
+            }
+            pending_.push_back({comp.get(), field, &v, fileRoot, &file, objectWhere_.size() - 1, &typeName});
         }
         obj.components_.push_back(std::move(comp));
     }
@@ -246,6 +284,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<GameObject*> building_;
     std::vector<PendingField> pending_;
+    std::deque<std::string> objectWhere_;  // stable places for the pending fields' objects
+    const GameObject* lastWhereObject_ = nullptr;
+    std::vector<std::shared_ptr<const Json>> held_;
+    std::deque<std::string> files_;  // the names of the files read, for the pending fields  // the parsed files the pending fields point into
     std::vector<std::string> includeStack_;
     GameObject* currentFileRoot_ = nullptr;
     int includeDepth_ = 0;

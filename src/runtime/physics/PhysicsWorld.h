@@ -42,6 +42,8 @@ public:
     /// Delivers one contact now, as a step would: nothing when a collider is disabled or
     /// inactive. Trigger when either collider is a trigger.
     void deliver(Collider& a, Collider& b);
+    /// The Box2D world itself, for measuring it beside the engine.
+    const b2World& box2d() const { return *world_; }
 
     struct ContactListener;
     struct DestructionListener;
