@@ -388,6 +388,7 @@ void Engine::destroy(GameObject* object) {
         for (auto& c : o.children_) mark(*c);
     };
     mark(*object);
+    for (GameObject* p = object->parent_; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     destroyPending_ = true;
     detail::liveChanged();
 }
@@ -495,6 +496,14 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
     for (auto& child : o.children_) collectWalks(*child, into);
 }
 
+bool Engine::mayRun(const Component& c, std::uint64_t walkVersion) {
+    if (!c.enabled_ || !c.started_) return false;
+    // Every component of a walk was live when the walk's lists were made; while nothing that
+    // decides what is live has changed since, its object need not be looked at.
+    if (detail::activeVersion() == walkVersion) return true;
+    return c.owner_->activeInHierarchy() && !c.owner_->pendingDestroy_;
+}
+
 std::shared_ptr<const Engine::Walks> Engine::walks() {
     const std::uint64_t version = detail::activeVersion();
     if (walks_ && walks_->version == version) return walks_;
@@ -514,6 +523,7 @@ std::shared_ptr<const Engine::Walks> Engine::walks() {
 void Engine::sweep() {
     if (!destroyPending_) return;
     destroyPending_ = false;
+    // In the order of the tree, going down only where something below is being destroyed.
     std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweepList =
         [&](std::vector<std::unique_ptr<GameObject>>& list) {
             for (auto it = list.begin(); it != list.end();) {
@@ -521,7 +531,10 @@ void Engine::sweep() {
                     destroyNow(**it);
                     it = list.erase(it);
                 } else {
-                    sweepList((*it)->children_);
+                    if ((*it)->pendingBelow_) {
+                        (*it)->pendingBelow_ = false;
+                        sweepList((*it)->children_);
+                    }
                     ++it;
                 }
             }
@@ -633,8 +646,7 @@ void Engine::physicsSteps() {
         inFixedStep_ = true;
         auto w = walks();
         for (Component* c : w->fixedUpdate)
-            if (c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy())
-                guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+            if (mayRun(*c, w->version)) guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -654,20 +666,17 @@ void Engine::runFrame(double dt) {
     runStarts();
     physicsSteps();
 
-    auto live = [](Component* c) {
-        return c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy();
-    };
     {
         auto w = walks();
         for (Component* c : w->update)
-            if (live(c)) guarded(*c, "Update", [&] { c->Update(); });
+            if (mayRun(*c, w->version)) guarded(*c, "Update", [&] { c->Update(); });
     }
     resumeRoutines(false);
     fireInvokes();
     {
         auto w = walks();
         for (Component* c : w->lateUpdate)
-            if (live(c)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+            if (mayRun(*c, w->version)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
     if (drawHook) drawHook(*this);
     resumeRoutines(true);

@@ -203,6 +203,8 @@ private:
     };
     std::shared_ptr<const Walks> walks();
     void collectWalks(GameObject& object, Walks& into) const;
+    /// What the walks check at each call: enabled, started, and still live.
+    static bool mayRun(const Component& c, std::uint64_t walkVersion);
 
     void activate(GameObject& object);
     void deactivate(GameObject& object);

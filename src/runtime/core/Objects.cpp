@@ -105,6 +105,8 @@ void GameObject::setParent(GameObject* newParent) {
     if (!self) return;  // roots move through the engine only (scene loads, persistence)
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(std::move(self));
+    if (pendingDestroy_ || pendingBelow_)
+        for (GameObject* p = newParent; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     refreshActive();
     detail::lookupsReset();
     detail::treeChanged();
