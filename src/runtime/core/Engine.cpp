@@ -496,6 +496,15 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
     for (auto& child : o.children_) collectWalks(*child, into);
 }
 
+namespace {
+// The components of a walk lie wherever they were made: asking for one a few places ahead
+// lets memory fetch several at once.
+inline void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+}
+}  // namespace
+
 bool Engine::mayRun(const Component& c, std::uint64_t walkVersion) {
     if (!c.enabled_ || !c.started_) return false;
     // Every component of a walk was live when the walk's lists were made; while nothing that
@@ -645,8 +654,12 @@ void Engine::physicsSteps() {
         ++steps;
         inFixedStep_ = true;
         auto w = walks();
-        for (Component* c : w->fixedUpdate)
+        const std::vector<Component*>& list = w->fixedUpdate;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            Component* c = list[i];
             if (mayRun(*c, w->version)) guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        }
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -668,15 +681,23 @@ void Engine::runFrame(double dt) {
 
     {
         auto w = walks();
-        for (Component* c : w->update)
+        const std::vector<Component*>& list = w->update;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            Component* c = list[i];
             if (mayRun(*c, w->version)) guarded(*c, "Update", [&] { c->Update(); });
+        }
     }
     resumeRoutines(false);
     fireInvokes();
     {
         auto w = walks();
-        for (Component* c : w->lateUpdate)
+        const std::vector<Component*>& list = w->lateUpdate;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            Component* c = list[i];
             if (mayRun(*c, w->version)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        }
     }
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
