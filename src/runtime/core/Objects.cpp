@@ -131,8 +131,13 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::attach(std::unique_ptr<Component> component) { engine_.attachComponent(*this, std::move(component)); }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    std::size_t size = 0;
+    for (const GameObject* o = this; o; o = o->parent_) size += o->name_.size() + 1;
+    std::string p(size - 1, '/');
+    for (const GameObject* o = this; o; o = o->parent_) {
+        size -= o->name_.size() + 1;
+        p.replace(size, o->name_.size(), o->name_);
+    }
     return p;
 }
 

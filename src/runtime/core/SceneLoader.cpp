@@ -149,8 +149,9 @@ private:
 
     std::unique_ptr<GameObject> makeObject(const Json& j, GameObject* parent, const std::string& file,
                                            GameObject* fileRoot) {
-        std::string here = parent ? parent->path() + "/?" : "?";
-        if (!j.is_object()) throw SceneError(location(file) + ": object under '" + here + "': expected an object");
+        if (!j.is_object())
+            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() + "/?" : std::string("?")) +
+                             "': expected an object");
         int depth = 1;
         for (const GameObject* p = parent; p; p = p->parent_) ++depth;
         // Far deeper than any scene needs, and before the cost of building grows out of hand.
