@@ -513,6 +513,16 @@ bool Engine::mayRun(const Component& c, std::uint64_t walkVersion) {
     return c.owner_->activeInHierarchy() && !c.owner_->pendingDestroy_;
 }
 
+void Engine::walk(std::vector<Component*> Walks::*hookList, void (Component::*hook)(), const char* name) {
+    auto w = walks();
+    const std::vector<Component*>& list = (*w).*hookList;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetchAhead(list, i);
+        Component* c = list[i];
+        if (mayRun(*c, w->version)) guarded(*c, name, [&] { (c->*hook)(); });
+    }
+}
+
 std::shared_ptr<const Engine::Walks> Engine::walks() {
     const std::uint64_t version = detail::activeVersion();
     if (walks_ && walks_->version == version) return walks_;
@@ -653,13 +663,7 @@ void Engine::physicsSteps() {
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         inFixedStep_ = true;
-        auto w = walks();
-        const std::vector<Component*>& list = w->fixedUpdate;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            prefetchAhead(list, i);
-            Component* c = list[i];
-            if (mayRun(*c, w->version)) guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        }
+        walk(&Walks::fixedUpdate, &Component::FixedUpdate, "FixedUpdate");
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -679,26 +683,10 @@ void Engine::runFrame(double dt) {
     runStarts();
     physicsSteps();
 
-    {
-        auto w = walks();
-        const std::vector<Component*>& list = w->update;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            prefetchAhead(list, i);
-            Component* c = list[i];
-            if (mayRun(*c, w->version)) guarded(*c, "Update", [&] { c->Update(); });
-        }
-    }
+    walk(&Walks::update, &Component::Update, "Update");
     resumeRoutines(false);
     fireInvokes();
-    {
-        auto w = walks();
-        const std::vector<Component*>& list = w->lateUpdate;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            prefetchAhead(list, i);
-            Component* c = list[i];
-            if (mayRun(*c, w->version)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    walk(&Walks::lateUpdate, &Component::LateUpdate, "LateUpdate");
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 
