@@ -79,12 +79,11 @@ void ScaledFrame(benchmark::State& state) {
 
 void registerScaledFrames(int level) {
     // Iterations per size: a second or so of measuring each, best of three, with the larger
-    // sizes never restarting (their start is the expensive part); the largest runs once, as
-    // its start alone takes a minute or more.
+    // sizes never restarting (their start is the expensive part).
     struct Size {
         int copies, iterations, repetitions;
     };
-    for (Size s : {Size{1, 1200, 3}, Size{10, 600, 3}, Size{100, 120, 3}, Size{1000, 30, 1}})
+    for (Size s : {Size{1, 1200, 3}, Size{10, 600, 3}, Size{100, 120, 3}, Size{1000, 30, 3}})
         benchmark::RegisterBenchmark("ScaledFrame", ScaledFrame)
             ->Args({level, s.copies})
             ->ArgNames({"level", "copies"})

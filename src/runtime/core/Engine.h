@@ -140,8 +140,8 @@ public:
     /// Changes with every change of which objects and components take part: objects added,
     /// moved, activated, deactivated or destroyed, components added, enabled or disabled.
     std::uint64_t liveVersion() const { return detail::liveVersion(); }
-    /// Part of the running world, not of a scene being staged.
-    static bool inWorld(const GameObject& object) { return object.live_; }
+    /// Part of this engine's running world, not of a scene being staged.
+    bool inWorld(const GameObject& object) const { return object.live_ && &object.engine_ == this; }
     void setEnabled(Component& component, bool enabled);
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
 

@@ -135,8 +135,6 @@ T* removePart(T& part, std::size_t slot) {
     return slot < all.size() ? all[slot] : nullptr;
 }
 
-// Part of the running world (not a scene being staged) and taking part.
-bool live(Component& c) { return Engine::inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
 
 Rigidbody* ownBody(const HingeJoint& j) {
     Rigidbody* own = nullptr;
@@ -159,12 +157,15 @@ void PhysicsParts::remove(HingeJoint& j) {
     if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
 }
 
+// Part of this engine's running world (not a scene being staged) and taking part.
+bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
+
 void PhysicsWorld::reconcile() {
     // Colliders that take part now, in the order of their addresses (the order fixtures are
     // made in, as ever).
     std::map<Collider*, Rigidbody*> live;
     for (Collider* c : parts<Collider>())
-        if (haul::live(*c)) live[c] = c->attachedRigidbody();
+        if (takesPartNow(*c)) live[c] = c->attachedRigidbody();
     // Drop fixtures whose collider left, changed shape or changed body.
     for (auto it = fixtures_.begin(); it != fixtures_.end();) {
         Collider* c = it->first;
@@ -197,7 +198,7 @@ void PhysicsWorld::reconcile() {
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
     for (Rigidbody* rb : parts<Rigidbody>())
-        if (haul::live(*rb)) usedBodies[rb] = true;
+        if (takesPartNow(*rb)) usedBodies[rb] = true;
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (!usedBodies.count(it->first)) {
             forgetFixturesOf(it->second.body);
@@ -258,7 +259,7 @@ void PhysicsWorld::reconcile() {
     // Joints that take part now (whether their bodies are there is checked every step).
     hinges_.clear();
     for (HingeJoint* j : parts<HingeJoint>())
-        if (haul::live(*j)) hinges_.push_back({j, ownBody(*j)});
+        if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
     listsStale_ = true;
 }

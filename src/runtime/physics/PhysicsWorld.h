@@ -68,6 +68,7 @@ private:
         b2Body* bodyA = nullptr;
         b2Body* bodyB = nullptr;
     };
+    bool takesPartNow(Component& c) const;
     /// Matches bodies and fixtures to the components that take part now.
     void reconcile();
     /// One pass over the colliders: true when one changed its size, centre or trigger flag
