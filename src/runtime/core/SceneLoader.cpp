@@ -29,11 +29,11 @@ struct PendingField {
     const std::string* typeName;
 };
 
-// Scene files as parsed, once per process while the file stays as it was (same size and time
-// of change): scenes include the same files many times, and are loaded again and again.
+// Scene files as parsed, once per process while the text stays the same: scenes include the
+// same files many times, and are loaded again and again. (Reading a file costs little next to
+// parsing it; its time of change could not tell two writes within one tick apart.)
 struct ParsedFile {
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
+    std::string text;
     std::shared_ptr<const Json> doc;
 };
 
@@ -122,29 +122,23 @@ private:
     // The parsed file, held by the build until it ends.
     const Json& readFile(const std::string& file) {
         const std::filesystem::path path = dir_ / file;
-        std::error_code ec;
-        const auto time = std::filesystem::last_write_time(path, ec);
-        const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-        auto& cache = parsedFiles();
-        if (!ec) {
-            if (auto it = cache.find(path); it != cache.end() && it->second.time == time && it->second.size == size) {
-                held_.push_back(it->second.doc);
-                return *held_.back();
-            }
-        }
         std::ifstream in(path, std::ios::binary);
         if (!in) throw SceneError(location(file) + ": no such file");
         std::stringstream ss;
         ss << in.rdbuf();
-        std::shared_ptr<const Json> doc;
-        try {
-            doc = std::make_shared<const Json>(parseJsonText(ss.str()));
-        } catch (const std::runtime_error& e) {
-            throw SceneError(location(file) + ": not valid JSON: " + e.what());
+        std::string text = std::move(ss).str();
+        ParsedFile& cached = parsedFiles()[path];
+        if (!cached.doc || cached.text != text) {
+            try {
+                cached.doc = std::make_shared<const Json>(parseJsonText(text));
+            } catch (const std::runtime_error& e) {
+                parsedFiles().erase(path);
+                throw SceneError(location(file) + ": not valid JSON: " + e.what());
+            }
+            cached.text = std::move(text);
         }
-        if (!ec) cache[path] = {time, size, doc};
-        held_.push_back(doc);
-        return *doc;
+        held_.push_back(cached.doc);
+        return *held_.back();
     }
 
     std::unique_ptr<GameObject> makeObject(const Json& j, GameObject* parent, const std::string& file,
