@@ -135,6 +135,21 @@ std::map<std::string, json> results(const json& report) {
     return out;
 }
 
+/// Of a run repeated, the repetition of the median time (the lower middle of an even count).
+std::map<std::string, json> medians(const json& report) {
+    std::map<std::string, std::vector<json>> runs;
+    for (const json& b : report.at("benchmarks")) {
+        if (b.value("run_type", "iteration") != "iteration") continue;
+        runs[b.value("run_name", b.at("name").get<std::string>())].push_back(b);
+    }
+    std::map<std::string, json> out;
+    for (auto& [name, all] : runs) {
+        std::sort(all.begin(), all.end(), [](const json& a, const json& b) { return millis(a) < millis(b); });
+        out[name] = all[(all.size() - 1) / 2];
+    }
+    return out;
+}
+
 /// The result whose run name starts with `prefix` (names carry "/iterations:N" and the like).
 const json* find(const std::map<std::string, json>& rs, const std::string& prefix) {
     for (const auto& [name, b] : rs)
@@ -221,11 +236,12 @@ json run(const Options& o) {
     std::sort(levelRows.begin(), levelRows.end(), [](const Figure& a, const Figure& b) { return a.key < b.key; });
 
     // 2. The heaviest level at scale, the scene loads, the store.
-    step("heaviest level " + levelName(heaviest) + " at 1, 10, 100 and 1000 copies; scene loads; store");
+    step("heaviest level " + levelName(heaviest) +
+         " at 1, 10, 100 and 1000 copies, beside Box2D alone; per-component cost; scene loads; store");
     const fs::path mainFile = work / "main.json";
     const ChildResult mainRun =
         runChild({o.bench, "--scaled-level=" + std::to_string(heaviest),
-                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs)", "--benchmark_out=" + mainFile.string(),
+                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs|ComponentFrame)", "--benchmark_out=" + mainFile.string(),
                   "--benchmark_out_format=json"},
                  log);
     require(mainRun, "haul_bench (scale, scenes, store)", log);
@@ -260,6 +276,30 @@ json run(const Options& o) {
     }
     figures.push_back({"memory.scaled", scale, "peak memory of the run with x1000", double(mainRun.maxRssKb) / 1024,
                        "MB", false});
+    const std::string raw = "Box2D alone on the same bodies (a copy of the world, stepped as the engine steps it)";
+    for (int copies : {1, 10, 100, 1000}) {
+        const json* b = find(rs, "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies));
+        const std::string x = copies == 1 ? levelName(heaviest) : "x" + std::to_string(copies);
+        const double box2d = b->value("box2d_ms", 0.0);
+        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame", box2d, "ms", true});
+        figures.push_back({"box2dratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
+                           box2d > 0 ? millis(*b) / box2d : 0.0, "x", false});
+    }
+    const std::string perComponent = "Engine cost per trivial component and frame (one Update each; median of 5)";
+    const auto ms = medians(mainReport);
+    double perAt1000 = NAN;
+    for (int count : {1000, 10000, 100000}) {
+        const json* b = find(ms, "ComponentFrame/" + std::to_string(count));
+        if (!b) throw Failure("no result for ComponentFrame/" + std::to_string(count));
+        const double ns = millis(*b) * 1e6 / count;
+        if (count == 1000) perAt1000 = ns;
+        figures.push_back({"component.n" + std::to_string(count), perComponent,
+                           thousands(count) + " components: per component", ns, "ns", false});
+        if (count != 1000)
+            figures.push_back({"componentratio.n" + std::to_string(count), perComponent,
+                               thousands(count) + " components: per component / at 1 000", ns / perAt1000, "x",
+                               false});
+    }
 
     for (const auto& [name, b] : rs)
         if (name.rfind("SceneLoad/", 0) == 0) {

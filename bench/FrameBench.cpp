@@ -4,15 +4,19 @@
 // that each measured frame is one of the level's first seconds of play.
 //
 //   LevelFrame/L                   every level index, briefly: which level is the heaviest
-//   ScaledFrame/level:L/copies:N   level L with N active instances of it (registered by main)
+//   ScaledFrame/level:L/copies:N   level L with N active instances of it (registered by main);
+//                                  its counter box2d_ms is Box2D alone stepping a copy of the
+//                                  same bodies for the same frames
 #include "FrameBench.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
 #include "BenchGame.h"
+#include "RawBox2D.h"
 
 namespace haul::bench {
 
@@ -66,18 +70,20 @@ void ScaledFrame(benchmark::State& state) {
     state.counters["start_ms"] = start.frames;
     countWorld(state, game.engine());
     runFrames(state, game, level);
+    // Box2D alone on a copy of the same bodies, as they are after the measured frames.
+    RawBox2D raw(game.engine());
+    state.counters["box2d_ms"] = raw.bestFrameMs(std::max<int>(60, int(state.iterations())), 3);
 }
 
 }  // namespace
 
 void registerScaledFrames(int level) {
     // Iterations per size: a second or so of measuring each, best of three, with the larger
-    // sizes never restarting (their start is the expensive part); the largest runs once, as
-    // its start alone takes a minute or more.
+    // sizes never restarting (their start is the expensive part).
     struct Size {
         int copies, iterations, repetitions;
     };
-    for (Size s : {Size{1, 1200, 3}, Size{10, 600, 3}, Size{100, 120, 3}, Size{1000, 30, 1}})
+    for (Size s : {Size{1, 1200, 3}, Size{10, 600, 3}, Size{100, 120, 3}, Size{1000, 30, 3}})
         benchmark::RegisterBenchmark("ScaledFrame", ScaledFrame)
             ->Args({level, s.copies})
             ->ArgNames({"level", "copies"})

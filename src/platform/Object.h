@@ -139,6 +139,7 @@ private:
     bool live_ = false;  // part of the running world (not a scene being staged)
     bool persistent_ = false;  // a root kept across scene loads
     bool hierActive_ = true;   // activeInHierarchy, while live_
+    bool pendingBelow_ = false;  // an object below is being destroyed: the sweep looks here
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -372,6 +372,7 @@ void Engine::destroy(GameObject* object) {
         for (auto& c : o.children_) mark(*c);
     };
     mark(*object);
+    for (GameObject* p = object->parent_; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     destroyPending_ = true;
     detail::liveChanged();
 }
@@ -479,6 +480,33 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
     for (auto& child : o.children_) collectWalks(*child, into);
 }
 
+namespace {
+// The components of a walk lie wherever they were made: asking for one a few places ahead
+// lets memory fetch several at once.
+inline void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+}
+}  // namespace
+
+bool Engine::mayRun(const Component& c, std::uint64_t walkVersion) {
+    if (!c.enabled_ || !c.started_) return false;
+    // Every component of a walk was live when the walk's lists were made; while nothing that
+    // decides what is live has changed since, its object need not be looked at.
+    if (detail::activeVersion() == walkVersion) return true;
+    return c.owner_->activeInHierarchy() && !c.owner_->pendingDestroy_;
+}
+
+void Engine::walk(std::vector<Component*> Walks::*hookList, void (Component::*hook)(), const char* name) {
+    auto w = walks();
+    const std::vector<Component*>& list = (*w).*hookList;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetchAhead(list, i);
+        Component* c = list[i];
+        if (mayRun(*c, w->version)) guarded(*c, name, [&] { (c->*hook)(); });
+    }
+}
+
 std::shared_ptr<const Engine::Walks> Engine::walks() {
     const std::uint64_t version = detail::activeVersion();
     if (walks_ && walks_->version == version) return walks_;
@@ -498,6 +526,7 @@ std::shared_ptr<const Engine::Walks> Engine::walks() {
 void Engine::sweep() {
     if (!destroyPending_) return;
     destroyPending_ = false;
+    // In the order of the tree, going down only where something below is being destroyed.
     std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweepList =
         [&](std::vector<std::unique_ptr<GameObject>>& list) {
             for (auto it = list.begin(); it != list.end();) {
@@ -505,7 +534,10 @@ void Engine::sweep() {
                     destroyNow(**it);
                     it = list.erase(it);
                 } else {
-                    sweepList((*it)->children_);
+                    if ((*it)->pendingBelow_) {
+                        (*it)->pendingBelow_ = false;
+                        sweepList((*it)->children_);
+                    }
                     ++it;
                 }
             }
@@ -642,10 +674,7 @@ void Engine::physicsSteps() {
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         inFixedStep_ = true;
-        auto w = walks();
-        for (Component* c : w->fixedUpdate)
-            if (c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy())
-                guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        walk(&Walks::fixedUpdate, &Component::FixedUpdate, "FixedUpdate");
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -666,21 +695,10 @@ void Engine::runFrame(double dt) {
     runStarts();
     physicsSteps();
 
-    auto live = [](Component* c) {
-        return c->enabled_ && c->started_ && c->gameObject().activeInHierarchy() && !c->gameObject().isPendingDestroy();
-    };
-    {
-        auto w = walks();
-        for (Component* c : w->update)
-            if (live(c)) guarded(*c, "Update", [&] { c->Update(); });
-    }
+    walk(&Walks::update, &Component::Update, "Update");
     resumeRoutines(false);
     fireInvokes();
-    {
-        auto w = walks();
-        for (Component* c : w->lateUpdate)
-            if (live(c)) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
+    walk(&Walks::lateUpdate, &Component::LateUpdate, "LateUpdate");
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 

@@ -155,8 +155,8 @@ public:
     /// Changes with every change of which objects and components take part: objects added,
     /// moved, activated, deactivated or destroyed, components added, enabled or disabled.
     std::uint64_t liveVersion() const { return detail::liveVersion(); }
-    /// Part of the running world, not of a scene being staged.
-    static bool inWorld(const GameObject& object) { return object.live_; }
+    /// Part of this engine's running world, not of a scene being staged.
+    bool inWorld(const GameObject& object) const { return object.live_ && &object.engine_ == this; }
     void setEnabled(Component& component, bool enabled);
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
 
@@ -230,6 +230,10 @@ private:
     };
     std::shared_ptr<const Walks> walks();
     void collectWalks(GameObject& object, Walks& into) const;
+    /// What the walks check at each call: enabled, started, and still live.
+    static bool mayRun(const Component& c, std::uint64_t walkVersion);
+    /// One walk of a hook over its list.
+    void walk(std::vector<Component*> Walks::*hookList, void (Component::*hook)(), const char* name);
 
     void activate(GameObject& object);
     void deactivate(GameObject& object);

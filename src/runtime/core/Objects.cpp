@@ -105,6 +105,8 @@ void GameObject::setParent(GameObject* newParent) {
     if (!self) return;  // roots move through the engine only (scene loads, persistence)
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(std::move(self));
+    if (pendingDestroy_ || pendingBelow_)
+        for (GameObject* p = newParent; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     refreshActive();
     detail::lookupsReset();
     detail::treeChanged();
@@ -129,8 +131,13 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::attach(std::unique_ptr<Component> component) { engine_.attachComponent(*this, std::move(component)); }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    std::size_t size = 0;
+    for (const GameObject* o = this; o; o = o->parent_) size += o->name_.size() + 1;
+    std::string p(size - 1, '/');
+    for (const GameObject* o = this; o; o = o->parent_) {
+        size -= o->name_.size() + 1;
+        p.replace(size, o->name_.size(), o->name_);
+    }
     return p;
 }
 
@@ -215,6 +222,7 @@ struct TypeLookup {
     bool valid = false;
     const Engine* engine = nullptr;
     std::vector<Component*> matching;
+    std::vector<std::pair<const TypeInfo*, bool>> byType;  // what `matches` said of each type
 };
 constexpr std::size_t kMaxLookups = 64;
 
@@ -241,9 +249,20 @@ bool isLive(const GameObject& object) {
 
 // The engine's side of the lookups, with access to the components' slot bits.
 struct LookupIndex {
+    // Whether the component's type is the key's type or derives from it: asked once per
+    // registered type, by the registry's type information, and remembered.
+    static bool matches(TypeLookup& lookup, const Component& c) {
+        if (!c.type_) return lookup.matches(c);
+        for (const auto& [type, result] : lookup.byType)
+            if (type == c.type_) return result;
+        const bool result = lookup.matches(c);
+        lookup.byType.emplace_back(c.type_, result);
+        return result;
+    }
+
     static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
         for (const auto& c : object.components())
-            if (lookup.matches(*c)) {
+            if (matches(lookup, *c)) {
                 lookup.matching.push_back(c.get());
                 c->lookupSlots_ |= bit;
             }
@@ -273,6 +292,11 @@ struct LookupIndex {
         return &lookup;
     }
 
+    static void added(const Component& c) {
+        for (TypeLookup& l : lookups().lookups)
+            if (l.valid && matches(l, c)) l.valid = false;
+    }
+
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -292,10 +316,7 @@ void detail::enabledChanged() { ++g_liveVersion; }
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
 std::uint64_t detail::activeVersion() { return g_activeVersion; }
 
-void detail::lookupsComponentAdded(const Component& c) {
-    for (TypeLookup& l : lookups().lookups)
-        if (l.valid && l.matches(c)) l.valid = false;
-}
+void detail::lookupsComponentAdded(const Component& c) { LookupIndex::added(c); }
 
 void detail::lookupsComponentGone(const Component& c) { LookupIndex::gone(c); }
 

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -108,12 +109,14 @@ float detail::floatOf(const Json& j) {
 }
 
 namespace {
-std::vector<float> numbers(const Json& j, std::size_t n, const char* what) {
+// Up to four numbers, read in place (scene files hold many of these).
+std::array<float, 4> numbers(const Json& j, std::size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) throw FieldError(std::string("expected ") + what);
-    std::vector<float> out;
+    std::array<float, 4> out{};
+    std::size_t i = 0;
     for (auto& e : j) {
         if (!e.is_number()) throw FieldError(std::string("expected ") + what);
-        out.push_back(detail::floatOf(e));
+        out[i++] = detail::floatOf(e);
     }
     return out;
 }

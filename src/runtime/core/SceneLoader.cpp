@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <sstream>
 
@@ -54,14 +56,30 @@ std::string readSceneFile(const std::filesystem::path& root, const std::string& 
     return problem;
 }
 
+// A field value to set once every object exists. It points into the parsed file, which the
+// build holds; the text naming its place is made only for an error.
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    Json value;
+    const Json* value;
     GameObject* fileRoot;  // nullptr: the scene's own file
-    std::string file;
-    std::string where;  // "object 'A/B': component Text: field 'text'"
+    const std::string* file;
+    std::size_t object;  // the object's "object 'A/B'" in the build's list
+    const std::string* typeName;
 };
+
+// Scene files as parsed, once per process while the text stays the same: scenes include the
+// same files many times, and are loaded again and again. (Reading a file costs little next to
+// parsing it; its time of change could not tell two writes within one tick apart.)
+struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const Json> doc;
+};
+
+std::map<std::filesystem::path, ParsedFile>& parsedFiles() {
+    static std::map<std::filesystem::path, ParsedFile> files;
+    return files;
+}
 
 }  // namespace
 
@@ -76,8 +94,8 @@ public:
     }
 
     std::vector<std::unique_ptr<GameObject>> build(const std::string& sceneName) {
-        std::string file = sceneName + ".json";
-        Json doc = readFile(file);
+        const std::string& file = files_.emplace_back(sceneName + ".json");
+        const Json& doc = readFile(file);
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             throw SceneError(location(file) + ": expected { \"objects\": [ ... ] }");
         for (auto& [k, v] : doc.items())
@@ -86,9 +104,10 @@ public:
         for (auto& p : pending_) {
             FileResolver resolver(*this, p.fileRoot);
             try {
-                p.field->set(*p.component, p.value, resolver);
+                p.field->set(*p.component, *p.value, resolver);
             } catch (const FieldError& e) {
-                throw SceneError(location(p.file) + ": " + p.where + ": " + e.what());
+                throw SceneError(location(*p.file) + ": " + objectWhere_[p.object] + ": component " + *p.typeName +
+                                 ": field '" + p.field->name + "': " + e.what());
             }
         }
         return std::move(roots_);
@@ -143,7 +162,8 @@ private:
 
     std::string location(const std::string& file) const { return "assets/scenes/" + file; }
 
-    Json readFile(const std::string& file, const std::string& includedFrom = {}) {
+    // The parsed file, held by the build until it ends.
+    const Json& readFile(const std::string& file, const std::string& includedFrom = {}) {
         std::string text;
         if (std::string problem = readSceneFile(root_, file, SceneLoader::kMaxFileBytes, text); !problem.empty())
             throw SceneError(includedFrom.empty() ? location(file) + ": " + problem
@@ -152,17 +172,26 @@ private:
         if (bytesRead_ > SceneLoader::kMaxLoadBytes)
             throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::kMaxLoadBytes) +
                              " bytes of files in all");
-        try {
-            return parseJsonText(text);
-        } catch (const std::runtime_error& e) {
-            throw SceneError(location(file) + ": not valid JSON: " + e.what());
+        const std::filesystem::path path = dir_ / file;
+        ParsedFile& cached = parsedFiles()[path];
+        if (!cached.doc || cached.text != text) {
+            try {
+                cached.doc = std::make_shared<const Json>(parseJsonText(text));
+            } catch (const std::runtime_error& e) {
+                parsedFiles().erase(path);
+                throw SceneError(location(file) + ": not valid JSON: " + e.what());
+            }
+            cached.text = std::move(text);
         }
+        held_.push_back(cached.doc);
+        return *held_.back();
     }
 
     std::unique_ptr<GameObject> makeObject(const Json& j, GameObject* parent, const std::string& file,
                                            GameObject* fileRoot) {
-        std::string here = parent ? parent->path() + "/?" : "?";
-        if (!j.is_object()) throw SceneError(location(file) + ": object under '" + here + "': expected an object");
+        if (!j.is_object())
+            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() + "/?" : std::string("?")) +
+                             "': expected an object");
         int depth = 1;
         for (const GameObject* p = parent; p; p = p->parent_) ++depth;
         // Far deeper than any scene needs, and before the cost of building grows out of hand.
@@ -172,7 +201,7 @@ private:
         if (j.contains("include")) return includeObject(j, parent, file);
 
         if (++objects_ > SceneLoader::kMaxObjects)
-            throw SceneError(location(file) + ": object under '" + here + "': the scene builds more than " +
+            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) + "': the scene builds more than " +
                              std::to_string(SceneLoader::kMaxObjects) + " objects");
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
         if (name.empty())
@@ -231,7 +260,7 @@ private:
 
     std::unique_ptr<GameObject> includeObject(const Json& j, GameObject* parent, const std::string& file) {
         if (!j["include"].is_string()) throw SceneError(location(file) + ": \"include\" must be a file name");
-        std::string inc = j["include"].get<std::string>();
+        const std::string& inc = files_.emplace_back(j["include"].get<std::string>());
         if (inc.empty() || inc.front() == '/' || inc.find("..") != std::string::npos || inc.find('\\') != std::string::npos)
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
@@ -239,7 +268,7 @@ private:
         if (++includes_ > SceneLoader::kMaxIncludes)
             throw SceneError(location(file) + ": include '" + inc + "': the scene includes more than " +
                              std::to_string(SceneLoader::kMaxIncludes) + " files in all");
-        Json body = readFile(inc, file);
+        const Json& body = readFile(inc, file);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
         GameObject* savedRoot = currentFileRoot_;
@@ -259,7 +288,7 @@ private:
                       GameObject* fileRoot) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
             throw SceneError(location(file) + ": " + where + ": a component needs a \"type\"");
-        std::string typeName = cj["type"].get<std::string>();
+        const std::string& typeName = cj["type"].get_ref<const std::string&>();
         const TypeInfo* type = Registry::instance().find(typeName);
         if (!type) throw SceneError(location(file) + ": " + where + ": unknown component type '" + typeName + "'");
         if (!type->create) throw SceneError(location(file) + ": " + where + ": " + typeName + " is not a component");
@@ -281,8 +310,11 @@ private:
             const FieldInfo* field = type->field(k);
             if (!field)
                 throw SceneError(location(file) + ": " + where + ": component " + typeName + ": unknown field '" + k + "'");
-            pending_.push_back({comp.get(), field, v, fileRoot, file,
-                                where + ": component " + typeName + ": field '" + k + "'"});
+            if (lastWhereObject_ != &obj) {  // one entry per object, whatever its number of fields
+                objectWhere_.push_back(where);
+                lastWhereObject_ = &obj;
+            }
+            pending_.push_back({comp.get(), field, &v, fileRoot, &file, objectWhere_.size() - 1, &typeName});
         }
         obj.components_.push_back(std::move(comp));
     }
@@ -301,6 +333,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<GameObject*> building_;
     std::vector<PendingField> pending_;
+    std::deque<std::string> objectWhere_;  // stable places for the pending fields' objects
+    const GameObject* lastWhereObject_ = nullptr;
+    std::vector<std::shared_ptr<const Json>> held_;
+    std::deque<std::string> files_;  // the names of the files read, for the pending fields  // the parsed files the pending fields point into
     std::vector<std::string> includeStack_;
     GameObject* currentFileRoot_ = nullptr;
     int includeDepth_ = 0;

@@ -135,8 +135,6 @@ T* removePart(T& part, std::size_t slot) {
     return slot < all.size() ? all[slot] : nullptr;
 }
 
-// Part of the running world (not a scene being staged) and taking part.
-bool live(Component& c) { return Engine::inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
 
 Rigidbody* ownBody(const HingeJoint& j) {
     Rigidbody* own = nullptr;
@@ -159,12 +157,15 @@ void PhysicsParts::remove(HingeJoint& j) {
     if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
 }
 
+// Part of this engine's running world (not a scene being staged) and taking part.
+bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
+
 void PhysicsWorld::reconcile() {
     // Colliders that take part now, in the order of their addresses (the order fixtures are
     // made in, as ever).
     std::map<Collider*, Rigidbody*> live;
     for (Collider* c : parts<Collider>())
-        if (haul::live(*c)) live[c] = c->attachedRigidbody();
+        if (takesPartNow(*c)) live[c] = c->attachedRigidbody();
     // Drop fixtures whose collider left, changed shape or changed body.
     for (auto it = fixtures_.begin(); it != fixtures_.end();) {
         Collider* c = it->first;
@@ -197,7 +198,7 @@ void PhysicsWorld::reconcile() {
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
     for (Rigidbody* rb : parts<Rigidbody>())
-        if (haul::live(*rb)) usedBodies[rb] = true;
+        if (takesPartNow(*rb)) usedBodies[rb] = true;
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (!usedBodies.count(it->first)) {
             forgetFixturesOf(it->second.body);
@@ -258,43 +259,95 @@ void PhysicsWorld::reconcile() {
     // Joints that take part now (whether their bodies are there is checked every step).
     hinges_.clear();
     for (HingeJoint* j : parts<HingeJoint>())
-        if (haul::live(*j)) hinges_.push_back({j, ownBody(*j)});
+        if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
     listsStale_ = true;
 }
 
 void PhysicsWorld::rebuildLists() {
+    snaps_.clear();
     bodyList_.clear();
-    for (auto& [rb, rec] : bodies_) bodyList_.emplace_back(rb, &rec);
-    staticList_.clear();
-    for (auto& [c, rec] : staticBodies_) staticList_.emplace_back(c, &rec);
-    fixtureList_.clear();
-    for (auto& [c, rec] : fixtures_) fixtureList_.emplace_back(c, &rec);
+    for (auto& [rb, rec] : bodies_) bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+    colliderList_.clear();
+    for (auto& [c, rec] : fixtures_) {
+        auto s = staticBodies_.find(c);
+        BodyRecord* own = s != staticBodies_.end() ? &s->second : nullptr;
+        colliderList_.push_back({c, &rec, own, own ? chainOf(c->gameObject()) : Chain{}});
+    }
     listsStale_ = false;
 }
 
-bool PhysicsWorld::shapesChanged() const {
-    for (auto& [c, rec] : fixtureList_)
-        if (!(rec->size == c->size) || !(rec->center == c->center) || rec->isTrigger != c->isTrigger) return true;
+PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
+    Chain chain;
+    chain.start = std::uint32_t(snaps_.size());
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        snaps_.push_back({o, {}, 0, 0, 0});
+        ++chain.count;
+    }
+    return chain;  // not known until first read
+}
+
+bool PhysicsWorld::unchanged(const Chain& chain) const {
+    if (!chain.known) return false;
+    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
+        const LocalSnap& s = snaps_[i];
+        const Transform& t = s.object->transform();
+        if (!(t.localPosition == s.position) || t.localEulerAngles.z != s.angle || t.localScale.x != s.scaleX ||
+            t.localScale.y != s.scaleY)
+            return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::resnap(Chain& chain) {
+    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
+        LocalSnap& s = snaps_[i];
+        const Transform& t = s.object->transform();
+        s.position = t.localPosition;
+        s.angle = t.localEulerAngles.z;
+        s.scaleX = t.localScale.x;
+        s.scaleY = t.localScale.y;
+    }
+    chain.known = true;
+}
+
+// A static collider's body teleports to where code put the collider.
+void PhysicsWorld::pushStatic(LiveCollider& e) {
+    BodyRecord* rec = e.staticBody;
+    Collider* c = e.collider;
+    Vec3 p = c->transform().position();
+    float a = c->transform().angleZ();
+    if (!(p == rec->lastPosition) || a != rec->lastAngle) {
+        rec->body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+        rec->lastPosition = p;
+        rec->lastAngle = a;
+    }
+    resnap(e.chain);
+}
+
+bool PhysicsWorld::followColliders() {
+    moved_.clear();
+    for (LiveCollider& e : colliderList_) {
+        const Collider* c = e.collider;
+        const FixtureRecord* f = e.fixture;
+        if (!(f->size == c->size) || !(f->center == c->center) || f->isTrigger != c->isTrigger) return true;
+        if (e.staticBody && !unchanged(e.chain)) moved_.push_back(&e);
+    }
+    for (LiveCollider* e : moved_) pushStatic(*e);
     return false;
 }
 
-void PhysicsWorld::pushMotion() {
+void PhysicsWorld::pushBodies() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
-    for (auto& [c, rec] : staticList_) {
-        Vec3 p = c->transform().position();
-        float a = c->transform().angleZ();
-        if (!(p == rec->lastPosition) || a != rec->lastAngle) {
-            rec->body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
-            rec->lastPosition = p;
-            rec->lastAngle = a;
-        }
-    }
-    for (auto& [rb, rec] : bodyList_) {
+    for (LiveBody& e : bodyList_) {
+        Rigidbody* rb = e.rb;
+        BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
-        Vec3 p = rb->transform().position();
-        float a = rb->transform().angleZ();
-        if (!(p == rec->lastPosition) || a != rec->lastAngle) body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+        if (!unchanged(e.chain)) {
+            Vec3 p = rb->transform().position();
+            float a = rb->transform().angleZ();
+            if (!(p == rec->lastPosition) || a != rec->lastAngle) body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+        }
         body->SetLinearDamping(rb->linearDamping);
         body->SetAngularDamping(rb->angularDamping);
         body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
@@ -366,17 +419,21 @@ void PhysicsWorld::step(float seconds) {
     bool changed = version != seenVersion_;
     if (!changed) {
         if (listsStale_) rebuildLists();
-        changed = shapesChanged();
+        changed = followColliders();
     }
     if (changed) {
         reconcile();
         seenVersion_ = version;
+        rebuildLists();
+        for (LiveCollider& e : colliderList_)
+            if (e.staticBody) pushStatic(e);
     }
-    if (listsStale_) rebuildLists();
-    pushMotion();
+    pushBodies();
     if (changed || jointsChanged()) syncJoints();
     world_->Step(seconds, 8, 3);
-    for (auto& [rb, rec] : bodyList_) {
+    for (LiveBody& e : bodyList_) {
+        Rigidbody* rb = e.rb;
+        BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
         b2Vec2 p = body->GetPosition();
         Vec3 old = rb->transform().position();
@@ -384,6 +441,7 @@ void PhysicsWorld::step(float seconds) {
         rb->transform().setAngleZ(body->GetAngle() / kDegToRad);
         rec->lastPosition = rb->transform().position();
         rec->lastAngle = rb->transform().angleZ();
+        resnap(e.chain);
         rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
         rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
     }

@@ -42,6 +42,8 @@ public:
     /// Delivers one contact now, as a step would: nothing when a collider is disabled or
     /// inactive. Trigger when either collider is a trigger.
     void deliver(Collider& a, Collider& b);
+    /// The Box2D world itself, for measuring it beside the engine.
+    const b2World& box2d() const { return *world_; }
 
     struct ContactListener;
     struct DestructionListener;
@@ -66,12 +68,14 @@ private:
         b2Body* bodyA = nullptr;
         b2Body* bodyB = nullptr;
     };
+    bool takesPartNow(Component& c) const;
     /// Matches bodies and fixtures to the components that take part now.
     void reconcile();
-    /// True when a collider with a fixture changed its size, centre or trigger flag.
-    bool shapesChanged() const;
+    /// One pass over the colliders: true when one changed its size, centre or trigger flag
+    /// (then nothing is pushed); else the static bodies of colliders moved by code follow them.
+    bool followColliders();
     /// Pushes code's moves, velocities and forces to the bodies.
-    void pushMotion();
+    void pushBodies();
     /// True when a joint's bodies are no longer the ones its record joins.
     bool jointsChanged() const;
     void syncJoints();
@@ -94,9 +98,37 @@ private:
     // What a step walks, made from the maps by rebuildLists.
     std::uint64_t seenVersion_ = 0;  // the engine's live version at the last reconcile
     bool listsStale_ = true;
-    std::vector<std::pair<Rigidbody*, BodyRecord*>> bodyList_;
-    std::vector<std::pair<Collider*, BodyRecord*>> staticList_;
-    std::vector<std::pair<Collider*, FixtureRecord*>> fixtureList_;
+    // The local transforms of an object and its parents as they were when its world transform
+    // was last read: while none of them has changed, neither has the world transform, and
+    // a step need not compose it.
+    struct LocalSnap {
+        const GameObject* object;
+        Vec3 position;
+        float angle, scaleX, scaleY;
+    };
+    struct Chain {
+        std::uint32_t start = 0, count = 0;
+        bool known = false;  // the snaps are of the last world transform read
+    };
+    Chain chainOf(const GameObject& object);
+    bool unchanged(const Chain& chain) const;
+    void resnap(Chain& chain);
+    std::vector<LocalSnap> snaps_;
+    struct LiveBody {
+        Rigidbody* rb;
+        BodyRecord* rec;
+        Chain chain;
+    };
+    struct LiveCollider {
+        Collider* collider;
+        FixtureRecord* fixture;
+        BodyRecord* staticBody;  // its own static body, or nullptr when it sits on a Rigidbody's
+        Chain chain;             // of a static one
+    };
+    void pushStatic(LiveCollider& c);
+    std::vector<LiveBody> bodyList_;
+    std::vector<LiveCollider> colliderList_;
+    std::vector<LiveCollider*> moved_;
     struct LiveHinge {
         HingeJoint* joint;
         Rigidbody* own;  // the nearest body up from the joint's object
