@@ -5,6 +5,7 @@
 // children and its components. Creating, destroying and activating objects from inside a
 // callback is safe: destruction is applied at the end of the frame, and components created
 // during a frame start acting at the next one.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class Collider;
 struct Collision;
 class Gui;
 class Engine;
+
+namespace detail {
+std::uint64_t nextCreationOrder();
+}
 
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
 /// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
@@ -171,6 +176,9 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    /// The order components were made in: a scene's in the order of its file, then later ones
+    /// as they come. What must not depend on where memory happens to be orders by this.
+    std::uint64_t creationOrder() const { return creationOrder_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -222,6 +230,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
+    std::uint64_t creationOrder_ = detail::nextCreationOrder();
 };
 
 namespace detail {

@@ -228,6 +228,11 @@ void collectMatching(GameObject& object, bool (*matches)(const Component&), std:
 
 void detail::treeChanged() { ++g_treeVersion; }
 
+std::uint64_t detail::nextCreationOrder() {
+    static std::uint64_t made = 0;
+    return ++made;
+}
+
 Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
     const Engine& engine = Engine::get();
     TypeLookup& lookup = typeLookups()[std::type_index(key)];

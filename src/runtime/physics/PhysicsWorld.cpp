@@ -111,7 +111,7 @@ b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
 
 void PhysicsWorld::sync() {
     // Colliders that take part now.
-    std::map<Collider*, Rigidbody*> live;
+    std::map<Collider*, Rigidbody*, ByCreation> live;
     engine_.forEachLiveComponent([&](Component& comp) {
         if (auto* c = dynamic_cast<Collider*>(&comp); c && takesPart(*c)) live[c] = c->attachedRigidbody();
         return true;
@@ -144,7 +144,7 @@ void PhysicsWorld::sync() {
             ++it;
         }
     }
-    std::map<Rigidbody*, bool> usedBodies;
+    std::map<Rigidbody*, bool, ByCreation> usedBodies;
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
     engine_.forEachLiveComponent([&](Component& comp) {
@@ -236,7 +236,7 @@ void PhysicsWorld::sync() {
 
 void PhysicsWorld::syncJoints() {
     // Joints that take part now, with the bodies they join.
-    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>> live;
+    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>, ByCreation> live;
     engine_.forEachLiveComponent([&](Component& comp) {
         auto* j = dynamic_cast<HingeJoint*>(&comp);
         if (!j || !j->isActiveAndEnabled()) return true;
