@@ -17,6 +17,7 @@
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/desktop/SdlAudioDevice.h"
+#include "runtime/desktop/WatchReplayOffer.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/ReplayFolder.h"
@@ -32,6 +33,7 @@ DesktopGame::~DesktopGame() {
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
     playback_.reset();
+    watchOffer_.reset();
     input_.reset();
     engine_.reset();
     sdk::uninstall();
@@ -85,6 +87,8 @@ int DesktopGame::run() {
         }
     } else {
         replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
+        watchOffer_ = std::make_unique<WatchReplayOffer>(
+            *engine_, options_.dataDir, [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });
     }
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
@@ -131,7 +135,7 @@ int DesktopGame::run() {
                     default: break;
                 }
                 input_->handle(e);
-            } else if (!playback_ || !playback_->handle(e)) {
+            } else if ((!playback_ || !playback_->handle(e)) && (!watchOffer_ || !watchOffer_->handle(e))) {
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) toggleGhosts();
                 input_->handle(e);
             }
@@ -161,6 +165,10 @@ void DesktopGame::toggleGhosts() {
 void DesktopGame::frame(double seconds) {
     if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
     else engine_->runFrame(seconds);
+    if (watchOffer_) {
+        watchOffer_->update();
+        watchOffer_->draw(canvas_, renderer_->fonts());
+    }
     window_->present(canvas_);
     // Nothing reads the recorded lists in play (the log goes to stderr); keep them small.
     for (const std::string& name : Recorder::names())

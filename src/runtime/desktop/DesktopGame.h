@@ -7,7 +7,7 @@
 // display's refresh rate where presenting does not wait. The game's cursor lock and
 // never-sleep setting apply to the window. Frame times are rounded to whole replay ticks, and
 // every level attempt is recorded into the data folder's replays/ (docs/replays.md); G turns
-// the easy mode's ghosts off and on.
+// the easy mode's ghosts off and on; an attempt with a result offers "Watch replay".
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ class InputMapper;
 class PlayScript;
 class SceneRenderer;
 class ReplayPlayback;
+class WatchReplayOffer;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
     std::unique_ptr<ReplayPlayback> playback_;
+    std::unique_ptr<WatchReplayOffer> watchOffer_;
     replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};

@@ -262,6 +262,15 @@ void ReplayModule::sceneEnding() {
     if (options_.save) options_.save(std::move(r));
 }
 
+std::optional<Recording> ReplayModule::snapshot() const {
+    if (!open_ || !Attempt::active() || !taint_.empty()) return std::nullopt;
+    Recording r = *open_;
+    r.label = Attempt::label();
+    r.end = endState(false);
+    r.poses.clear();
+    return r;
+}
+
 void ReplayModule::finishWatching() {
     if (watching_ && !watched_.end) {
         watched_.end = endState(false);

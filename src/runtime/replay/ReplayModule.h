@@ -70,6 +70,10 @@ public:
     /// world hash.
     static constexpr const char* kGhostName = "ReplayGhost";
 
+    /// The attempt recorded so far, ended now (between frames), as a recording of its own: for
+    /// watching it again before its scene ends. Nullopt without a replayable attempt.
+    std::optional<Recording> snapshot() const;
+
     /// The result of watching a recording.
     struct Watched {
         std::vector<std::uint8_t> checks;
