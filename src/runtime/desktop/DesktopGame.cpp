@@ -80,7 +80,8 @@ int DesktopGame::run() {
     sdk::installForPlay(*engine_);
     if (!options_.replay.empty()) {
         try {
-            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay));
+            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay),
+                                                         &SceneRenderer::forAssets(options_.assetDir).world());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul replay: %s\n", e.what());
             return 2;
@@ -99,6 +100,7 @@ int DesktopGame::run() {
         if (canvas_.width() != w || canvas_.height() != h) canvas_ = Canvas(w, h);
         RenderOptions options;
         options.pointer = input_->pointer();
+        if (playback_) options.camera = playback_->camera();
         renderer_->render(e, canvas_, options);
     };
     if (!options_.script.empty()) {

@@ -325,10 +325,10 @@ WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item
     return cam;
 }
 
-bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
+bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const Camera* fixed) {
     std::vector<Item> items = collect(engine);
     if (items.empty()) return false;
-    camera_ = chooseCamera(engine, items);
+    camera_ = fixed ? *fixed : chooseCamera(engine, items);
     const float W = float(painter.width()), H = float(painter.height());
     Stage s{painter, camera_, H / camera_.viewHeight, W / 2, H / 2, engine.scaledTime()};
     const float px = s.ppu / 20;  // one "pixel" of outline at the default zoom and size
