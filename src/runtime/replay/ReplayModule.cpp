@@ -165,6 +165,7 @@ Frame ReplayModule::frameNow(double seconds) {
 
 void ReplayModule::beginFrame(double seconds) {
     inFrame_ = true;
+    if (open_ && !Attempt::active() && open_->frames.size() >= kFramesBeforeAttempt) open_.reset();
     if (open_) open_->frames.push_back(frameNow(seconds));
     if (watching_) ++watched_.frames;
 }

@@ -46,6 +46,10 @@ void pressButton(Engine& engine, Button& button, DriverEvent::Kind kind);
 
 class ReplayModule : public EngineModule {
 public:
+    /// A scene whose frames begin no attempt within this many frames is no longer recorded
+    /// (a menu left open for hours keeps nothing in memory).
+    static constexpr std::size_t kFramesBeforeAttempt = 3600;
+
     explicit ReplayModule(Engine& engine) : engine_(engine) {}
     static ReplayModule& of(Engine& engine);
 
