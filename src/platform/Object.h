@@ -31,6 +31,7 @@ namespace detail {
 enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllHooks = 7 };
 template <class T>
 constexpr std::uint8_t hooksOf();
+std::uint64_t nextCreationOrder();
 }  // namespace detail
 
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
@@ -187,6 +188,9 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    /// The order components were made in: a scene's in the order of its file, then later ones
+    /// as they come. What must not depend on where memory happens to be orders by this.
+    std::uint64_t creationOrder() const { return creationOrder_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -244,6 +248,7 @@ private:
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
     std::uint8_t hooks_ = detail::kAllHooks;  // of the component's own type
     std::uint64_t lookupSlots_ = 0;  // the lookups by type whose remembered matches may hold it
+    std::uint64_t creationOrder_ = detail::nextCreationOrder();
 };
 
 template <class T>

@@ -81,6 +81,42 @@ TEST_F(Playback, PlaysAtItsSpeedPausesStepsAndTakesThePlayersInput) {
     EXPECT_FALSE(playback->handle(resize));
 }
 
+TEST_F(Playback, TheViewersFreeCameraMovesWithoutChangingTheRun) {
+    // The renderer's view of the world, as the window has it; a fresh engine for this one.
+    playback.reset();
+    runner.reset();
+    RunnerOptions o;
+    o.script = "-";
+    o.assetDir = HAUL_ASSET_DIR;
+    runner = std::make_unique<Runner>(o);
+    playback = std::make_unique<ReplayPlayback>(runner->engine(), recording, &renderer.world());
+    playback->start();
+    play(0.5);
+    renderer.render(runner->engine(), canvas);
+    EXPECT_FALSE(playback->camera());
+    playback->handle(keyDown(SDLK_c));
+    ASSERT_TRUE(playback->camera());
+    const WorldView::Camera start = *playback->camera();
+    EXPECT_EQ(start.centre.y, renderer.world().camera().centre.y);  // from where the game's was
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_d;
+    playback->handle(keyDown(SDLK_d));
+    play(1);
+    playback->handle(up);
+    EXPECT_NEAR(playback->camera()->centre.x - start.centre.x, start.viewHeight, 1);  // a screen height a second
+    RenderOptions view;
+    view.camera = playback->camera();
+    renderer.render(runner->engine(), canvas, view);
+    EXPECT_EQ(renderer.world().camera().centre.x, playback->camera()->centre.x);
+    if (const char* out = std::getenv("HAUL_REPLAY_FREE_PNG")) canvas.writePng(out);
+    playback->handle(keyDown(SDLK_c));
+    EXPECT_FALSE(playback->camera());
+    for (int i = 0; i < 3; ++i) playback->handle(keyDown(SDLK_UP));
+    play(8);
+    EXPECT_EQ(playback->verdict(), "matches the recording");
+}
+
 TEST_F(Playback, PlaysThroughToTheVerdictAndShowsItOnTheBar) {
     for (int i = 0; i < 3; ++i) playback->handle(keyDown(SDLK_RIGHT));
     EXPECT_EQ(playback->speed(), 8);

@@ -115,5 +115,26 @@ TEST_F(Ghosts, ASlowerRunLeavesTheGhostAndTheSettingTurnsItOff) {
     EXPECT_EQ(drive(look), 0);
 }
 
+TEST(ReplayRecording, AScenesFramesAreDroppedWhenNoAttemptBegins) {
+    RunnerOptions o;
+    o.script = "-";
+    o.assetDir = HAUL_ASSET_DIR;
+    Runner runner(o);
+    int saved = 0;
+    ReplayModule& m = ReplayModule::of(runner.engine());
+    m.record({"sim", [&](Recording&&) { ++saved; }, {}, {}, {}});
+    runner.engine().loadSceneNow("MainMenu");
+    runner.runFrames(long(ReplayModule::kFramesBeforeAttempt));
+    EXPECT_TRUE(m.open());
+    runner.runFrames(1);
+    EXPECT_FALSE(m.open());
+    // A gameplay scene begins its attempt at its first frame and is kept however long it runs.
+    runner.engine().loadSceneNow("EasyModePlay");
+    runner.runFrames(long(ReplayModule::kFramesBeforeAttempt) + 10);
+    EXPECT_TRUE(m.open());
+    runner.engine().loadSceneNow("MainMenu");
+    EXPECT_EQ(saved, 1);
+}
+
 }  // namespace
 }  // namespace haul::replay

@@ -324,6 +324,11 @@ void detail::lookupsReset() {
     for (TypeLookup& l : lookups().lookups) l.valid = false;
 }
 
+std::uint64_t detail::nextCreationOrder() {
+    static std::uint64_t made = 0;
+    return ++made;
+}
+
 Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
     if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
         for (Component* c : lookup->matching)

@@ -21,6 +21,7 @@
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/desktop/SdlAudioDevice.h"
+#include "runtime/desktop/WatchReplayOffer.h"
 #include "runtime/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/ReplayFolder.h"
@@ -36,6 +37,7 @@ DesktopGame::~DesktopGame() {
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
     playback_.reset();
+    watchOffer_.reset();
     optionsScreen_.reset();
     input_.reset();
     host_.reset();
@@ -82,13 +84,16 @@ int DesktopGame::run() {
     sdk::installForPlay(*engine_);
     if (!options_.replay.empty()) {
         try {
-            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay));
+            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay),
+                                                         &SceneRenderer::forAssets(options_.assetDir).world());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul replay: %s\n", e.what());
             return 2;
         }
     } else {
         replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
+        watchOffer_ = std::make_unique<WatchReplayOffer>(
+            *engine_, options_.dataDir, [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });
     }
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
@@ -128,6 +133,7 @@ void DesktopGame::toggleGhosts() {
 void DesktopGame::frame(double seconds) {
     if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
     else engine_->runFrame(seconds);
+    if (watchOffer_) watchOffer_->update();
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

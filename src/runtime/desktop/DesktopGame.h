@@ -16,7 +16,8 @@
 // control prompts and the options screen are drawn over the scene.
 //
 // Frame times are rounded to whole replay ticks, and every level attempt is recorded into the
-// data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on.
+// data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on;
+// an attempt with a result offers "Watch replay".
 #include <filesystem>
 #include <memory>
 #include <cstdint>
@@ -46,6 +47,7 @@ class OptionsScreen;
 struct DesktopConfig;
 class LogSink;
 class ReplayPlayback;
+class WatchReplayOffer;
 
 struct DesktopOptions {
     std::filesystem::path assetDir;
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
     std::unique_ptr<ReplayPlayback> playback_;
+    std::unique_ptr<WatchReplayOffer> watchOffer_;
     replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};  // drawn into; swapped with shown_ when presented

@@ -17,6 +17,7 @@
 #include "runtime/desktop/PlayScript.h"
 #include "runtime/desktop/SdlAudioDevice.h"
 #include "runtime/desktop/Window.h"
+#include "runtime/desktop/WatchReplayOffer.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/render/UiPainter.h"
 
@@ -145,7 +146,9 @@ void DesktopGame::draw() {
     options.pointer = input_->pointer();
     options.hideTouchOnly = input_->lastDevice() != InputMapper::Device::Pointer;
     options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
+    if (playback_) options.camera = playback_->camera();
     renderer_->render(*engine_, canvas_, options);
+    if (watchOffer_) watchOffer_->draw(canvas_, renderer_->fonts());
     input_->afterDraw();
 }
 
@@ -182,7 +185,7 @@ void DesktopGame::loop() {
                     case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
                     default: break;
                 }
-            } else if (playback_ && playback_->handle(e)) {
+            } else if ((playback_ && playback_->handle(e)) || (watchOffer_ && watchOffer_->handle(e))) {
                 continue;
             } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) {
                 toggleGhosts();

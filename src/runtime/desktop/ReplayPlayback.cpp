@@ -1,6 +1,8 @@
 #include "runtime/desktop/ReplayPlayback.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,24 @@
 
 namespace haul {
 
-ReplayPlayback::ReplayPlayback(Engine& engine, replay::Recording recording)
-    : engine_(engine), recording_(std::move(recording)) {}
+ReplayPlayback::ReplayPlayback(Engine& engine, replay::Recording recording, const WorldView* world)
+    : engine_(engine), recording_(std::move(recording)), world_(world) {}
+
+std::optional<WorldView::Camera> ReplayPlayback::camera() const { return free_; }
+
+void ReplayPlayback::moveCamera(double realSeconds) {
+    if (!free_) return;
+    // A screen height a second, in the camera's own frame; zoom doubles a second.
+    const float step = float(realSeconds) * free_->viewHeight;
+    const float rad = free_->angle * 3.14159265f / 180;
+    const float ux = -std::sin(rad), uy = std::cos(rad);  // the screen's up, in the world
+    const float rx = uy, ry = -ux;
+    const float fwd = float(w_) - float(s_), side = float(d_) - float(a_);
+    free_->centre.x += (ux * fwd + rx * side) * step;
+    free_->centre.y += (uy * fwd + ry * side) * step;
+    if (in_ != out_) free_->viewHeight *= float(std::pow(2.0, (out_ ? 1 : -1) * realSeconds));
+    free_->viewHeight = std::clamp(free_->viewHeight, 8.0f, 400.0f);
+}
 
 ReplayPlayback::~ReplayPlayback() = default;
 
@@ -28,10 +46,31 @@ std::size_t ReplayPlayback::frame() const { return player_ ? player_->frame() : 
 bool ReplayPlayback::finished() const { return !verdict_.empty(); }
 
 bool ReplayPlayback::handle(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const bool down = e.type == SDL_KEYDOWN;
+        switch (e.key.keysym.sym) {
+            case SDLK_w: w_ = down; break;
+            case SDLK_a: a_ = down; break;
+            case SDLK_s: s_ = down; break;
+            case SDLK_d: d_ = down; break;
+            case SDLK_q: out_ = down; break;
+            case SDLK_e: in_ = down; break;
+            default: break;
+        }
+    }
     switch (e.type) {
+        case SDL_MOUSEWHEEL:
+            if (free_) free_->viewHeight = std::clamp(free_->viewHeight * (e.wheel.y > 0 ? 0.8f : 1.25f), 8.0f, 400.0f);
+            cameraChanged_ = true;
+            return true;
         case SDL_KEYDOWN:
             if (e.key.repeat) return true;
             switch (e.key.keysym.sym) {
+                case SDLK_c:
+                    if (free_) free_.reset();
+                    else free_ = world_ ? world_->camera() : WorldView::Camera{};
+                    cameraChanged_ = true;
+                    break;
                 case SDLK_SPACE: paused_ = !paused_; break;
                 case SDLK_UP:
                 case SDLK_RIGHT:
@@ -51,7 +90,6 @@ bool ReplayPlayback::handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
@@ -71,6 +109,7 @@ void ReplayPlayback::stepOne() {
 }
 
 void ReplayPlayback::advance(double realSeconds, Canvas& canvas, FontCache& fonts) {
+    moveCamera(realSeconds);
     if (player_ && !finished()) {
         if (paused_) {
             if (stepRequested_) stepOne();
@@ -88,6 +127,10 @@ void ReplayPlayback::advance(double realSeconds, Canvas& canvas, FontCache& font
         }
     }
     stepRequested_ = false;
+    // Paused or played through, the picture is drawn again only for a camera that moves.
+    if (free_ && (paused_ || finished()) && (w_ || a_ || s_ || d_ || in_ || out_ || cameraChanged_) && engine_.drawHook)
+        engine_.drawHook(engine_);
+    cameraChanged_ = false;
 
     Painter p(canvas);
     const float scale = float(canvas.width()) / 1280.0f;
@@ -105,7 +148,7 @@ std::string ReplayPlayback::status() const {
                     std::to_string(recording_.frames.size()) + "   " + speed;
     if (finished()) s += "   ended: " + verdict_;
     else if (paused_) s += "   paused (. steps)";
-    s += "   space pause, arrows speed";
+    s += free_ ? "   free camera (WASD, Q/E; C back)" : "   space pause, arrows speed, C camera";
     return s;
 }
 

@@ -161,9 +161,8 @@ void PhysicsParts::remove(HingeJoint& j) {
 bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
 
 void PhysicsWorld::reconcile() {
-    // Colliders that take part now, in the order of their addresses (the order fixtures are
-    // made in, as ever).
-    std::map<Collider*, Rigidbody*> live;
+    // Colliders that take part now, in the order they were made.
+    std::map<Collider*, Rigidbody*, ByCreation> live;
     for (Collider* c : parts<Collider>())
         if (takesPartNow(*c)) live[c] = c->attachedRigidbody();
     // Drop fixtures whose collider left, changed shape or changed body.
@@ -194,7 +193,7 @@ void PhysicsWorld::reconcile() {
             ++it;
         }
     }
-    std::map<Rigidbody*, bool> usedBodies;
+    std::map<Rigidbody*, bool, ByCreation> usedBodies;
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
     for (Rigidbody* rb : parts<Rigidbody>())
@@ -380,7 +379,7 @@ bool PhysicsWorld::jointsChanged() const {
 
 void PhysicsWorld::syncJoints() {
     // Joints that take part now, with the bodies they join.
-    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>> live;
+    std::map<HingeJoint*, std::pair<b2Body*, b2Body*>, ByCreation> live;
     for (const LiveHinge& h : hinges_) {
         Rigidbody* other = h.joint->connectedBody.get();
         b2Body* a = h.own ? h.own->body_ : nullptr;

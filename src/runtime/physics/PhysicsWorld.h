@@ -50,6 +50,12 @@ public:
 
 
 private:
+    /// Orders the records by when their components were made, not by address: what Box2D
+    /// computes depends on the order bodies, fixtures and joints are made, moved and dropped
+    /// in, and addresses differ from one run to the next (a replay must come out the same).
+    struct ByCreation {
+        bool operator()(const Component* a, const Component* b) const { return a->creationOrder() < b->creationOrder(); }
+    };
     struct BodyRecord {
         b2Body* body = nullptr;
         Vec3 lastPosition;
@@ -89,10 +95,10 @@ private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactListener> listener_;
     std::unique_ptr<DestructionListener> destructionListener_;
-    std::map<Rigidbody*, BodyRecord> bodies_;
-    std::map<Collider*, BodyRecord> staticBodies_;
-    std::map<Collider*, FixtureRecord> fixtures_;
-    std::map<HingeJoint*, JointRecord> joints_;
+    std::map<Rigidbody*, BodyRecord, ByCreation> bodies_;
+    std::map<Collider*, BodyRecord, ByCreation> staticBodies_;
+    std::map<Collider*, FixtureRecord, ByCreation> fixtures_;
+    std::map<HingeJoint*, JointRecord, ByCreation> joints_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
 
     // What a step walks, made from the maps by rebuildLists.

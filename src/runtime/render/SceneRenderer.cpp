@@ -83,7 +83,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     rendering_ = true;
     Painter painter(canvas);
     painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
-    if (options.world) world_.draw(engine, painter, fonts_);
+    if (options.world) world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr);
     items_.clear();
     UiPainter ui(painter, fonts_, sprites_, items_);
     for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Handle.h"
@@ -39,6 +40,8 @@ struct RenderOptions {
     bool hideTouchOnly = false;
     /// Draws over everything else, after the scene's widgets and the ads.
     std::function<void(UiPainter&)> overlay;
+    /// A camera of the viewer's own in place of the game's (a replay's free camera).
+    std::optional<WorldView::Camera> camera;
 };
 
 class SceneRenderer {

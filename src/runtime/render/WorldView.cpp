@@ -815,11 +815,11 @@ void drawGuide(const Stage& s, Engine& engine) {
 
 }  // namespace
 
-bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts) {
+bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const Camera* fixed) {
     bool brakeLightsOn = false;
     std::vector<Item> items = collect(engine, brakeLightsOn);
     if (items.empty()) return false;
-    camera_ = chooseCamera(engine, items);
+    camera_ = fixed ? *fixed : chooseCamera(engine, items);
     const float W = float(painter.width()), H = float(painter.height());
     const float ppu = H / camera_.viewHeight;
     if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake

@@ -30,8 +30,9 @@ public:
 
     static constexpr float kDefaultViewHeight = 36;
 
-    /// Draws the world under the screen; false when there is nothing to draw (menus).
-    bool draw(Engine& engine, Painter& painter, FontCache& fonts);
+    /// Draws the world under the screen; false when there is nothing to draw (menus). With
+    /// `fixed`, through that camera instead of the one the scene chooses.
+    bool draw(Engine& engine, Painter& painter, FontCache& fonts, const Camera* fixed = nullptr);
     /// The camera of the last draw.
     const Camera& camera() const { return camera_; }
 

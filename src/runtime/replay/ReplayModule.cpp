@@ -165,6 +165,7 @@ Frame ReplayModule::frameNow(double seconds) {
 
 void ReplayModule::beginFrame(double seconds) {
     inFrame_ = true;
+    if (open_ && !Attempt::active() && open_->frames.size() >= kFramesBeforeAttempt) open_.reset();
     if (open_) open_->frames.push_back(frameNow(seconds));
     if (watching_) ++watched_.frames;
 }
@@ -260,6 +261,15 @@ void ReplayModule::sceneEnding() {
         options_.saveGhost(Attempt::ghost(), std::move(ghost));
     }
     if (options_.save) options_.save(std::move(r));
+}
+
+std::optional<Recording> ReplayModule::snapshot() const {
+    if (!open_ || !Attempt::active() || !taint_.empty()) return std::nullopt;
+    Recording r = *open_;
+    r.label = Attempt::label();
+    r.end = endState(false);
+    r.poses.clear();
+    return r;
 }
 
 void ReplayModule::finishWatching() {

@@ -46,6 +46,10 @@ void pressButton(Engine& engine, Button& button, DriverEvent::Kind kind);
 
 class ReplayModule : public EngineModule {
 public:
+    /// A scene whose frames begin no attempt within this many frames is no longer recorded
+    /// (a menu left open for hours keeps nothing in memory).
+    static constexpr std::size_t kFramesBeforeAttempt = 3600;
+
     explicit ReplayModule(Engine& engine) : engine_(engine) {}
     static ReplayModule& of(Engine& engine);
 
@@ -69,6 +73,10 @@ public:
     /// The name of the scene object that draws a ghost: no game object, and left out of the
     /// world hash.
     static constexpr const char* kGhostName = "ReplayGhost";
+
+    /// The attempt recorded so far, ended now (between frames), as a recording of its own: for
+    /// watching it again before its scene ends. Nullopt without a replayable attempt.
+    std::optional<Recording> snapshot() const;
 
     /// The result of watching a recording.
     struct Watched {

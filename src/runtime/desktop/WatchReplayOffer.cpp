@@ -1,0 +1,107 @@
+#include "runtime/desktop/WatchReplayOffer.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/Attempt.h"
+#include "runtime/core/Engine.h"
+#include "runtime/render/FontCache.h"
+#include "runtime/render/Painter.h"
+#include "runtime/replay/ReplayFolder.h"
+#include "runtime/replay/ReplayModule.h"
+#include "sim/sdk/AdOverlay.h"
+
+extern char** environ;
+
+namespace haul {
+
+namespace {
+std::vector<pid_t>& children() {
+    static std::vector<pid_t> c;
+    return c;
+}
+
+/// Collects the replay windows that have closed.
+void reapChildren() {
+    std::erase_if(children(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+bool launchReplay(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    std::vector<std::string> args{self.string(), "replay", "--data-dir", dataDir.string(), file.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    children().push_back(pid);
+    return true;
+}
+}  // namespace
+
+WatchReplayOffer::WatchReplayOffer(Engine& engine, std::filesystem::path dataDir, ToCanvas toCanvas, Launcher launcher)
+    : engine_(engine), dataDir_(std::move(dataDir)), toCanvas_(std::move(toCanvas)), launcher_(std::move(launcher)) {
+    if (!launcher_) launcher_ = [dir = dataDir_](const std::filesystem::path& f) { return launchReplay(dir, f); };
+}
+
+std::filesystem::path WatchReplayOffer::file() const {
+    return replay::ReplayFolder::of(dataDir_) / ("just-finished" + std::string(replay::kExtension));
+}
+
+void WatchReplayOffer::update() {
+    reapChildren();
+    offered_ = false;
+    if (!Attempt::active() || AdOverlay::holdsScreen()) return;
+    auto* m = engine_.module<replay::ReplayModule>();
+    if (!m || !m->open()) return;
+    const std::string result = Attempt::read().result;
+    offered_ = result == "complete" || result == "failed";
+}
+
+bool WatchReplayOffer::handle(const SDL_Event& e) {
+    if (!offered_ || (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
+        return false;
+    float x = 0, y = 0;
+    const bool inside = toCanvas_(float(e.button.x), float(e.button.y), x, y) && kButton.contains(x, y);
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        pressed_ = inside;
+        return inside;
+    }
+    const bool was = pressed_;
+    pressed_ = false;
+    if (!was) return false;
+    if (inside) watch();
+    return true;
+}
+
+void WatchReplayOffer::watch() {
+    auto* m = engine_.module<replay::ReplayModule>();
+    std::optional<replay::Recording> r = m ? m->snapshot() : std::nullopt;
+    if (!r) return;
+    try {
+        replay::writeAtomically(file(), replay::encode(*r));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul: the replay cannot be kept: %s\n", e.what());
+        return;
+    }
+    if (!launcher_(file())) std::fprintf(stderr, "haul: the replay window cannot be opened\n");
+}
+
+void WatchReplayOffer::draw(Canvas& canvas, FontCache& fonts) const {
+    if (!offered_) return;
+    Painter p(canvas);
+    const float s = float(canvas.width()) / 1280.0f;
+    const Rect r{kButton.x * s, kButton.y * s, kButton.w * s, kButton.h * s};
+    p.fillRoundedRect(r, 8 * s, {0.1f, 0.35f, 0.75f, 0.92f});
+    const Mask& text = fonts.line(kLabel, std::max(10, int(22 * s)), true);
+    p.drawMask(text, int(r.x + (r.w - float(text.width)) / 2), int(r.y + (r.h - float(text.height)) / 2), {1, 1, 1, 1});
+}
+
+}  // namespace haul
