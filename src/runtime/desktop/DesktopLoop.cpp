@@ -125,7 +125,8 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
     if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
         const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
-        Rect box{440, 684, 400, 30};
+        // Bottom centre, or the bottom left corner while "Watch replay" holds the centre.
+        Rect box{watchOffer_ && watchOffer_->offered() ? 20.0f : 440.0f, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
