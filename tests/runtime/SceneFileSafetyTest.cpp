@@ -77,6 +77,18 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "Bad.json", including("parts/fan0.json"));
          },
          "the scene includes more than 1000 files in all"},
+        {"a scene linked to itself", [&] { fs::create_symlink("Bad.json", scenes / "Bad.json"); },
+         "assets/scenes/Bad.json: cannot be read: Too many levels of symbolic links"},
+        {"includes that together build past the object cap",
+         [&] {
+             std::string objects, includes;
+             for (int i = 0; i < 1000; ++i) objects += std::string(i ? "," : "") + R"({"name":"O"})";
+             write(scenes / "parts" / "thousand.json", R"({"name":"T","children":[)" + objects + "]}");
+             for (std::size_t i = 0; i <= SceneLoader::kMaxObjects / 1000; ++i)
+                 includes += std::string(i ? "," : "") + R"({"include":"parts/thousand.json"})";
+             write(scenes / "Bad.json", R"({"objects":[)" + includes + "]}");
+         },
+         "the scene builds more than 20000 objects"},
         {"one file past the object cap",
          [&] {
              std::string objects;
