@@ -89,6 +89,12 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "Bad.json", R"({"objects":[)" + includes + "]}");
          },
          "the scene builds more than 20000 objects"},
+        {"a key with a NUL and an escape character",
+         [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A","a\u0000b\u001b[2J":1}]})"); },
+         "assets/scenes/Bad.json: object 'A': unknown key 'a\\0b\\x1b[2J'"},
+        {"a key of a hundred thousand bytes",
+         [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A",")" + std::string(100000, 'k') + R"(":1}]})"); },
+         "assets/scenes/Bad.json: object 'A': unknown key 'kkkk"},
         {"one file past the object cap",
          [&] {
              std::string objects;
@@ -114,6 +120,7 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("assets/scenes/", 0), 0u) << what.substr(0, 300);
             EXPECT_NE(what.find(c.expected), std::string::npos) << what.substr(0, 300);
+            EXPECT_LT(what.size(), 600u);  // a few hundred bytes of any input at most
         }
     }
 
