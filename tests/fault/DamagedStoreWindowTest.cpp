@@ -1,7 +1,7 @@
 // A damaged store met by `haul play`, in the real window under Xvfb: the game starts with what
 // could be read from the file, and a panel over the game says what came over and where the
 // damaged file is kept, until a key dismisses it. The next run, on the repaired store, shows
-// no panel: the player is told once.
+// no panel: the player is told once. A window closed cleanly leaves the store's file alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +83,9 @@ TEST_F(DamagedStoreWindow, ThePlayerIsToldOnceWhatCameOverAndWhereTheDamagedFile
     ASSERT_EQ(second.status, 0) << withoutGameLog(second.output);
     EXPECT_EQ(count(second.output, "was damaged"), 0) << second.output;
     EXPECT_FALSE(panelAt(haul::Canvas::readPng(shot("again.png"))));
+    // The window closed cleanly: the store is its file alone.
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(file.string() + "-shm"));
 }
 
 }  // namespace
