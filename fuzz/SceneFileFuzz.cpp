@@ -1,12 +1,14 @@
 // libFuzzer target: arbitrary bytes as a scene file, built by the scene loader (not run). A
-// bad file is refused with a SceneError naming the file under assets/scenes/; a good one
-// builds a tree of named objects whose components belong to them.
+// bad file is refused with a SceneError naming the file under assets/scenes/ and quoting at
+// most a few hundred bytes of it, control characters escaped; a good one builds a tree of
+// named objects whose components belong to them.
 //
 // Lines "@@ NAME" split the input: the text before the first is the scene, each piece after
 // one is the file scenes/fz/NAME.json for the scene to include ("include": "fz/NAME.json").
 // The game's own folders (levels/, parts/, ...) can be included as they ship.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkTree(*r, nullptr);
         }
     } catch (const SceneError& e) {
-        fuzz::check(std::string_view(e.what()).rfind("assets/scenes/", 0) == 0,
-                    std::string("the error does not name the file: ") + e.what());
+        const std::string_view what = e.what();
+        fuzz::check(what.rfind("assets/scenes/", 0) == 0, std::string("the error does not name the file: ") + e.what());
+        // A few hundred bytes of the input at most, nothing that could cut or garble the line.
+        fuzz::check(what.size() <= 1000, "an error of " + std::to_string(what.size()) + " bytes");
+        fuzz::check(std::none_of(what.begin(), what.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                    "a control character in the error");
     } catch (...) {
         fuzz::failOnOtherException();
     }
