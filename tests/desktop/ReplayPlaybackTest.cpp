@@ -15,6 +15,7 @@
 #include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/Recording.h"
+#include "runtime/store/DataFolderLock.h"
 #include "sim/Runner.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
@@ -199,6 +200,10 @@ quit
 
 TEST_F(ReplayWindow, PlaysARecordingInARealWindow) {
     std::string out;
+    // Beside a game that plays on the same data folder, as "Watch replay" opens it.
+    std::string busy;
+    const auto lock = DataFolderLock::acquire(dir.path() / "data", busy);
+    ASSERT_TRUE(lock && lock->held()) << busy;
     const int status = inWindow(dir.path(), "wait 1\nscreenshot watch.png\nwait 0.5\nquit\n",
                                 "replay --data-dir " + (dir.path() / "data").string() + " " + kRecording.string(), out);
     ASSERT_EQ(status, 0) << out;

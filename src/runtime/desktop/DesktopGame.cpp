@@ -59,7 +59,9 @@ int DesktopGame::run() {
         }
     }
     std::string error;
-    if (!(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
+    // Watching a replay writes no store, so it runs beside the game that plays on the folder
+    // (the results panel's "Watch replay" opens it from there).
+    if (options_.replay.empty() && !(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
         std::fprintf(stderr, "haul play: %s\n", error.c_str());
         return 1;
     }
