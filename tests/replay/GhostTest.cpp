@@ -59,14 +59,16 @@ protected:
     int runs = 0;
 };
 
-// The start of the easy drive, watching the ghost: it leaves the start with the drive and is
-// well up the first street after five seconds, as the best run was.
+// The start of the easy drive, watching the ghost: it faces up the street (its deeper front
+// ahead of it), leaves the start with the drive and is well up the first street after five
+// seconds, as the best run was.
 const char* kWatch = R"(prefs set_int ChallangeMode 0
 prefs set_int EasyMode 1
 prefs set_int EasyModeLevel 0
 load EasyModePlay
 frames 2
 expect /ReplayGhost.activeInHierarchy == true
+expect /ReplayGhost/Front.y > 11
 expect /ReplayGhost.y < 12
 advance 5
 expect /ReplayGhost.y > 40
