@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -488,8 +489,12 @@ Recording decode(std::string_view bytes) {
 }
 
 Recording readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw FormatError(file.string() + ": cannot be read: it is a folder");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw FormatError(file.string() + ": cannot be read");
+    if (!in)
+        throw FormatError(file.string() + ": cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
     std::ostringstream s;
     s << in.rdbuf();
     try {
