@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Physics.h"
+#include "platform/Prefs.h"
 #include "runtime/core/Engine.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
@@ -115,6 +116,35 @@ TEST_F(Ghosts, ASlowerRunLeavesTheGhostAndTheSettingTurnsItOff) {
     EXPECT_EQ(drive(look), 2);  // the setting is kept
     setGhostsShownInFolder(true);
     EXPECT_EQ(drive(look), 0);
+}
+
+TEST_F(Ghosts, TurnedOffTheGhostOnScreenGoesAtOnce) {
+    ASSERT_EQ(drive(easyDrive()), 0);
+    RunnerOptions o;
+    o.script = "-";
+    o.assetDir = HAUL_ASSET_DIR;
+    o.dataDir = dir.path() / "data";
+    Runner runner(o);
+    recordInto(runner.engine(), folder(), "sim");
+    Engine& e = runner.engine();
+    Prefs::SetInt("EasyMode", 1);
+    Prefs::SetInt("EasyModeLevel", 0);
+    e.loadSceneNow("EasyModePlay");
+    runner.runFrames(5);
+    GameObject* ghost = e.findByPath("ReplayGhost");
+    ASSERT_TRUE(ghost && ghost->activeInHierarchy());
+    ASSERT_TRUE(setGhostsShown(e, folder(), false));
+    EXPECT_FALSE(ghost->activeInHierarchy());
+    runner.runFrames(5);
+    EXPECT_FALSE(ghost->activeInHierarchy());  // and it stays gone
+    // On again: from the next attempt.
+    ASSERT_TRUE(setGhostsShown(e, folder(), true));
+    runner.runFrames(5);
+    EXPECT_FALSE(ghost->activeInHierarchy());
+    e.loadSceneNow("EasyModePlay");
+    runner.runFrames(5);
+    GameObject* next = e.findByPath("ReplayGhost");
+    EXPECT_TRUE(next && next->activeInHierarchy());
 }
 
 TEST(ReplayRecording, AScenesFramesAreDroppedWhenNoAttemptBegins) {

@@ -129,7 +129,9 @@ void DesktopGame::toggleGhosts() {
     const auto folder = replay::ReplayFolder::of(options_.dataDir);
     const bool on = !replay::ghostsShown(folder);
     if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
-    std::fprintf(stderr, "haul: ghosts %s from the next attempt on\n", on ? "on" : "off");
+    std::fprintf(stderr, "haul: ghosts %s\n", on ? "on from the next attempt on" : "off");
+    ghostNotice_ = on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)";
+    ghostNoticeUntil_ = SDL_GetTicks64() + 2500;
 }
 
 void DesktopGame::frame(double seconds) {

@@ -181,6 +181,14 @@ void ReplayModule::followSubject() {
     }
 }
 
+void ReplayModule::setGhosts(bool on) {
+    ghosts_ = on;
+    if (GameObject* g = ghost_.get(); g && !on) {
+        g->SetActive(false);
+        ghost_ = nullptr;
+    }
+}
+
 void ReplayModule::showGhost() {
     if (!ghostSought_) {
         ghostSought_ = true;
