@@ -201,10 +201,8 @@ quit
 TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInASecondWindowBesideTheGame) {
     std::string out;
     const std::string data = (dir.path() / "data").string();
-    ASSERT_EQ(shell("printf 'prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n' | " +
-                        std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1",
-                    out),
-              0)
+    const std::string easy = "prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n";
+    ASSERT_EQ(shell("printf '" + easy + "' | " + std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1", out), 0)
         << out;
     // Easy level 0 driven to the pump with the gamepad's stick; on the results panel the V key
     // opens the replay in a second window, while this one goes on.

@@ -493,8 +493,10 @@ Recording readFile(const std::filesystem::path& file) {
     if (std::filesystem::is_directory(file, ec)) throw FormatError(file.string() + ": cannot be read: it is a folder");
     errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FormatError(file.string() + ": cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+    if (!in) {
+        const std::string why = errno ? std::string(": ") + std::strerror(errno) : std::string();
+        throw FormatError(file.string() + ": cannot be read" + why);
+    }
     std::ostringstream s;
     s << in.rdbuf();
     try {
