@@ -15,6 +15,7 @@
 #include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/Recording.h"
+#include "runtime/store/DataFolderLock.h"
 #include "sim/Runner.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
@@ -199,8 +200,48 @@ quit
     }
 }
 
+TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInASecondWindowBesideTheGame) {
+    std::string out;
+    const std::string data = (dir.path() / "data").string();
+    const std::string easy = "prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n";
+    ASSERT_EQ(shell("printf '" + easy + "' | " + std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1", out), 0)
+        << out;
+    // Easy level 0 driven to the pump with the gamepad's stick; on the results panel the V key
+    // opens the replay in a second window, while this one goes on.
+    const int status = inWindow(dir.path(), R"(wait 1
+click Canvas/HUD/EngineStartButton
+pad_attach
+wait 0.5
+drive_to 0 140
+drive_to 3 154 15
+drive_to 14 160 15
+drive_to 98 160
+drive_to 107 163 15
+drive_to 110 175 15
+drive_to 110 300
+wait_active /Canvas/NextCarPanel 20
+dismiss_ad 8
+wait 0.5
+press v
+wait 2
+quit
+)",
+                                "play --scene EasyModePlay --data-dir " + data, out);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("in use by another running game"), std::string::npos) << out;
+    const auto watched = dir.path() / "data" / "replays" / "just-finished.haulreplay";
+    ASSERT_TRUE(std::filesystem::exists(watched)) << out;
+    EXPECT_EQ(replay::readFile(watched).end.result, "complete");
+    std::string v;
+    EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + watched.string() + " 2>&1", v), 0) << v;
+}
+
 TEST_F(ReplayWindow, PlaysARecordingInARealWindow) {
     std::string out;
+    // Beside a game that plays on the same data folder, as "Watch replay" opens it.
+    std::string busy;
+    const auto lock = DataFolderLock::acquire(dir.path() / "data", busy);
+    ASSERT_TRUE(lock && lock->held()) << busy;
     const int status = inWindow(dir.path(), "wait 1\nscreenshot watch.png\nwait 0.5\nquit\n",
                                 "replay --data-dir " + (dir.path() / "data").string() + " " + kRecording.string(), out);
     ASSERT_EQ(status, 0) << out;

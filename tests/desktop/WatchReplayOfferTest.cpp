@@ -20,6 +20,13 @@
 namespace haul {
 namespace {
 
+SDL_Event key(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+}
+
 SDL_Event mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -27,6 +34,23 @@ SDL_Event mouse(Uint32 type, int x, int y) {
     e.button.x = x;
     e.button.y = y;
     return e;
+}
+
+// The button sits beside what the screen shows with a result: the results panels' buttons, the
+// keyboard and gamepad prompt at the bottom centre, the touch pedals at the bottom right.
+TEST(WatchReplayOffer, TheButtonCoversNoneOfTheResultScreen) {
+    auto apart = [](Rect a, Rect b) { return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y; };
+    const Rect b = WatchReplayOffer::kButton;
+    const Rect others[] = {
+        {440, 684, 400, 30},   // the keyboard and gamepad prompt
+        {140, 580, 300, 70},   // the showcase's Garage, Restart, Main menu
+        {490, 580, 300, 70},
+        {840, 580, 300, 70},
+        {1020, 580, 113, 120}, // the brake and gas pedals
+        {1150, 500, 115, 200},
+    };
+    for (const Rect& o : others) EXPECT_TRUE(apart(b, o)) << o.x << "," << o.y;
+    EXPECT_LE(b.y + b.h, 720);
 }
 
 TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
@@ -54,6 +78,7 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     runner.runFrames(5);
     offer.update();
     EXPECT_FALSE(offer.offered());  // no result yet
+    EXPECT_FALSE(offer.handle(key(SDL_KEYDOWN, SDLK_v)));  // the game's key while nothing is offered
 
     ASSERT_EQ(runner.run(), 0);
     offer.update();
@@ -81,6 +106,14 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     EXPECT_EQ(r.label, "challenge level 0");
     std::string out;
     EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + launched[0].string() + " 2>&1", out), 0) << out;
+    // The V key presses it too, once however long it is held.
+    EXPECT_TRUE(offer.handle(key(SDL_KEYDOWN, SDLK_v)));
+    SDL_Event repeat = key(SDL_KEYDOWN, SDLK_v);
+    repeat.key.repeat = 1;
+    EXPECT_TRUE(offer.handle(repeat));
+    EXPECT_TRUE(offer.handle(key(SDL_KEYUP, SDLK_v)));
+    EXPECT_EQ(launched.size(), 2u);
+    EXPECT_FALSE(offer.handle(key(SDL_KEYDOWN, SDLK_w)));
 
     // Drawn: the button's label on the canvas.
     Canvas canvas(1280, 720);

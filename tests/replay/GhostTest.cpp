@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Physics.h"
+#include "platform/Prefs.h"
 #include "runtime/core/Engine.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
@@ -59,14 +60,16 @@ protected:
     int runs = 0;
 };
 
-// The start of the easy drive, watching the ghost: it leaves the start with the drive and is
-// well up the first street after five seconds, as the best run was.
+// The start of the easy drive, watching the ghost: it faces up the street (its deeper front
+// ahead of it), leaves the start with the drive and is well up the first street after five
+// seconds, as the best run was.
 const char* kWatch = R"(prefs set_int ChallangeMode 0
 prefs set_int EasyMode 1
 prefs set_int EasyModeLevel 0
 load EasyModePlay
 frames 2
 expect /ReplayGhost.activeInHierarchy == true
+expect /ReplayGhost/Front.y > 11
 expect /ReplayGhost.y < 12
 advance 5
 expect /ReplayGhost.y > 40
@@ -113,6 +116,35 @@ TEST_F(Ghosts, ASlowerRunLeavesTheGhostAndTheSettingTurnsItOff) {
     EXPECT_EQ(drive(look), 2);  // the setting is kept
     setGhostsShownInFolder(true);
     EXPECT_EQ(drive(look), 0);
+}
+
+TEST_F(Ghosts, TurnedOffTheGhostOnScreenGoesAtOnce) {
+    ASSERT_EQ(drive(easyDrive()), 0);
+    RunnerOptions o;
+    o.script = "-";
+    o.assetDir = HAUL_ASSET_DIR;
+    o.dataDir = dir.path() / "data";
+    Runner runner(o);
+    recordInto(runner.engine(), folder(), "sim");
+    Engine& e = runner.engine();
+    Prefs::SetInt("EasyMode", 1);
+    Prefs::SetInt("EasyModeLevel", 0);
+    e.loadSceneNow("EasyModePlay");
+    runner.runFrames(5);
+    GameObject* ghost = e.findByPath("ReplayGhost");
+    ASSERT_TRUE(ghost && ghost->activeInHierarchy());
+    ASSERT_TRUE(setGhostsShown(e, folder(), false));
+    EXPECT_FALSE(ghost->activeInHierarchy());
+    runner.runFrames(5);
+    EXPECT_FALSE(ghost->activeInHierarchy());  // and it stays gone
+    // On again: from the next attempt.
+    ASSERT_TRUE(setGhostsShown(e, folder(), true));
+    runner.runFrames(5);
+    EXPECT_FALSE(ghost->activeInHierarchy());
+    e.loadSceneNow("EasyModePlay");
+    runner.runFrames(5);
+    GameObject* next = e.findByPath("ReplayGhost");
+    EXPECT_TRUE(next && next->activeInHierarchy());
 }
 
 TEST(ReplayRecording, AScenesFramesAreDroppedWhenNoAttemptBegins) {

@@ -220,7 +220,19 @@ TEST(ReplayFormat, ReadFileNamesTheFile) {
     } catch (const FormatError& e) {
         EXPECT_EQ(std::string(e.what()), file.string() + ": the file: not a Haul recording (bad magic)");
     }
-    EXPECT_THROW(readFile(dir.path() / "missing.haulreplay"), FormatError);
+    // A file that cannot be read says why.
+    const std::pair<std::filesystem::path, std::string> unreadable[] = {
+        {dir.path() / "missing.haulreplay", ": cannot be read: No such file or directory"},
+        {dir.path(), ": cannot be read: it is a folder"},
+    };
+    for (const auto& [path, why] : unreadable) {
+        try {
+            readFile(path);
+            ADD_FAILURE() << path;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), path.string() + why);
+        }
+    }
 }
 
 TEST(ReplayFolder, NumbersSavesAndKeepsTheNewestUpToTheCap) {

@@ -59,7 +59,9 @@ int DesktopGame::run() {
         }
     }
     std::string error;
-    if (!(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
+    // Watching a replay writes no store, so it runs beside the game that plays on the folder
+    // (the results panel's "Watch replay" opens it from there).
+    if (options_.replay.empty() && !(lock_ = DataFolderLock::acquire(options_.dataDir, error))) {
         std::fprintf(stderr, "haul play: %s\n", error.c_str());
         return 1;
     }
@@ -127,7 +129,9 @@ void DesktopGame::toggleGhosts() {
     const auto folder = replay::ReplayFolder::of(options_.dataDir);
     const bool on = !replay::ghostsShown(folder);
     if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
-    std::fprintf(stderr, "haul: ghosts %s from the next attempt on\n", on ? "on" : "off");
+    std::fprintf(stderr, "haul: ghosts %s\n", on ? "on from the next attempt on" : "off");
+    ghostNotice_ = on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)";
+    ghostNoticeUntil_ = SDL_GetTicks64() + 2500;
 }
 
 void DesktopGame::frame(double seconds) {

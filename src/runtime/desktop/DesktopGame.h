@@ -106,7 +106,8 @@ private:
     void drawOverlay(UiPainter& ui);
     void draw();
     bool presentIfChanged();
-    /// G: easy-mode ghosts on or off, kept in the replay folder.
+    /// G: easy-mode ghosts on or off, kept in the replay folder; a notice says which for a
+    /// moment.
     void toggleGhosts();
     /// Takes the store's error lines recorded since the last call into the notice panel.
     void collectStoreNotices();
@@ -125,6 +126,8 @@ private:
     std::unique_ptr<PlayScript> script_;
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<WatchReplayOffer> watchOffer_;
+    std::string ghostNotice_;
+    std::uint64_t ghostNoticeUntil_ = 0;  // SDL ticks
     replay::FrameClock frameClock_;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};  // drawn into; swapped with shown_ when presented

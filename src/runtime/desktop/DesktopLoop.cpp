@@ -163,6 +163,11 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
+    if (SDL_GetTicks64() < ghostNoticeUntil_) {
+        Rect box{440, 70, 400, 34};
+        ui.fill(box, kPromptBack, 8);
+        ui.text(box, ghostNotice_, 18, kPromptText, "center", false);
+    }
     optionsScreen_->draw(ui);
     drawStoreNotices(ui);
     if (frozen_) {

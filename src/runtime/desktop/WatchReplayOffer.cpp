@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "platform/Attempt.h"
@@ -39,8 +40,14 @@ bool launchReplay(const std::filesystem::path& dataDir, const std::filesystem::p
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The replay window is the player's to drive: a play script that drives this window is
+    // not handed on to it.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 17) != "HAUL_PLAY_SCRIPT=") env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) return false;
     children().push_back(pid);
     return true;
 }
@@ -66,6 +73,10 @@ void WatchReplayOffer::update() {
 }
 
 bool WatchReplayOffer::handle(const SDL_Event& e) {
+    if (offered_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_v) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) watch();
+        return true;
+    }
     if (!offered_ || (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
         return false;
     float x = 0, y = 0;
@@ -100,8 +111,15 @@ void WatchReplayOffer::draw(Canvas& canvas, FontCache& fonts) const {
     const float s = float(canvas.width()) / 1280.0f;
     const Rect r{kButton.x * s, kButton.y * s, kButton.w * s, kButton.h * s};
     p.fillRoundedRect(r, 8 * s, {0.1f, 0.35f, 0.75f, 0.92f});
-    const Mask& text = fonts.line(kLabel, std::max(10, int(22 * s)), true);
-    p.drawMask(text, int(r.x + (r.w - float(text.width)) / 2), int(r.y + (r.h - float(text.height)) / 2), {1, 1, 1, 1});
+    // The key cap at the left, the label in the rest.
+    const Rect cap{r.x + 6 * s, r.y + 6 * s, r.h - 12 * s, r.h - 12 * s};
+    p.strokeRoundedRect(cap, 4 * s, std::max(1.0f, 1.5f * s), {1, 1, 1, 0.85f});
+    const Mask& key = fonts.line(kKeyLabel, std::max(8, int(15 * s)), true);
+    p.drawMask(key, int(cap.x + (cap.w - float(key.width)) / 2), int(cap.y + (cap.h - float(key.height)) / 2), {1, 1, 1, 1});
+    const float left = cap.x + cap.w;
+    const Mask& text = fonts.line(kLabel, std::max(9, int(17 * s)), true);
+    p.drawMask(text, int(left + (r.x + r.w - left - float(text.width)) / 2), int(r.y + (r.h - float(text.height)) / 2),
+               {1, 1, 1, 1});
 }
 
 }  // namespace haul

@@ -1,9 +1,10 @@
 #pragma once
 // "Watch replay": once the level attempt in play has a result ("complete" or "failed", as the
 // game reports it through platform/Attempt.h), a button at the bottom of the screen offers to
-// watch it again. A press keeps the attempt so far as the replay folder's
-// "just-finished.haulreplay" (overwritten by the next) and opens it in a second window
-// (`haul replay`), while the game goes on in this one. Hidden while an ad holds the screen.
+// watch it again; the V key presses it too. A press keeps the attempt so far as the replay
+// folder's "just-finished.haulreplay" (overwritten by the next) and opens it in a second
+// window (`haul replay`), while the game goes on in this one. Hidden while an ad holds the
+// screen.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,9 +21,13 @@ class FontCache;
 
 class WatchReplayOffer {
 public:
-    /// Where the button is, in canvas units of the 1280 x 720 screen.
-    static constexpr Rect kButton{540, 668, 200, 42};
+    /// Where the button is, in canvas units of the 1280 x 720 screen: below the results panels'
+    /// buttons, right of the keyboard and gamepad prompt at the bottom centre and left of the
+    /// touch pedals.
+    static constexpr Rect kButton{846, 676, 170, 34};
     static constexpr const char* kLabel = "Watch replay";
+    /// The key that presses the button, shown on it.
+    static constexpr const char* kKeyLabel = "V";
 
     /// Opens a recording for watching; the default starts `haul replay --data-dir DIR FILE`.
     using Launcher = std::function<bool(const std::filesystem::path& file)>;
@@ -34,8 +39,8 @@ public:
     /// Each frame: whether the button shows.
     void update();
     bool offered() const { return offered_; }
-    /// A left press and release on the button: the replay opens. True when it took the event
-    /// (the game beneath does not get it).
+    /// A left press and release on the button, or the V key, while it shows: the replay opens.
+    /// True when it took the event (the game beneath does not get it).
     bool handle(const SDL_Event& event);
     void draw(Canvas& canvas, FontCache& fonts) const;
     /// The file a press writes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -488,8 +489,14 @@ Recording decode(std::string_view bytes) {
 }
 
 Recording readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw FormatError(file.string() + ": cannot be read: it is a folder");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw FormatError(file.string() + ": cannot be read");
+    if (!in) {
+        const std::string why = errno ? std::string(": ") + std::strerror(errno) : std::string();
+        throw FormatError(file.string() + ": cannot be read" + why);
+    }
     std::ostringstream s;
     s << in.rdbuf();
     try {

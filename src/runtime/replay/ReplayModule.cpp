@@ -181,6 +181,14 @@ void ReplayModule::followSubject() {
     }
 }
 
+void ReplayModule::setGhosts(bool on) {
+    ghosts_ = on;
+    if (GameObject* g = ghost_.get(); g && !on) {
+        g->SetActive(false);
+        ghost_ = nullptr;
+    }
+}
+
 void ReplayModule::showGhost() {
     if (!ghostSought_) {
         ghostSought_ = true;
@@ -188,6 +196,8 @@ void ReplayModule::showGhost() {
         std::optional<Recording> best = options_.loadGhost(Attempt::ghost());
         if (!best || best->poses.empty()) return;
         ghostPath_ = std::move(best->poses);
+        // The vehicle's outline in translucent blue, its front third deeper, so that the way it
+        // faces reads at a glance.
         GameObject* g = engine_.createObject(kGhostName);
         auto* look = &g->AddComponent<MeshRenderer>();
         look->color = {0.55f, 0.85f, 1.0f, 0.45f};
@@ -197,6 +207,13 @@ void ReplayModule::showGhost() {
                 look->shape = own->shape;
                 look->layer = own->layer;
             }
+        GameObject* front = engine_.createObject("Front", g);
+        auto* frontLook = &front->AddComponent<MeshRenderer>();
+        frontLook->size = {look->size.x * 0.9f, look->size.y / 3};
+        frontLook->shape = look->shape;
+        frontLook->layer = look->layer;
+        frontLook->color = {0.35f, 0.6f, 1.0f, 0.5f};
+        front->transform().localPosition = {0, look->size.y / 3, 0};
         ghost_ = g;
     }
     GameObject* g = ghost_.get();

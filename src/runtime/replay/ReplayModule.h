@@ -67,8 +67,9 @@ public:
     /// Whether a recording is open (a scene started while recording).
     bool open() const { return bool(open_); }
     void taint(std::string why);
-    /// Whether attempts with a ghost slot show the slot's ghost (from the next attempt on).
-    void setGhosts(bool on) { ghosts_ = on; }
+    /// Whether attempts with a ghost slot show the slot's ghost: on from the next attempt, off
+    /// at once (a ghost on screen goes).
+    void setGhosts(bool on);
     bool ghosts() const { return ghosts_; }
     /// The name of the scene object that draws a ghost: no game object, and left out of the
     /// world hash.
