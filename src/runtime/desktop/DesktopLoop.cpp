@@ -178,7 +178,9 @@ void DesktopGame::loop() {
             active = true;
             if (desktopEvent(e)) continue;
             if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
+                // While a replay plays, the recording's own focus and pause notices are the
+                // game's; the window's only freeze the clock (desktopEvent).
+                if (!playback_) switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
                     case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;

@@ -36,7 +36,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
-        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},   {"report_rate", {0, 0}},
+        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
     };
     return a;
 }
@@ -90,8 +90,13 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
         const std::string& w = words[0].text;
         bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active" || (w == "drive_to" && args == 3);
         if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
-        if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad") && args == 1)) && !number(words.back(), d))
+        if (w == "dismiss_ad" && args >= 1 && words.back().text == "pad") {
+            if (args == 2 && !number(words[1], d)) throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
+        } else if (w == "dismiss_ad" && args == 2) {
+            throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
+        } else if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad") && args == 1)) && !number(words.back(), d)) {
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
+        }
         if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
         if ((w == "key" || w == "pad") && words[2].text != "down" && words[2].text != "up")
@@ -477,11 +482,21 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         bool closable = false;
         for (const DrawItem& item : renderer_.items())
             closable |= item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
+        // The back key: Escape, or the gamepad's B.
+        const bool pad = line.words.back().text == "pad";
+        if (pad && !pad_) {
+            fail(line, "no gamepad attached (pad_attach)");
+            return true;
+        }
+        auto back = [&](bool down) {
+            if (pad) SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_B, down ? SDL_PRESSED : SDL_RELEASED);
+            else pushKey("escape", down);
+        };
         if (closable && !releaseKey_.empty()) {
-            pushKey("escape", false);
+            back(false);
             releaseKey_.clear();
         } else if (closable) {
-            pushKey("escape", true);
+            back(true);
             releaseKey_ = "escape";
         }
         if (elapsed() > kDefaultTimeout) fail(line, "the full-screen ad could not be closed");

@@ -43,9 +43,9 @@
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
-//   dismiss_ad [SECONDS]         a full-screen ad that holds the screen, or comes within
-//                                SECONDS (default 1), is closed with the back key once it can
-//                                be; no ad is fine
+//   dismiss_ad [SECONDS] [pad]   a full-screen ad that holds the screen, or comes within
+//                                SECONDS (default 1), is closed with the back key (Escape, or
+//                                with pad the gamepad's B) once it can be; no ad is fine
 //
 // A step that fails or times out prints FILE:LINE: and the reason, and the game quits with
 // status 3.
