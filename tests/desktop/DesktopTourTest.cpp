@@ -88,6 +88,7 @@ expect_focused /Canvas/BackToMenuAd
 expect_focused /Canvas/Interstitial
 @ok
 wait_ad 10
+wait 0.5
 window_shot SHOTS/ad.png
 @dismiss_ad 10
 wait 0.3

@@ -125,9 +125,9 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
     if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
         const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
-        // Above the "Watch replay" button while it shows.
-        const float top = watchOffer_ && watchOffer_->offered() ? WatchReplayOffer::kButton.y - 38 : 684;
-        Rect box{440, top, 400, 30};
+        // Beside the "Watch replay" button while it shows.
+        const bool offer = watchOffer_ && watchOffer_->offered();
+        Rect box{offer ? 860.0f : 440.0f, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
