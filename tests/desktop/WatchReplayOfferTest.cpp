@@ -82,6 +82,20 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     std::string out;
     EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + launched[0].string() + " 2>&1", out), 0) << out;
 
+    // Without the mouse: V, and the gamepad's right stick.
+    SDL_Event v{};
+    v.type = SDL_KEYDOWN;
+    v.key.keysym.sym = SDLK_v;
+    EXPECT_TRUE(offer.handle(v));
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERBUTTONDOWN;
+    stick.cbutton.button = SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+    EXPECT_TRUE(offer.handle(stick));
+    SDL_Event other = v;
+    other.key.keysym.sym = SDLK_b;
+    EXPECT_FALSE(offer.handle(other));
+    EXPECT_EQ(launched.size(), 3u);
+
     // Drawn: the button's label on the canvas.
     Canvas canvas(1280, 720);
     offer.draw(canvas, SceneRenderer::forAssets(HAUL_ASSET_DIR).fonts());

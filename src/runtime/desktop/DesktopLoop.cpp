@@ -124,10 +124,12 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
         }
     if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
-        const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
-        // Beside the "Watch replay" button while it shows.
+        // Beside the "Watch replay" button while it shows, with its own key.
         const bool offer = watchOffer_ && watchOffer_->offered();
-        Rect box{offer ? 860.0f : 440.0f, 684, 400, 30};
+        const char* prompt = pad ? (offer ? "D-pad: move   A: press   B: back   R3: replay" : "D-pad: move    A: press    B: back")
+                                 : (offer ? "Tab / arrows: move   Return: press   Esc: back   V: replay"
+                                          : "Tab / arrows: move    Return: press    Esc: back");
+        Rect box = offer ? Rect{750, 684, 520, 30} : Rect{440, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
