@@ -291,9 +291,9 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
     auto& px = canvas_.rgba();
     const int cw = canvas_.width();
 
-    // Resampling costs most of a drawing, and a large picture (a backdrop) is mostly drawn at
-    // the same place frame after frame: the inks of the last few large drawings are kept, and
-    // drawing one of them again only blends them.
+    // Resampling costs most of a drawing, and a picture (a backdrop, an icon) is mostly drawn
+    // at the same place frame after frame: the inks of the last drawings are kept, and drawing
+    // one of them again only blends them.
     struct Kept {
         const void* data;
         int iw, ih;
@@ -304,8 +304,8 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
         int x0, y0, x1, y1;
         std::vector<Ink> inks;  // alpha times coverage; 0 where nothing is drawn
     };
-    constexpr int kKeepFrom = 128 * 128;  // pixels
-    constexpr std::size_t kKept = 3;
+    constexpr int kKeepFrom = 16 * 16;                  // pixels
+    constexpr std::size_t kKept = 32, kKeptPixels = 1 << 22;  // drawings, and their pixels in all
     thread_local std::vector<Kept> kept;  // the most recent first
     const bool keep = (x1 - x0) * (y1 - y0) >= kKeepFrom;
     std::uint64_t fingerprint = 0;
@@ -381,8 +381,15 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
     const Ink* ink = inks.data();
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++ink) blend(&px[(std::size_t(y) * cw + x) * 4], *ink, 1.0f);
-    if (kept.size() >= kKept) kept.pop_back();
     kept.insert(kept.begin(), Kept{src.data(), iw, ih, fingerprint, dst, tint, fill, x0, y0, x1, y1, std::move(inks)});
+    std::size_t pixels = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        pixels += kept[i].inks.size();
+        if (i > 0 && (i >= kKept || pixels > kKeptPixels)) {
+            kept.resize(i);
+            break;
+        }
+    }
 }
 
 void Painter::drawMask(const Mask& mask, int x, int y, Color c) {
