@@ -183,15 +183,15 @@ quit
 )");
     haul::Canvas mode = haul::Canvas::readPng(dir_ / "mode.png");
     EXPECT_EQ(mode.pixel(690 - 3, 340), 0xffd940ffu) << "the focus ring left of Challenge mode";
-    // On the results, "Watch replay" holds the bottom centre and the pad's prompt moves to the
-    // bottom left corner, clear of it.
+    // On the results, the pad's prompt names the replay's button too and ends left of
+    // "Watch replay", at the bottom right of the centre.
     haul::Canvas showcase = haul::Canvas::readPng(dir_ / "showcase.png");
     int promptText = 0;
     for (int y = 688; y < 710; ++y)
-        for (int x = 24; x < 416; ++x) promptText += (showcase.pixel(x, y) >> 24) > 200;
-    EXPECT_GT(promptText, 40) << "the prompt's words in the bottom left corner";
-    const std::uint32_t button = showcase.pixel(546, 689);
-    EXPECT_GT(int((button >> 8) & 0xff), int(button >> 24) + 60) << "the Watch replay button, blue, at the bottom centre";
+        for (int x = 304; x < 832; ++x) promptText += (showcase.pixel(x, y) >> 24) > 200;
+    EXPECT_GT(promptText, 40) << "the prompt's words left of the button";
+    const std::uint32_t button = showcase.pixel(849, 693);
+    EXPECT_GT(int((button >> 8) & 0xff), int(button >> 24) + 60) << "the Watch replay button, blue, right of the prompt";
 
     // The level is booked in the saved progress: the next level is unlocked.
     std::ofstream(dir_ / "check.sim") << "expect prefs.int.unLockLevels == 1\nexpect prefs.float.CompTime_Lev_1 > 10\n";
@@ -244,10 +244,6 @@ press right
 press return
 wait 0.3
 expect_drawn /Canvas/SettingsPopUp no
-press Tab
-press left
-press left
-press left
 expect_focused /Canvas/Settings
 quit
 )");

@@ -37,12 +37,12 @@ SDL_Event mouse(Uint32 type, int x, int y) {
 }
 
 // The button sits beside what the screen shows with a result: the results panels' buttons, the
-// keyboard and gamepad prompt at the bottom centre, the touch pedals at the bottom right.
+// keyboard and gamepad prompt left of it, the touch pedals at the bottom right.
 TEST(WatchReplayOffer, TheButtonCoversNoneOfTheResultScreen) {
     auto apart = [](Rect a, Rect b) { return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y; };
     const Rect b = WatchReplayOffer::kButton;
     const Rect others[] = {
-        {440, 684, 400, 30},   // the keyboard and gamepad prompt
+        {300, 684, 536, 30},   // the keyboard and gamepad prompt, while the button shows
         {140, 580, 300, 70},   // the showcase's Garage, Restart, Main menu
         {490, 580, 300, 70},
         {840, 580, 300, 70},
@@ -114,6 +114,16 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     EXPECT_TRUE(offer.handle(key(SDL_KEYUP, SDLK_v)));
     EXPECT_EQ(launched.size(), 2u);
     EXPECT_FALSE(offer.handle(key(SDL_KEYDOWN, SDLK_w)));
+
+    // The gamepad's right stick presses it too; another button does not.
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERBUTTONDOWN;
+    stick.cbutton.button = SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+    EXPECT_TRUE(offer.handle(stick));
+    SDL_Event other = stick;
+    other.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    EXPECT_FALSE(offer.handle(other));
+    EXPECT_EQ(launched.size(), 3u);
 
     // Drawn: the button's label on the canvas.
     Canvas canvas(1280, 720);

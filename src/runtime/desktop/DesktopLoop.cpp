@@ -157,9 +157,12 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
         }
     if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
-        const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
-        // Bottom centre, or the bottom left corner while "Watch replay" holds the centre.
-        Rect box{watchOffer_ && watchOffer_->offered() ? 20.0f : 440.0f, 684, 400, 30};
+        // With its own key while "Watch replay" shows, ending left of that button.
+        const bool offer = watchOffer_ && watchOffer_->offered();
+        const char* prompt = pad ? (offer ? "D-pad: move   A: press   B: back   R3: replay" : "D-pad: move    A: press    B: back")
+                                 : (offer ? "Tab / arrows: move   Return: press   Esc: back   V: replay"
+                                          : "Tab / arrows: move    Return: press    Esc: back");
+        Rect box = offer ? Rect{300, 684, 536, 30} : Rect{440, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
@@ -218,7 +221,9 @@ void DesktopGame::loop() {
             active = true;
             if (desktopEvent(e)) continue;
             if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
+                // While a replay plays, the recording's own focus and pause notices are the
+                // game's; the window's only freeze the clock (desktopEvent).
+                if (!playback_) switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
                     case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;

@@ -328,19 +328,28 @@ void InputMapper::afterDraw() {
         for (Button* b : now)
             if (std::find(lastShown_.begin(), lastShown_.end(), &b->gameObject()) == lastShown_.end()) appeared.push_back(b);
         Button* first = startingFocus(appeared);
-        if (first && (current || lastShown_.empty() || !currentShown)) {
-            if (current && currentShown) focusBefore_.push_back(current);
-            focus_ = &first->gameObject();
-        } else if (!currentShown) {
-            // The popup went: back to where the focus was before it.
-            while (!focusBefore_.empty()) {
-                GameObject* back = focusBefore_.back().get();
-                focusBefore_.pop_back();
+        // The popup over the focus went (the buttons under it show again): back to where the
+        // focus was before it, the latest such place that shows.
+        bool restored = false;
+        if (!currentShown)
+            for (std::size_t i = focusBefore_.size(); i-- > 0;) {
+                GameObject* back = focusBefore_[i].get();
                 if (back && std::find(shown.begin(), shown.end(), back) != shown.end()) {
                     focus_ = back;
+                    focusBefore_.resize(i);
+                    restored = true;
                     break;
                 }
             }
+        const bool wasShown = std::find(lastShown_.begin(), lastShown_.end(), current) != lastShown_.end();
+        // The focus that comes back into view with the rest of its screen (an ad over everything
+        // went) stays where it is.
+        const bool backInView = current && currentShown && !wasShown;
+        if (!restored && !backInView && first && (current || lastShown_.empty() || !currentShown)) {
+            // A popup or a new screen: its main button takes the focus. Where the focus was is
+            // remembered while it was on screen, even when the popup now hides it.
+            if (current && (currentShown || wasShown)) focusBefore_.push_back(current);
+            focus_ = &first->gameObject();
         }
     }
     lastShown_ = std::move(shown);

@@ -33,10 +33,11 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"close_ad", {0, 1}},     {"key", {2, 2}},        {"press", {1, 1}},  {"mark", {0, 0}},
         {"expect_moved", {1, 1}}, {"expect_scene", {1, 1}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
         {"window_shot", {1, 1}},  {"pad_attach", {0, 0}}, {"pad_detach", {0, 0}}, {"pad", {2, 2}},
-        {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 3}}, {"focus", {1, 1}},
+        {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 4}}, {"focus", {1, 1}},
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
-        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 1}},   {"report_rate", {0, 0}},
+        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
+        {"wait_ad", {0, 1}},
     };
     return a;
 }
@@ -88,10 +89,21 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "wrong number of words for '" + words[0].text + "'");
         double d = 0;
         const std::string& w = words[0].text;
-        bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active" || (w == "drive_to" && args == 3);
+        bool timed = w == "wait_scene" || w == "click" || w == "click_text" || w == "wait_active";
+        if (w == "drive_to") {
+            const bool byKeys = args >= 3 && words.back().text == "keys";
+            if (args == 4 && !byKeys) throw std::runtime_error(where() + "drive_to X Y [SECONDS] [keys]");
+            if (args - (byKeys ? 1 : 0) == 3 && !number(words[3], d))
+                throw std::runtime_error(where() + "the time-out must be a number of seconds");
+        }
         if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
-        if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad") && args == 1)) && !number(words.back(), d))
+        if (w == "dismiss_ad" && args >= 1 && words.back().text == "pad") {
+            if (args == 2 && !number(words[1], d)) throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
+        } else if (w == "dismiss_ad" && args == 2) {
+            throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
+        } else if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad" || w == "wait_ad") && args == 1)) && !number(words.back(), d)) {
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
+        }
         if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
         if ((w == "key" || w == "pad") && words[2].text != "down" && words[2].text != "up")
@@ -386,10 +398,13 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
             return true;
         }
         int b = SDL_GameControllerGetButtonFromString(arg(1).c_str());
+        // A virtual gamepad is read once a frame: a press is down for a frame, then up for a
+        // frame, so that the next press is seen as a press of its own.
+        if (cmd == "pad_press" && phase_ == 2) return true;
         bool down = cmd == "pad" ? arg(2) == "down" : phase_ == 0;
         SDL_JoystickSetVirtualButton(pad_, b, down ? SDL_PRESSED : SDL_RELEASED);
-        if (cmd == "pad_press" && phase_ == 0) {
-            phase_ = 1;
+        if (cmd == "pad_press") {
+            ++phase_;
             complete = false;
         }
         return true;
@@ -467,9 +482,29 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (timedOut(line, 2, kDefaultTimeout)) fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
         return true;
     }
+    if (cmd == "wait_ad") {
+        complete = AdOverlay::holdsScreen();
+        if (!complete && timedOut(line, 1, kDefaultTimeout)) fail(line, "no full-screen ad came");
+        return true;
+    }
     if (cmd == "dismiss_ad") {
         complete = false;
+        // The back key: Escape, or the gamepad's B.
+        const bool pad = line.words.back().text == "pad";
+        if (pad && !pad_) {
+            fail(line, "no gamepad attached (pad_attach)");
+            return true;
+        }
+        auto back = [&](bool down) {
+            if (pad) SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_B, down ? SDL_PRESSED : SDL_RELEASED);
+            else pushKey("escape", down);
+        };
         if (!AdOverlay::holdsScreen()) {
+            if (!releaseKey_.empty()) {  // the press closed it: let go of the key first
+                back(false);
+                releaseKey_.clear();
+                return true;
+            }
             if (phase_ == 1 || timedOut(line, 1, 1)) complete = true;  // closed, or none came
             return true;
         }
@@ -478,10 +513,10 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         for (const DrawItem& item : renderer_.items())
             closable |= item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
         if (closable && !releaseKey_.empty()) {
-            pushKey("escape", false);
+            back(false);
             releaseKey_.clear();
         } else if (closable) {
-            pushKey("escape", true);
+            back(true);
             releaseKey_ = "escape";
         }
         if (elapsed() > kDefaultTimeout) fail(line, "the full-screen ad could not be closed");
@@ -500,7 +535,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
 }
 
 bool PlayScript::driveTo(const Line& line) {
-    if (!pad_) {
+    const bool byKeys = line.words.back().text == "keys";
+    if (!byKeys && !pad_) {
         fail(line, "no gamepad attached (pad_attach)");
         return true;
     }
@@ -516,7 +552,18 @@ bool PlayScript::driveTo(const Line& line) {
     Vec2 to{float(tx) - p.x, float(ty) - p.y};
     Vec2 forward = v->transform().up(), right = v->transform().right();
     float distance = to.length();
+    // With keys: the default driving keys held or let go as the values would have the stick.
+    auto hold = [&](const char* key, bool down) {
+        if (down == (driveKeys_.count(key) != 0)) return;
+        pushKey(key, down);
+        if (down) driveKeys_.insert(key);
+        else driveKeys_.erase(key);
+    };
     auto release = [&] {
+        if (byKeys) {
+            for (const char* k : {"w", "space", "a", "d"}) hold(k, false);
+            return;
+        }
         setPadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
         setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
         setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
@@ -546,6 +593,13 @@ bool PlayScript::driveTo(const Line& line) {
         if (std::abs(live) < 0.01) return 0.0;
         return std::copysign(InputMapper::kDeadZone + (1 - InputMapper::kDeadZone) * std::abs(live), live);
     };
+    if (byKeys) {
+        hold("w", throttle > 0);
+        hold("space", brake > 0.2);
+        hold("a", steer < -0.25);
+        hold("d", steer > 0.25);
+        return false;
+    }
     setPadAxis(SDL_CONTROLLER_AXIS_LEFTX, travel(steer));
     setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, travel(throttle));
     setPadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, travel(brake));

@@ -26,10 +26,13 @@
 // The desktop's devices:
 //   pad_attach | pad_detach      plugs SDL's virtual gamepad in, or pulls it out
 //   pad BUTTON down|up           a gamepad button by SDL's name ("a", "b", "start", "dpdown")
-//   pad_press BUTTON             down now, up in the next frame
+//   pad_press BUTTON             down now, up in the next frame (and done one frame later)
 //   pad_axis AXIS VALUE          holds an axis ("leftx", "lefty", "righttrigger") at -1 to 1
-//   drive_to X Y [SECONDS]       steers the vehicle with the gamepad's stick to the world
-//                                point, at most SECONDS (default 60)
+//   drive_to X Y [SECONDS] [keys]
+//                                steers the vehicle with the gamepad's stick to the world
+//                                point, at most SECONDS (default 60); with keys, by holding
+//                                the default driving keys (W, A, D, Space) instead
+//   wait_ad [SECONDS]            until a full-screen ad holds the screen (default at most 20 s)
 //   focus lost|gained|minimised|restored
 //                                the window loses or gains the keyboard focus, or is
 //                                minimised or restored
@@ -43,9 +46,9 @@
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
-//   dismiss_ad [SECONDS]         a full-screen ad that holds the screen, or comes within
-//                                SECONDS (default 1), is closed with the back key once it can
-//                                be; no ad is fine
+//   dismiss_ad [SECONDS] [pad]   a full-screen ad that holds the screen, or comes within
+//                                SECONDS (default 1), is closed with the back key (Escape, or
+//                                with pad the gamepad's B) once it can be; no ad is fine
 //
 // A step that fails or times out prints FILE:LINE: and the reason, and the game quits with
 // status 3.
@@ -53,6 +56,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,7 @@ private:
     int padIndex_ = -1;
     _SDL_Joystick* pad_ = nullptr;
     std::chrono::steady_clock::time_point started_real_;
+    std::set<std::string> driveKeys_;  // held by drive_to ... keys
 };
 
 }  // namespace haul

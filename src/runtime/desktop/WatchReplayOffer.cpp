@@ -73,12 +73,17 @@ void WatchReplayOffer::update() {
 }
 
 bool WatchReplayOffer::handle(const SDL_Event& e) {
-    if (offered_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_v) {
+    if (!offered_) return false;
+    // Without the mouse: V (its release is the button's too), or a press of the gamepad's right stick.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_v) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) watch();
         return true;
     }
-    if (!offered_ || (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
-        return false;
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK) {
+        watch();
+        return true;
+    }
+    if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT) return false;
     float x = 0, y = 0;
     const bool inside = toCanvas_(float(e.button.x), float(e.button.y), x, y) && kButton.contains(x, y);
     if (e.type == SDL_MOUSEBUTTONDOWN) {

@@ -39,8 +39,8 @@ public:
     /// Each frame: whether the button shows.
     void update();
     bool offered() const { return offered_; }
-    /// A left press and release on the button, or the V key, while it shows: the replay opens.
-    /// True when it took the event (the game beneath does not get it).
+    /// A left press and release on the button, the key V or a press of the gamepad's right
+    /// stick: the replay opens. True when it took the event (the game beneath does not get it).
     bool handle(const SDL_Event& event);
     void draw(Canvas& canvas, FontCache& fonts) const;
     /// The file a press writes.

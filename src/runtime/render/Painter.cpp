@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace haul {
 
@@ -262,6 +263,23 @@ void Painter::fillMasked(Rect dst, Color c, FillMask fill) {
     }
 }
 
+namespace {
+
+/// A fingerprint of a picture's bytes, to know a kept resampling is still of the same picture.
+std::uint64_t fingerprintOf(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill) {
     if (dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
     if (fill.method != FillMask::Method::Full && fill.amount <= 0) return;
@@ -269,24 +287,81 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
     const auto& src = image.rgba();
     const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
     const int y0 = std::max(clipY0_, int(std::floor(dst.y))), y1 = std::min(clipY1_, int(std::ceil(dst.y + dst.h)));
+    if (x0 >= x1 || y0 >= y1) return;
+    auto& px = canvas_.rgba();
+    const int cw = canvas_.width();
+
+    // Resampling costs most of a drawing, and a picture (a backdrop, an icon) is mostly drawn
+    // at the same place frame after frame: the inks of the last drawings are kept, and drawing
+    // one of them again only blends them.
+    struct Kept {
+        const void* data;
+        int iw, ih;
+        std::uint64_t fingerprint;
+        Rect dst;
+        Color tint;
+        FillMask fill;
+        int x0, y0, x1, y1;
+        std::vector<Ink> inks;  // alpha times coverage; 0 where nothing is drawn
+    };
+    constexpr int kKeepFrom = 16 * 16;                  // pixels
+    constexpr std::size_t kKept = 32, kKeptPixels = 1 << 22;  // drawings, and their pixels in all
+    thread_local std::vector<Kept> kept;  // the most recent first
+    const bool keep = (x1 - x0) * (y1 - y0) >= kKeepFrom;
+    std::uint64_t fingerprint = 0;
+    if (keep) {
+        fingerprint = fingerprintOf(src);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const Kept& k = kept[i];
+            if (k.data != src.data() || k.iw != iw || k.ih != ih || k.fingerprint != fingerprint || !(k.dst == dst) ||
+                !(k.tint == tint) || k.fill.method != fill.method || k.fill.amount != fill.amount || k.x0 != x0 ||
+                k.y0 != y0 || k.x1 != x1 || k.y1 != y1)
+                continue;
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1);
+            const Ink* ink = kept.front().inks.data();
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++ink) blend(&px[(std::size_t(y) * cw + x) * 4], *ink, 1.0f);
+            return;
+        }
+    }
+
     // Shrinking averages a small grid of samples per pixel, so thin strokes do not flicker.
     const int grid = std::clamp(int(std::ceil(std::max(iw / dst.w, ih / dst.h))), 1, 4);
     const float sx = float(iw) / dst.w, sy = float(ih) / dst.h;
-    auto& px = canvas_.rgba();
+    // The sample places of each column and each row, worked out once: the source texels either
+    // side and the weight of the far one.
+    struct Tap {
+        int near, far;
+        float weight;
+    };
+    auto taps = [grid](int from, int to, float origin, float scale, int size, std::vector<Tap>& out) {
+        out.resize(std::size_t(to - from) * grid);
+        for (int i = from; i < to; ++i)
+            for (int g = 0; g < grid; ++g) {
+                float t = (i + (g + 0.5f) / grid - origin) * scale - 0.5f;
+                int t0 = int(std::floor(t));
+                out[std::size_t(i - from) * grid + g] = {std::clamp(t0, 0, size - 1), std::clamp(t0 + 1, 0, size - 1), t - t0};
+            }
+    };
+    thread_local std::vector<Tap> columns, rows;
+    taps(x0, x1, dst.x, sx, iw, columns);
+    taps(y0, y1, dst.y, sy, ih, rows);
+    std::vector<Ink> inks;
+    if (keep) inks.assign(std::size_t(x1 - x0) * std::size_t(y1 - y0), Ink{0, 0, 0, 0, 0});
     for (int y = y0; y < y1; ++y) {
         float cy = clamp01(std::min(float(y + 1), dst.y + dst.h) - std::max(float(y), dst.y));
+        const Tap* row = &rows[std::size_t(y - y0) * grid];
         for (int x = x0; x < x1; ++x) {
             if (!inFill(fill, dst, x + 0.5f, y + 0.5f)) continue;
             float cx = clamp01(std::min(float(x + 1), dst.x + dst.w) - std::max(float(x), dst.x));
+            const Tap* column = &columns[std::size_t(x - x0) * grid];
             float r = 0, g = 0, b = 0, a = 0;
             for (int gy = 0; gy < grid; ++gy)
                 for (int gx = 0; gx < grid; ++gx) {
-                    float u = (x + (gx + 0.5f) / grid - dst.x) * sx - 0.5f;
-                    float v = (y + (gy + 0.5f) / grid - dst.y) * sy - 0.5f;
-                    int u0 = int(std::floor(u)), v0 = int(std::floor(v));
-                    float fu = u - u0, fv = v - v0;
+                    const Tap &tu = column[gx], &tv = row[gy];
+                    float fu = tu.weight, fv = tv.weight;
                     for (int k = 0; k < 4; ++k) {
-                        int uu = std::clamp(u0 + (k & 1), 0, iw - 1), vv = std::clamp(v0 + (k >> 1), 0, ih - 1);
+                        int uu = (k & 1) ? tu.far : tu.near, vv = (k >> 1) ? tv.far : tv.near;
                         float wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
                         const std::uint8_t* s = &src[(std::size_t(vv) * iw + uu) * 4];
                         float sa = s[3] * wgt;
@@ -296,7 +371,23 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
             if (a <= 0) continue;
             Color c{r / a / 255.0f * tint.r, g / a / 255.0f * tint.g, b / a / 255.0f * tint.b,
                     a / (255.0f * grid * grid) * tint.a};
-            blend(&px[(std::size_t(y) * canvas_.width() + x) * 4], c, cx * cy);
+            Ink ink = inkOf(c);
+            ink.a *= cx * cy;
+            if (keep) inks[std::size_t(y - y0) * std::size_t(x1 - x0) + std::size_t(x - x0)] = ink;
+            else blend(&px[(std::size_t(y) * cw + x) * 4], ink, 1.0f);
+        }
+    }
+    if (!keep) return;
+    const Ink* ink = inks.data();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++ink) blend(&px[(std::size_t(y) * cw + x) * 4], *ink, 1.0f);
+    kept.insert(kept.begin(), Kept{src.data(), iw, ih, fingerprint, dst, tint, fill, x0, y0, x1, y1, std::move(inks)});
+    std::size_t pixels = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        pixels += kept[i].inks.size();
+        if (i > 0 && (i >= kKept || pixels > kKeptPixels)) {
+            kept.resize(i);
+            break;
         }
     }
 }
