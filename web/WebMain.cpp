@@ -15,9 +15,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Scene.h"
 #include "runtime/desktop/DesktopGame.h"
 #include "runtime/store/PrefsStore.h"
 #include "sim/Runner.h"
+
+extern "C" void haul_web_keep_sdl_helpers();  // web/library.js
 
 namespace {
 
@@ -34,6 +37,8 @@ EM_JS(char*, haulPageValue, (const char* name), {
     return memory;
 });
 
+// The scene on screen, told to the page when it changes (Module.haulSceneShown).
+EM_JS(void, haulSceneShown, (const char* name), { Module.haulSceneShown(UTF8ToString(name)); });
 EM_JS(void, haulSyncData, (), { Module.haulSync(); });
 EM_JS(void, haulSimDone, (int status), { Module.haulSimDone(status); });
 EM_JS(void, haulPlayFailed, (int status), { Module.haulPlayFailed(status); });
@@ -61,9 +66,15 @@ int runSim(const std::string& script, const std::string& dataName) {
 }
 
 void step(void* game) {
+    static std::string shown;
     double wait = 0;
     auto* g = static_cast<haul::DesktopGame*>(game);
-    if (!g->step(wait)) {
+    const bool more = g->step(wait);
+    if (std::string scene = haul::SceneManager::GetActiveSceneName(); scene != shown) {
+        shown = scene;
+        haulSceneShown(shown.c_str());
+    }
+    if (!more) {
         const int status = g->finish();
         emscripten_cancel_main_loop();
         haulSyncData();
@@ -74,6 +85,7 @@ void step(void* game) {
 }  // namespace
 
 int main() {
+    haul_web_keep_sdl_helpers();
     haul::PrefsStore::setWrittenHook([] { haulSyncData(); });
     if (const std::string script = pageValue("sim"); !script.empty()) {
         const int status = runSim(script, pageValue("data"));
