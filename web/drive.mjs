@@ -5,6 +5,7 @@
 //   node web/drive.mjs menu SITE SHOT.png     the main menu shows; its screenshot is not blank
 //   node web/drive.mjs sim SITE SCRIPT         ?sim=SCRIPT passes (exit 0 in the page)
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
+//                                             (the runner's, and the game's own after a click on Play)
 //
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium, or puppeteer-core not installed;
 // the line printed says which). HAUL_CHROMIUM names the browser (default: chromium).
@@ -109,6 +110,7 @@ const cases = {
       await page.waitForFunction(() => window.haulTimes && window.haulTimes.menu, { timeout: 60000 })
         .catch(() => {});
       const times = await page.evaluate(() => window.haulTimes);
+      times.syncs = await page.evaluate(() => window.haulSyncs);
       if (!times.menu) {
         console.log("FAIL: the main menu did not load within 60 s; the page said:\n" + lines.slice(-30).join("\n"));
         await browser.close();
@@ -133,7 +135,7 @@ const cases = {
       await browser.close();
       console.log(`main menu after ${(times.menu / 1000).toFixed(2)} s in the page (runtime ready after ` +
                   `${(times.ready / 1000).toFixed(2)} s, first scene on screen after ${(times.firstScene / 1000).toFixed(2)} s, ${((Date.now() - t0) / 1000).toFixed(2)} s in all); ` +
-                  `screenshot ${shot}: ${colours} colours`);
+                  `screenshot ${shot}: ${colours} colours; ${times.syncs} syncs of the data folder`);
       if (colours < 16) {
         console.log("FAIL: the screenshot of the main menu is blank");
         return 1;
@@ -163,7 +165,16 @@ const cases = {
       // One browser profile for both loads; the browser is even closed in between.
       let browser = await launch();
       const lines = [];
-      let page = await open(browser, base + "haul.html?sim=tests/progress-write.sim&data=progress", lines);
+      // First, the fresh profile has no such progress.
+      let page = await open(browser, base + "haul.html?sim=tests/progress-read.sim&data=progress", lines);
+      const before = await simResult(page).catch(() => null);
+      if (before === null || statusOf(before) !== 1) {
+        await browser.close();
+        console.log("FAIL: a fresh profile should not have the progress: " + (before || lines.slice(-30).join("\n")));
+        return 1;
+      }
+      await page.close();
+      page = await open(browser, base + "haul.html?sim=tests/progress-write.sim&data=progress", lines);
       const wrote = await simResult(page).catch(() => null);
       await browser.close();
       if (wrote === null || statusOf(wrote) !== 0) {
@@ -174,8 +185,30 @@ const cases = {
       page = await open(browser, base + "haul.html?sim=tests/progress-read.sim&data=progress", lines);
       const read = await simResult(page).catch(() => null);
       await browser.close();
-      console.log("written:\n" + wrote.trimEnd() + "\nread back after the reload:\n" + (read || "").trimEnd());
-      return read !== null && statusOf(read) === 0 ? 0 : 1;
+      console.log("written by the runner:\n" + wrote.trimEnd() + "\nread back after the reload:\n" + (read || "").trimEnd());
+      if (read === null || statusOf(read) !== 0) return 1;
+
+      // The game itself: Play on the main menu stores the next scene; the page syncs it to
+      // IndexedDB after that frame's commit, without waiting for the page to be hidden.
+      browser = await launch();
+      page = await open(browser, base + "haul.html", lines);
+      await page.waitForFunction(() => window.haulTimes.menu, { timeout: 60000 });
+      await new Promise((ok) => setTimeout(ok, 500));
+      await page.mouse.click(640, 275);  // Play
+      const synced = await page.waitForFunction(() => window.haulScene === "ModeSelection" && window.haulSyncs > 0,
+                                                { timeout: 20000 }).then(() => true, () => false);
+      await new Promise((ok) => setTimeout(ok, 500));
+      await browser.close();
+      if (!synced) {
+        console.log("FAIL: pressing Play did not sync the data folder; the page said:\n" + lines.slice(-20).join("\n"));
+        return 1;
+      }
+      browser = await launch();
+      page = await open(browser, base + "haul.html?sim=tests/play-progress-read.sim&data=haul", lines);
+      const played = await simResult(page).catch(() => null);
+      await browser.close();
+      console.log("the game's own store after Play and a reload:\n" + (played || "").trimEnd());
+      return played !== null && statusOf(played) === 0 ? 0 : 1;
     });
   },
 };
