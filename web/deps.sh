@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links, from Debian's source packages, with
-# emscripten: zlib, libpng, freetype, SDL2, SDL2_ttf, SDL2_mixer (WAV only), Box2D, SQLite and
-# the time zone part of the date library. Each library is built once: a stamp file in
+# emscripten: zlib, libpng, freetype, SDL2, SDL2_ttf, SDL2_mixer, Box2D, SQLite and
+# the time zone part of the date library. SDL2_mixer reads WAV, and Ogg Vorbis through its
+# own stb_vorbis (the page packs the long sounds so). Each library is built once: a stamp file in
 # DEPS/stamps marks it done, and a later run skips it.
 #   web/deps.sh DEPS    DEPS: the cache folder (bin/web passes build-web/deps)
 set -euo pipefail
@@ -94,7 +95,7 @@ if ! done_ sdl2_mixer; then
   unpack libsdl2-mixer sdl2_mixer
   emcm "$work/sdl2_mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_OGG=OFF -DSDL2MIXER_WAVE=ON
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
   mark sdl2_mixer
 fi
 
