@@ -4,6 +4,8 @@
 //
 //   node web/drive.mjs menu SITE SHOT.png     the main menu shows; its screenshot is not blank
 //   node web/drive.mjs sim SITE SCRIPT         ?sim=SCRIPT passes (exit 0 in the page)
+//   node web/drive.mjs input SITE              a key, a tap and a gamepad each press Play on the main menu
+//   node web/drive.mjs sims SITE [DIR]         every script under DIR (default scenarios) through ?sim=
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
 //
@@ -157,6 +159,82 @@ const cases = {
       }
       console.log(result.trimEnd());
       return statusOf(result) === 0 ? 0 : 1;
+    });
+  },
+
+  async input() {
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+      // A standard-mapping pad of the page's own, behind the Gamepad API.
+      const fakePad = () => {
+        const pad = { id: "Test pad", index: 0, connected: true, mapping: "standard", timestamp: 1, axes: [0, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0, touched: false })) };
+        window.testPad = pad;
+        window.testPress = (i, on) => { pad.buttons[i] = { pressed: on, value: on ? 1 : 0, touched: on }; pad.timestamp++; };
+        navigator.getGamepads = () => [pad];
+      };
+      const ways = {
+        async keyboard(page) { await page.keyboard.press("Tab"); await sleep(300); await page.keyboard.press("Enter"); },
+        async touch(page) { await page.touchscreen.tap(640, 275); },
+        async gamepad(page) {
+          await page.evaluate(() => {
+            const e = new Event("gamepadconnected");
+            e.gamepad = window.testPad;
+            window.dispatchEvent(e);
+          });
+          await sleep(400);
+          for (const button of [13, 0]) {  // d-pad down (the focus on Play), then A
+            await page.evaluate((b) => window.testPress(b, true), button);
+            await sleep(200);
+            await page.evaluate((b) => window.testPress(b, false), button);
+            await sleep(300);
+          }
+        },
+      };
+      let failed = 0;
+      for (const [name, press] of Object.entries(ways)) {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1280, height: 720, hasTouch: name === "touch" });
+        await page.evaluateOnNewDocument(fakePad);
+        page.on("console", (m) => lines.push(m.text()));
+        await page.goto(base + "haul.html");
+        await page.waitForFunction(() => window.haulTimes.menu, { timeout: 60000 });
+        await sleep(800);
+        await press(page);
+        const reached = await page.waitForFunction(() => window.haulScene === "ModeSelection", { timeout: 10000 })
+          .then(() => true, () => false);
+        const scene = await page.evaluate(() => window.haulScene);
+        console.log(`${name}: Play on the main menu ${reached ? "opened" : "did not open"} ModeSelection (scene ${scene})`);
+        if (!reached) failed++;
+        await page.close();
+      }
+      await browser.close();
+      return failed ? 1 : 0;
+    });
+  },
+
+  async sims([dir = "scenarios"]) {
+    const { readdir } = await import("node:fs/promises");
+    const scripts = (await readdir(join(site, dir), { recursive: true })).filter((f) => f.endsWith(".sim")).sort();
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      let failed = 0;
+      for (const script of scripts) {
+        const lines = [];
+        const page = await open(browser, base + "haul.html?sim=" + encodeURIComponent(`${dir}/${script}`), lines);
+        const result = await simResult(page).catch(() => null);
+        await page.close();
+        const status = result === null ? -1 : statusOf(result);
+        if (status !== 0) {
+          failed++;
+          console.log(`FAIL ${dir}/${script}:\n${result === null ? lines.slice(-10).join("\n") : result.trimEnd()}`);
+        }
+      }
+      await browser.close();
+      console.log(`${scripts.length - failed} passed, ${failed} failed`);
+      return failed ? 1 : 0;
     });
   },
 
