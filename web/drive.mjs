@@ -4,7 +4,8 @@
 //
 //   node web/drive.mjs menu SITE SHOT.png     the main menu shows; its screenshot is not blank
 //   node web/drive.mjs sim SITE SCRIPT         ?sim=SCRIPT passes (exit 0 in the page)
-//   node web/drive.mjs input SITE              a key, a tap and a gamepad each press Play on the main menu
+//   node web/drive.mjs input SITE              a key, a tap and a gamepad each press Play on the main menu;
+//                                             F11 toggles fullscreen
 //   node web/drive.mjs sims SITE [DIR]         every script under DIR (default scenarios) through ?sim=
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
@@ -210,6 +211,18 @@ const cases = {
         if (!reached) failed++;
         await page.close();
       }
+      // F11 puts the canvas in fullscreen, and takes it out again.
+      const page = await open(browser, base + "haul.html", lines);
+      await page.waitForFunction(() => window.haulTimes.menu, { timeout: 60000 });
+      await sleep(500);
+      const shown = [];
+      for (let i = 0; i < 2; i++) {
+        await page.keyboard.press("F11");
+        await sleep(800);
+        shown.push(await page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : "none")));
+      }
+      console.log(`fullscreen: F11 shows ${shown[0]}, F11 again ${shown[1]}`);
+      if (shown[0] !== "canvas" || shown[1] !== "none") failed++;
       await browser.close();
       return failed ? 1 : 0;
     });
