@@ -6,7 +6,8 @@
 //                        folder; its status and output go into <pre id="sim-result">
 //   ...&data=NAME        the runner keeps its progress in /data/NAME between page loads
 // After every commit that wrote to the store, the page syncs /data to IndexedDB (coalesced:
-// one sync at a time, one more queued while it runs), and once more when it is hidden.
+// one sync at a time, one more queued while it runs), every 15 s for the settings file, and
+// once more when the page is hidden.
 #include <emscripten.h>
 
 #include <cstdio>
