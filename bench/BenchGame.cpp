@@ -1,7 +1,10 @@
 #include "BenchGame.h"
 
+#include "runtime/core/SceneLoader.h"
+
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,14 +55,17 @@ HeadlessGame::StartTimes HeadlessGame::startLevel(int index) {
 
 namespace {
 
-/// The tree of `from` as symbolic links, one per entry, except the entries named in `except`.
-void linkEntries(const fs::path& from, const fs::path& to, std::initializer_list<const char*> except) {
+/// The entries of `from` in `to`, except the entries named in `except`: as symbolic links, or
+/// as copies where `copy` (the scene loader reads only files inside its own scene folder).
+void placeEntries(const fs::path& from, const fs::path& to, std::initializer_list<const char*> except, bool copy) {
     fs::create_directories(to);
     for (const auto& entry : fs::directory_iterator(from)) {
         std::string name = entry.path().filename().string();
         bool skip = false;
         for (const char* e : except) skip = skip || name == e;
-        if (!skip) fs::create_directory_symlink(entry.path(), to / name);
+        if (skip) continue;
+        if (copy) fs::copy(entry.path(), to / name, fs::copy_options::recursive);
+        else fs::create_directory_symlink(entry.path(), to / name);
     }
 }
 
@@ -76,9 +82,9 @@ ScaledAssets::ScaledAssets(int level, int copies) : dir_("haul-bench-assets") {
     if (copies < 1) throw std::invalid_argument("at least one copy");
     const fs::path assets = HeadlessGame::defaultAssets();
     const fs::path scenes = assets / "scenes";
-    linkEntries(assets, path(), {"scenes"});
-    linkEntries(scenes, path() / "scenes", {"gameplay"});
-    linkEntries(scenes / "gameplay", path() / "scenes" / "gameplay", {"Levels.json"});
+    placeEntries(assets, path(), {"scenes"}, false);
+    placeEntries(scenes, path() / "scenes", {"gameplay"}, true);
+    placeEntries(scenes / "gameplay", path() / "scenes" / "gameplay", {"Levels.json"}, true);
 
     char file[32];
     std::snprintf(file, sizeof file, "levels/level%02d.json", level);
@@ -99,6 +105,12 @@ ScaledAssets::ScaledAssets(int level, int copies) : dir_("haul-bench-assets") {
                                       {"position", {x + kSpacing * float(i % side), y + kSpacing * float(i / side)}}});
     }
     std::ofstream(path() / "scenes" / "gameplay" / "Levels.json") << levels.dump(1);
+    // A thousand copies of a level are far more than any scene of the game; the loader's
+    // limits grow with them.
+    const std::size_t times = std::size_t(copies) + 1;
+    SceneLoader::limits().loadBytes = std::max(SceneLoader::kMaxLoadBytes, SceneLoader::kMaxLoadBytes / 4 * times);
+    SceneLoader::limits().includes = std::max(SceneLoader::kMaxIncludes, SceneLoader::kMaxIncludes / 10 * times);
+    SceneLoader::limits().objects = std::max(SceneLoader::kMaxObjects, SceneLoader::kMaxObjects / 10 * times);
 }
 
 }  // namespace haul::bench

@@ -169,8 +169,8 @@ private:
             throw SceneError(includedFrom.empty() ? location(file) + ": " + problem
                                                   : location(includedFrom) + ": include '" + file + "': " + problem);
         bytesRead_ += text.size();
-        if (bytesRead_ > SceneLoader::kMaxLoadBytes)
-            throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::kMaxLoadBytes) +
+        if (bytesRead_ > SceneLoader::limits().loadBytes)
+            throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::limits().loadBytes) +
                              " bytes of files in all");
         const std::filesystem::path path = dir_ / file;
         ParsedFile& cached = parsedFiles()[path];
@@ -200,9 +200,9 @@ private:
                              std::to_string(kMaxDepth) + " levels");
         if (j.contains("include")) return includeObject(j, parent, file);
 
-        if (++objects_ > SceneLoader::kMaxObjects)
+        if (++objects_ > SceneLoader::limits().objects)
             throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) + "': the scene builds more than " +
-                             std::to_string(SceneLoader::kMaxObjects) + " objects");
+                             std::to_string(SceneLoader::limits().objects) + " objects");
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
         if (name.empty())
             throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
@@ -265,9 +265,9 @@ private:
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
-        if (++includes_ > SceneLoader::kMaxIncludes)
+        if (++includes_ > SceneLoader::limits().includes)
             throw SceneError(location(file) + ": include '" + inc + "': the scene includes more than " +
-                             std::to_string(SceneLoader::kMaxIncludes) + " files in all");
+                             std::to_string(SceneLoader::limits().includes) + " files in all");
         const Json& body = readFile(inc, file);
         if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
@@ -342,6 +342,11 @@ private:
     int includeDepth_ = 0;
 };
 
+SceneLoader::Limits& SceneLoader::limits() {
+    static Limits current;
+    return current;
+}
+
 SceneLoader::SceneLoader(Engine& engine, std::filesystem::path dir) : engine_(engine), dir_(std::move(dir)) {}
 
 bool SceneLoader::isValidName(std::string_view name) {
@@ -355,7 +360,11 @@ bool SceneLoader::isValidName(std::string_view name) {
 std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view name) {
     if (!isValidName(name))
         throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded: not a scene name");
-    if (!std::filesystem::exists(dir_ / (std::string(name) + ".json")))
+    std::error_code ec;
+    const bool found = std::filesystem::exists(dir_ / (std::string(name) + ".json"), ec);
+    if (ec)
+        throw SceneError("assets/scenes/" + std::string(name) + ".json: cannot be read: " + ec.message());
+    if (!found)
         throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
     SceneBuilder builder(engine_, dir_);
     try {

@@ -17,7 +17,7 @@
 // Scene files are read as hostile input: each must be a regular file (symbolic links
 // resolved) inside the scene folder, of at most kMaxFileBytes; one load reads at most
 // kMaxLoadBytes of files in all, follows at most kMaxIncludes includes and builds at most
-// kMaxObjects objects (includes fan out: each file that includes another twice doubles them).
+// kMaxObjects objects (the defaults of `limits`) (includes fan out: each file that includes another twice doubles them).
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -35,6 +35,15 @@ public:
     static constexpr std::size_t kMaxLoadBytes = 32 << 20;
     static constexpr std::size_t kMaxIncludes = 1000;
     static constexpr std::size_t kMaxObjects = 20000;
+    /// What one load may read, follow and build. Every load of the process uses `limits`;
+    /// only a tool that builds scenes of its own far beyond a game's (a benchmark's copies of
+    /// a level) raises them.
+    struct Limits {
+        std::size_t loadBytes = kMaxLoadBytes;
+        std::size_t includes = kMaxIncludes;
+        std::size_t objects = kMaxObjects;
+    };
+    static Limits& limits();
 
     SceneLoader(Engine& engine, std::filesystem::path sceneDir);
 
