@@ -425,7 +425,7 @@ void ScreenCapture::CaptureScreenshot(std::string_view fileName, int superSize) 
         if (static_cast<unsigned char>(c) < 0x20)
             return Engine::get().logError("screen capture failed: the file name holds a control character");
     const long side = std::max(g_app->screenWidth(), g_app->screenHeight());
-    if (side * std::max(1, superSize) > kMaxSide)
+    if (static_cast<long long>(side) * std::max(1, superSize) > kMaxSide)  // long is 32 bits on wasm32
         return Engine::get().logError("screen capture failed: a resolution factor of " + std::to_string(superSize) +
                                       " is above " + std::to_string(std::max(1L, kMaxSide / std::max(1L, side))) +
                                       " (at most " + std::to_string(kMaxSide) + " pixels a side)");

@@ -3,6 +3,11 @@
 #include <date/tz.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/Record.h"
 #include "runtime/core/Engine.h"
@@ -15,7 +20,32 @@ DesktopApp::DesktopApp(Engine& engine, std::filesystem::path dataDir) : engine_(
     timeZone = systemTimeZone();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's own zone, an IANA name.
+EM_JS(char*, haulBrowserTimeZone, (), {
+    let zone = "UTC";
+    try {
+        zone = Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
+    } catch (e) {
+    }
+    const size = lengthBytesUTF8(zone) + 1;
+    const memory = _malloc(size);
+    stringToUTF8(zone, memory, size);
+    return memory;
+});
+#endif
+
 std::string DesktopApp::systemTimeZone() {
+#ifdef __EMSCRIPTEN__
+    char* zone = haulBrowserTimeZone();
+    std::string name(zone);
+    std::free(zone);
+    try {
+        return std::string(date::locate_zone(name)->name());
+    } catch (const std::exception&) {
+        return "UTC";
+    }
+#endif
     try {
         return std::string(date::current_zone()->name());
     } catch (const std::exception&) {

@@ -10,7 +10,11 @@
 #include "platform/Application.h"
 #include "platform/JavaBridge.h"
 #include "platform/Net.h"
+#ifdef __EMSCRIPTEN__
+#include "runtime/net/WebHttpClient.h"
+#else
 #include "runtime/net/CurlHttpClient.h"
+#endif
 #include "runtime/core/Engine.h"
 #include "runtime/core/Host.h"
 #include "runtime/desktop/DesktopApp.h"
@@ -50,6 +54,17 @@ DesktopGame::~DesktopGame() {
 }
 
 int DesktopGame::run() {
+    if (const int status = start(); status >= 0) return status;
+    loop();
+    return finish();
+}
+
+int DesktopGame::finish() {
+    saveConfig();
+    return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
+}
+
+int DesktopGame::start() {
     if (!options_.script.empty()) {
         try {
             PlayScript::read(options_.script);  // a bad script stops here, before any window opens
@@ -73,7 +88,11 @@ int DesktopGame::run() {
     std::filesystem::create_directories(options_.dataDir);
     audio_ = std::make_unique<SdlAudioDevice>(options_.assetDir / "sounds");
     audio_->open();
+#ifdef __EMSCRIPTEN__
+    http_ = std::make_unique<WebHttpClient>();
+#else
     http_ = std::make_unique<CurlHttpClient>();
+#endif
     // A replay plays on a store in memory: watching writes nothing to the player's progress.
     const auto prefs = options_.replay.empty() ? options_.dataDir / "prefs.db" : std::filesystem::path();
     host_ = std::make_unique<Host>(EngineConfig{options_.assetDir, options_.dataDir, prefs,
@@ -120,9 +139,10 @@ int DesktopGame::run() {
         std::fprintf(stderr, "haul play: %s\n", e.what());
         return 1;
     }
-
-    loop();
-    return script_ && script_->failed() ? PlayScript::kFailureStatus : 0;
+    refresh_ = std::max(30, window_->refreshRate());
+    last_ = std::chrono::steady_clock::now();
+    frames_ = 0;
+    return -1;
 }
 
 void DesktopGame::toggleGhosts() {

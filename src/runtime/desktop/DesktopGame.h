@@ -23,6 +23,7 @@
 // moved aside and what came over from it, progress that cannot be saved) shows in a panel over
 // the game, each line once, until a key, a click or a gamepad button dismisses it (that press
 // goes no further).
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <cstdint>
@@ -42,7 +43,7 @@ class Engine;
 class Host;
 class DesktopApp;
 class SdlAudioDevice;
-class CurlHttpClient;
+class HttpClient;
 class Window;
 class InputMapper;
 class PlayScript;
@@ -80,6 +81,14 @@ public:
     /// Opens the window and plays until the player quits: 0, or 1 when there is no display or
     /// the first scene cannot be loaded, or the play script's failure status.
     int run();
+    /// run() in two halves, for a host that owns the loop (the browser calls step() once per
+    /// animation frame): start() opens everything and loads the first scene, -1 when the game
+    /// is under way, else the status run() would return; step() is one pass of the loop,
+    /// false once the game has ended, with `waitSeconds` the time to wait before the next.
+    int start();
+    bool step(double& waitSeconds);
+    /// The status once step() has returned false (the play script's failure status, or 0).
+    int finish();
 
     /// The longest real time one frame may account for (after a stall, a dragged window).
     static constexpr double kMaxFrameSeconds = 0.25;
@@ -116,7 +125,7 @@ private:
     DesktopOptions options_;
     std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
     std::unique_ptr<SdlAudioDevice> audio_;
-    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<HttpClient> http_;
     Recorder recorder_{kMaxRecorded};
     std::unique_ptr<Host> host_;
     Engine* engine_ = nullptr;  // host_'s
@@ -129,6 +138,9 @@ private:
     std::string ghostNotice_;
     std::uint64_t ghostNoticeUntil_ = 0;  // SDL ticks
     replay::FrameClock frameClock_;
+    std::chrono::steady_clock::time_point last_;  // when the last frame ran
+    int refresh_ = 60;
+    std::uint64_t frames_ = 0;
     SceneRenderer* renderer_ = nullptr;
     Canvas canvas_{1280, 720};  // drawn into; swapped with shown_ when presented
     bool cursorLocked_ = false;

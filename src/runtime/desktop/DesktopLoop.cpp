@@ -208,73 +208,81 @@ bool DesktopGame::presentIfChanged() {
 }
 
 void DesktopGame::loop() {
-    using Clock = std::chrono::steady_clock;
-    const int refresh = std::max(30, window_->refreshRate());
-    auto last = Clock::now();
-    std::uint64_t frames = 0;
-    while (running_) {
-        const auto frameStart = Clock::now();
-        bool active = false;  // anything from the player or the system this pass
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running_ = false;
-            active = true;
-            if (desktopEvent(e)) continue;
-            if (e.type == SDL_WINDOWEVENT) {
-                // While a replay plays, the recording's own focus and pause notices are the
-                // game's; the window's only freeze the clock (desktopEvent).
-                if (!playback_) switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
-                    default: break;
-                }
-            } else if ((playback_ && playback_->handle(e)) || (watchOffer_ && watchOffer_->handle(e))) {
-                continue;
-            } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) {
-                toggleGhosts();
-            }
-            input_->handle(e);
-        }
-        if (!running_) break;
-        collectStoreNotices();
-        if (script_) script_->step();
-        if (OptionsScreen::takeOpenRequest()) {
-            input_->releaseAll();
-            optionsScreen_->open();
-        }
-        setFrozen(wantsFreeze());
-        if (frozen_) {
-            // No time passes: no frames, only the picture when the system asks for it.
-            if (mustPresent_) {
-                window_->present(shown_);
-                mustPresent_ = false;
-            }
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = Clock::now();
-            continue;
-        }
-        const auto now = Clock::now();
-        double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // A picture that stays the same is drawn a few times a second, not at every frame.
-        const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
-        auto hook = std::move(engine_->drawHook);
-        if (idle && ++frames % kIdleDrawEvery != 0) engine_->drawHook = nullptr;
-        else engine_->drawHook = [this](Engine&) { draw(); };
-        frame(frameClock_.next(std::min(seconds, kMaxFrameSeconds)));
-        bool drew = engine_->drawHook != nullptr;
-        engine_->drawHook = std::move(hook);
-        if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
-        if (engine_->quitRequested || app_->quitRequested) running_ = false;
-        const auto period = std::chrono::duration<double>(1.0 / (idle ? kIdleFramesPerSecond : refresh));
-        if (!window_->vsync() || !drew || idle) {
-            auto spent = Clock::now() - frameStart;
-            if (spent < period) std::this_thread::sleep_for(period - spent);
-        }
+    double wait = 0;
+    for (;;) {
+        const bool more = step(wait);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (!more) break;
     }
-    saveConfig();
+}
+
+bool DesktopGame::step(double& waitSeconds) {
+    using Clock = std::chrono::steady_clock;
+    waitSeconds = 0;
+    if (!running_) return false;
+    const auto frameStart = Clock::now();
+    bool active = false;  // anything from the player or the system this pass
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running_ = false;
+        active = true;
+        if (desktopEvent(e)) continue;
+        if (e.type == SDL_WINDOWEVENT) {
+            // While a replay plays, the recording's own focus and pause notices are the game's;
+            // the window's only freeze the clock (desktopEvent).
+            if (!playback_) switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
+                default: break;
+            }
+        } else if ((playback_ && playback_->handle(e)) || (watchOffer_ && watchOffer_->handle(e))) {
+            continue;
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) {
+            toggleGhosts();
+        }
+        input_->handle(e);
+    }
+    if (!running_) return false;
+    collectStoreNotices();
+    if (script_) script_->step();
+    if (OptionsScreen::takeOpenRequest()) {
+        input_->releaseAll();
+        optionsScreen_->open();
+    }
+    setFrozen(wantsFreeze());
+    if (frozen_) {
+        // No time passes: no frames, only the picture when the system asks for it.
+        if (mustPresent_) {
+            window_->present(shown_);
+            mustPresent_ = false;
+        }
+#ifndef __EMSCRIPTEN__
+        SDL_WaitEventTimeout(nullptr, 100);  // the browser calls again at its next animation frame
+#endif
+        last_ = Clock::now();
+        return true;
+    }
+    const auto now = Clock::now();
+    double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    // A picture that stays the same is drawn a few times a second, not at every frame.
+    const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
+    auto hook = std::move(engine_->drawHook);
+    if (idle && ++frames_ % kIdleDrawEvery != 0) engine_->drawHook = nullptr;
+    else engine_->drawHook = [this](Engine&) { draw(); };
+    frame(frameClock_.next(std::min(seconds, kMaxFrameSeconds)));
+    bool drew = engine_->drawHook != nullptr;
+    engine_->drawHook = std::move(hook);
+    if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
+    if (engine_->quitRequested || app_->quitRequested) running_ = false;
+    const auto period = std::chrono::duration<double>(1.0 / (idle ? kIdleFramesPerSecond : refresh_));
+    if (!window_->vsync() || !drew || idle) {
+        auto spent = Clock::now() - frameStart;
+        if (spent < period) waitSeconds = std::chrono::duration<double>(period - spent).count();
+    }
+    return running_;
 }
 
 }  // namespace haul

@@ -56,6 +56,11 @@ Mix_Chunk* SdlAudioDevice::chunk(const AudioClip& clip) {
             std::fprintf(stderr, "haul: refusing the sound clip name '%s' (not a plain word)\n", clip.name.c_str());
     } else {
         std::filesystem::path file = soundDir_ / (clip.name + ".wav");
+#ifdef __EMSCRIPTEN__
+        // The page's download packs the long sounds as Ogg Vorbis in place of their WAV files.
+        if (std::error_code ec; std::filesystem::exists(soundDir_ / (clip.name + ".ogg"), ec))
+            file = soundDir_ / (clip.name + ".ogg");
+#endif
         c = Mix_LoadWAV(file.c_str());
         if (!c && reported_.insert(clip.name).second)
             std::fprintf(stderr, "haul: cannot play %s: %s\n", file.c_str(), Mix_GetError());

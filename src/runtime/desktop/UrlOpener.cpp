@@ -11,6 +11,10 @@
 
 #include "platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace haul::sdk {
@@ -56,6 +60,12 @@ bool UrlOpener::open(std::string_view url) {
         Debug::Log("Refused to open an address that is not https, http or market: " + std::string(url));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser: a new tab, not the game's own page.
+    const std::string address(url);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
+    return true;
+#endif
     pid_t pid = spawn("xdg-open", std::string(url));
     if (pid < 0) {
         Debug::Log(std::string("Could not start xdg-open: ") + std::strerror(errno));

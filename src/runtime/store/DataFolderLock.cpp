@@ -35,7 +35,13 @@ Take take(const fs::path& folder, int& fdOut) {
             if (fd < 0)
                 return Take::NoFile;
             flock(fd, LOCK_EX | LOCK_NB);  // a fresh file nobody else knows of
+#ifdef __EMSCRIPTEN__
+            // The browser's file system has no hard links; a page runs alone in its thread, so
+            // nobody can make the file between the look above and this rename.
+            const bool linked = ::rename(temp.c_str(), file.c_str()) == 0;
+#else
             const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
+#endif
             ::unlink(temp.c_str());
             if (linked) {
                 fdOut = fd;

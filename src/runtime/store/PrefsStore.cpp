@@ -253,7 +253,7 @@ public:
     Checkpointer& operator=(const Checkpointer&) = delete;
 
     /// The WAL hook of the committing connection, after each commit.
-    static int onCommit(void* self, sqlite3*, const char*, int pages) {
+    static int onCommit(void* self, sqlite3* db, const char*, int pages) {
         auto& checkpointer = *static_cast<Checkpointer*>(self);
         if (pages < checkpointer.pages_)
             checkpointer.nextRequest_ = kCheckpointPages;  // the WAL started anew
@@ -261,7 +261,13 @@ public:
         // Once per thousand pages: the commits while a checkpoint runs do not ask again.
         if (pages >= checkpointer.nextRequest_) {
             checkpointer.nextRequest_ = pages + kCheckpointPages;
+#ifdef HAUL_STORE_NO_THREADS
+            // No thread to hand it to: the committing connection checkpoints, as it may here.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+#else
+            (void)db;
             checkpointer.request();
+#endif
         }
         return SQLITE_OK;
     }
@@ -329,6 +335,15 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) 
     store->openFile();
     return store;
 }
+
+namespace {
+std::function<void()>& writtenHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void PrefsStore::setWrittenHook(std::function<void()> hook) { writtenHook() = std::move(hook); }
 
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore({}));
@@ -961,6 +976,8 @@ void PrefsStore::commit(bool now) {
     dirty_.clear();
     retryDelay_ = {};
     nextRetry_ = {};
+    if (db_ && writtenHook())
+        writtenHook()();
     if (db_ && checkpointer_ && checkpointer_->overdue())
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     recovered();

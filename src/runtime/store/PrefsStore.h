@@ -62,6 +62,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +125,10 @@ public:
     std::vector<Entry> entries() const;
     /// The file named at open; empty for inMemory().
     const std::filesystem::path& file() const { return file_; }
+
+    /// Called after each commit that wrote to a file, in every store (one hook in all; the
+    /// browser's build syncs its file system to lasting storage there). Empty for none.
+    static void setWrittenHook(std::function<void()> hook);
 
     static std::string_view kindName(Kind kind);
 
