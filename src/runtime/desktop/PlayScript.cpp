@@ -171,6 +171,14 @@ bool PlayScript::timedOut(const Line& line, std::size_t timeoutWord, double byDe
     return elapsed() > limit;
 }
 
+bool PlayScript::timedOutInPlay(const Line& line, std::size_t timeoutWord, double byDefault) {
+    double limit = byDefault;
+    if (line.words.size() > timeoutWord) number(line.words[timeoutWord], limit);
+    // The game's own seconds, so that a busy machine's slower frames do not eat the time the
+    // step is given; four times as long on the wall clock at the most.
+    return engine_.unscaledTime() - started_play_ > limit || elapsed() > 4 * limit;
+}
+
 void PlayScript::step() {
     // Steps that complete at once run on in the same frame; a waiting step holds the rest.
     while (next_ < lines_.size()) {
@@ -178,6 +186,7 @@ void PlayScript::step() {
         if (!started_) {
             started_ = true;
             started_real_ = std::chrono::steady_clock::now();
+            started_play_ = engine_.unscaledTime();
             phase_ = 0;
         }
         if (!run(line)) return;
@@ -312,6 +321,7 @@ bool PlayScript::run(const Line& line) {
         if (AdOverlay::holdsScreen() && pressAdControl()) {
             phase_ = 1;
             started_real_ = std::chrono::steady_clock::now();
+            started_play_ = engine_.unscaledTime();
             return false;
         }
         if (timedOut(line, 1, kDefaultTimeout)) fail(line, "no full-screen ad with a close control came");
@@ -572,7 +582,7 @@ bool PlayScript::driveTo(const Line& line) {
         release();
         return true;
     }
-    if (timedOut(line, 3, 60)) {
+    if (timedOutInPlay(line, 3, 60)) {
         release();
         fail(line, "the vehicle did not reach " + line.words[1].text + " " + line.words[2].text + "; it is " +
                        std::to_string(distance) + " units away");

@@ -30,7 +30,8 @@
 //   pad_axis AXIS VALUE          holds an axis ("leftx", "lefty", "righttrigger") at -1 to 1
 //   drive_to X Y [SECONDS] [keys]
 //                                steers the vehicle with the gamepad's stick to the world
-//                                point, at most SECONDS (default 60); with keys, by holding
+//                                point, at most SECONDS of the game's clock (default 60; four times that on the
+//                                wall clock); with keys, by holding
 //                                the default driving keys (W, A, D, Space) instead
 //   wait_ad [SECONDS]            until a full-screen ad holds the screen (default at most 20 s)
 //   focus lost|gained|minimised|restored
@@ -112,6 +113,8 @@ private:
     void fail(const Line& line, const std::string& why);
     double elapsed() const;
     bool timedOut(const Line& line, std::size_t timeoutWord, double byDefault);
+    /// The same measured by the game's clock (for steps that wait on play: drive_to).
+    bool timedOutInPlay(const Line& line, std::size_t timeoutWord, double byDefault);
     Vec2 vehiclePosition(bool& found) const;
     /// The centre of the drawn button, if it is the topmost thing there.
     bool clickable(const std::string& path, bool byText, float& x, float& y) const;
@@ -149,6 +152,7 @@ private:
     int padIndex_ = -1;
     _SDL_Joystick* pad_ = nullptr;
     std::chrono::steady_clock::time_point started_real_;
+    double started_play_ = 0;  // the engine's unscaled time when the step began
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
 };
 
