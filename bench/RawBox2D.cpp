@@ -107,4 +107,13 @@ double RawBox2D::bestFrameMs(int frames, int passes) {
     return best;
 }
 
+int RawBox2D::awakeBodies() const { return awakeBodies(*world_); }
+
+int RawBox2D::awakeBodies(const b2World& world) {
+    int awake = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() != b2_staticBody && b->IsEnabled() && b->IsAwake()) ++awake;
+    return awake;
+}
+
 }  // namespace haul::bench

@@ -23,6 +23,10 @@ public:
     void frame(double seconds);
     /// Milliseconds per frame of 1/60 s: the best of `passes` runs of `frames` frames each.
     double bestFrameMs(int frames, int passes);
+    /// The copy's bodies that are awake and not static, now.
+    int awakeBodies() const;
+    /// The same count for a world.
+    static int awakeBodies(const b2World& world);
 
 private:
     std::unique_ptr<b2World> world_;
