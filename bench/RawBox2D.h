@@ -1,7 +1,8 @@
 #pragma once
 // Box2D alone on the bodies of a running game: a copy of the game's Box2D world (bodies,
 // fixtures, masses, velocities, joints), stepped as the engine steps it, with nothing of the
-// engine around it. What the engine's frame is set beside.
+// engine around it. What the engine's frame is set beside. The bodies awake in the engine's
+// world when it is copied are kept awake in the copy: nothing drives them there.
 #include <memory>
 
 class b2World;
