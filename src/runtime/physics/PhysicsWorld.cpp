@@ -267,13 +267,69 @@ void PhysicsWorld::rebuildLists() {
     snaps_.clear();
     bodyList_.clear();
     for (auto& [rb, rec] : bodies_) bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+    nodes_.clear();
+    nodePath_.clear();
     colliderList_.clear();
     for (auto& [c, rec] : fixtures_) {
         auto s = staticBodies_.find(c);
         BodyRecord* own = s != staticBodies_.end() ? &s->second : nullptr;
-        colliderList_.push_back({c, &rec, own, own ? chainOf(c->gameObject()) : Chain{}});
+        colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1, rec.size, rec.center, rec.isTrigger});
     }
     listsStale_ = false;
+}
+
+// The node of an object, made with those of its parents that are not on the path of the last
+// object asked for. Colliders come in the order they were made, so neighbours mostly share
+// their parents; an object reached again from elsewhere gets a second node, which is as good
+// as the first (both are snapped together).
+std::int32_t PhysicsWorld::nodeOf(const GameObject& object) {
+    std::vector<const GameObject*>& missing = nodeMissing_;
+    missing.clear();
+    std::size_t keep = 0;  // entries of the path kept: the object's known parents
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        auto on = std::find_if(nodePath_.begin(), nodePath_.end(), [o](const auto& entry) { return entry.first == o; });
+        if (on != nodePath_.end()) {
+            keep = std::size_t(on - nodePath_.begin()) + 1;
+            break;
+        }
+        missing.push_back(o);
+    }
+    nodePath_.resize(keep);
+    for (auto o = missing.rbegin(); o != missing.rend(); ++o) {
+        const std::int32_t parent = nodePath_.empty() ? -1 : nodePath_.back().second;
+        nodePath_.push_back({*o, std::int32_t(nodes_.size())});
+        nodes_.push_back({*o, parent, {}});
+    }
+    return nodePath_.back().second;
+}
+
+// The objects and components these passes read lie apart in memory: each pass asks for what
+// it reads a few entries ahead, so that the reads overlap.
+constexpr std::size_t kReadAhead = 8;
+
+void PhysicsWorld::markChangedNodes() {
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) __builtin_prefetch(&nodes_[i + kReadAhead].object->transform());
+        Node& n = nodes_[i];
+        const Transform& t = n.object->transform();
+        n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) ||
+                    !(t.localPosition == n.position) || t.localEulerAngles.z != n.angle ||
+                    t.localScale.x != n.scaleX || t.localScale.y != n.scaleY;
+    }
+}
+
+void PhysicsWorld::resnapNodes() {
+    for (Node& n : nodes_) {
+        if (!n.changed) continue;
+        const Transform& t = n.object->transform();
+        n.position = t.localPosition;
+        n.angle = t.localEulerAngles.z;
+        n.scaleX = t.localScale.x;
+        n.scaleY = t.localScale.y;
+        n.known = true;
+        n.changed = false;
+    }
 }
 
 PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
@@ -321,18 +377,20 @@ void PhysicsWorld::pushStatic(LiveCollider& e) {
         rec->lastPosition = p;
         rec->lastAngle = a;
     }
-    resnap(e.chain);
 }
 
 bool PhysicsWorld::followColliders() {
-    moved_.clear();
-    for (LiveCollider& e : colliderList_) {
+    const std::size_t count = colliderList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) __builtin_prefetch(&colliderList_[i + kReadAhead].collider->size);
+        const LiveCollider& e = colliderList_[i];
         const Collider* c = e.collider;
-        const FixtureRecord* f = e.fixture;
-        if (!(f->size == c->size) || !(f->center == c->center) || f->isTrigger != c->isTrigger) return true;
-        if (e.staticBody && !unchanged(e.chain)) moved_.push_back(&e);
+        if (!(e.size == c->size) || !(e.center == c->center) || e.isTrigger != c->isTrigger) return true;
     }
-    for (LiveCollider* e : moved_) pushStatic(*e);
+    markChangedNodes();
+    for (LiveCollider& e : colliderList_)
+        if (e.staticBody && nodes_[std::size_t(e.node)].changed) pushStatic(e);
+    resnapNodes();
     return false;
 }
 
@@ -426,6 +484,8 @@ void PhysicsWorld::step(float seconds) {
         rebuildLists();
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);
+        for (Node& n : nodes_) n.changed = true;
+        resnapNodes();
     }
     pushBodies();
     if (changed || jointsChanged()) syncJoints();
