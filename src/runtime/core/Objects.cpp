@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 
 #include "platform/Application.h"
@@ -245,11 +246,13 @@ struct TypeLookup {
     bool (*matches)(const Component&) = nullptr;
     bool valid = false;
     const Engine* engine = nullptr;
-    std::vector<Component*> matching;
+    // Shared with the walks under way, which keep the lists they began with: a list that a
+    // walk holds is never changed, a new one is made instead.
+    std::shared_ptr<std::vector<Component*>> matching = std::make_shared<std::vector<Component*>>();
     std::vector<std::pair<const TypeInfo*, bool>> byType;  // what `matches` said of each type
     // The places in `matching` of the live ones, as they were at the active version `liveAt`
     // (0: not yet taken): which objects are live changes only with that version.
-    std::vector<std::uint32_t> live;
+    std::shared_ptr<std::vector<std::uint32_t>> live;
     std::uint64_t liveAt = 0;
 };
 constexpr std::size_t kMaxLookups = 64;
@@ -293,7 +296,7 @@ struct LookupIndex {
     static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
         for (const auto& c : object.components())
             if (matches(lookup, *c)) {
-                lookup.matching.push_back(c.get());
+                lookup.matching->push_back(c.get());
                 c->lookupSlots_ |= bit;
             }
         for (std::size_t i = 0; GameObject* child = object.GetChild(i); ++i) collect(*child, lookup, bit);
@@ -315,7 +318,8 @@ struct LookupIndex {
         }
         TypeLookup& lookup = all.lookups[slot];
         if (!lookup.valid || lookup.engine != &engine) {
-            lookup.matching.clear();
+            if (lookup.matching.use_count() > 1) lookup.matching = std::make_shared<std::vector<Component*>>();
+            lookup.matching->clear();
             const std::uint64_t bit = std::uint64_t(1) << slot;
             for (GameObject* root : engine.roots()) collect(*root, lookup, bit);
             lookup.valid = true;
@@ -364,11 +368,14 @@ std::uint64_t detail::nextCreationOrder() {
 
 namespace {
 // The live components of a remembered lookup, taken again when the active version moved.
-const std::vector<std::uint32_t>& liveOf(TypeLookup& lookup) {
-    if (lookup.liveAt != g_activeVersion) {
-        lookup.live.clear();
-        for (std::size_t i = 0; i < lookup.matching.size(); ++i)
-            if (isLive(lookup.matching[i]->gameObject())) lookup.live.push_back(std::uint32_t(i));
+const std::shared_ptr<std::vector<std::uint32_t>>& liveOf(TypeLookup& lookup) {
+    if (lookup.liveAt != g_activeVersion || !lookup.live) {
+        if (!lookup.live || lookup.live.use_count() > 1) lookup.live = std::make_shared<std::vector<std::uint32_t>>();
+        std::vector<std::uint32_t>& live = *lookup.live;
+        const std::vector<Component*>& matching = *lookup.matching;
+        live.clear();
+        for (std::size_t i = 0; i < matching.size(); ++i)
+            if (isLive(matching[i]->gameObject())) live.push_back(std::uint32_t(i));
         lookup.liveAt = g_activeVersion;
     }
     return lookup.live;
@@ -377,8 +384,8 @@ const std::vector<std::uint32_t>& liveOf(TypeLookup& lookup) {
 
 Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
     if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
-        const std::vector<std::uint32_t>& live = liveOf(*lookup);
-        return live.empty() ? nullptr : lookup->matching[live.front()];
+        const std::vector<std::uint32_t>& live = *liveOf(*lookup);
+        return live.empty() ? nullptr : (*lookup->matching)[live.front()];
     }
     Component* found = nullptr;
     Engine::get().forEachLiveComponent([&](Component& c) {
@@ -392,14 +399,15 @@ Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(cons
 void detail::forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&),
                                bool (*visit)(Component&, void*), void* context) {
     if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
-        // Copies: the visitor may add or destroy components of the type. While it changes
-        // nothing of what is live, the live ones are visited; from a change on, every match
-        // after the last visited is looked at again, as it is reached.
+        // The lists as they are now, held: the visitor may add or destroy components of the
+        // type. While it changes nothing of what is live, the live ones are visited; from a
+        // change on, every match after the last visited is looked at again, as it is reached.
         const std::uint64_t taken = g_activeVersion;
-        std::vector<Component*> matching = lookup->matching;
-        std::vector<std::uint32_t> live = liveOf(*lookup);
+        const std::shared_ptr<std::vector<Component*>> held = lookup->matching;
+        const std::shared_ptr<std::vector<std::uint32_t>> heldLive = liveOf(*lookup);
+        const std::vector<Component*>& matching = *held;
         std::size_t from = 0;
-        for (std::uint32_t i : live) {
+        for (std::uint32_t i : *heldLive) {
             if (g_activeVersion != taken) break;
             from = std::size_t(i) + 1;
             if (!visit(*matching[i], context)) return;
