@@ -281,7 +281,10 @@ json run(const Options& o) {
         const json* b = find(rs, "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies));
         const std::string x = copies == 1 ? levelName(heaviest) : "x" + std::to_string(copies);
         const double box2d = b->value("box2d_ms", 0.0);
-        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame", box2d, "ms", true});
+        // Both worlds' moving bodies that were awake at the end: a fair comparison steps as many.
+        const std::string awake = " (awake bodies: engine " + thousands(b->value("awake", 0.0)) + ", Box2D " +
+                                  thousands(b->value("box2d_awake", 0.0)) + ")";
+        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
         figures.push_back({"box2dratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
                            box2d > 0 ? millis(*b) / box2d : 0.0, "x", false});
     }

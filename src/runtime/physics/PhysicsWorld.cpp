@@ -260,6 +260,7 @@ void PhysicsWorld::reconcile() {
     for (HingeJoint* j : parts<HingeJoint>())
         if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
+    hingeRecordsKnown_ = false;
     listsStale_ = true;
 }
 
@@ -418,18 +419,19 @@ void PhysicsWorld::pushBodies() {
 }
 
 bool PhysicsWorld::jointsChanged() const {
+    if (!hingeRecordsKnown_) return true;
     std::size_t withJoint = 0;
     for (const LiveHinge& h : hinges_) {
         Rigidbody* other = h.joint->connectedBody.get();
         b2Body* a = h.own ? h.own->body_ : nullptr;
         b2Body* b = other ? other->body_ : nullptr;
         bool joined = a && b && a != b;
-        auto rec = joints_.find(h.joint);
+        const JointRecord* rec = h.rec;
         if (!joined) {
-            if (rec != joints_.end()) return true;
+            if (rec) return true;
             continue;
         }
-        if (rec == joints_.end() || !rec->second.joint || rec->second.bodyA != a || rec->second.bodyB != b) return true;
+        if (!rec || !rec->joint || rec->bodyA != a || rec->bodyB != b) return true;
         ++withJoint;
     }
     return withJoint != joints_.size();
@@ -469,6 +471,11 @@ void PhysicsWorld::syncJoints() {
         def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDegToRad;
         joints_[j] = {world_->CreateJoint(&def), pair.first, pair.second};
     }
+    for (LiveHinge& h : hinges_) {
+        auto rec = joints_.find(h.joint);
+        h.rec = rec != joints_.end() ? &rec->second : nullptr;
+    }
+    hingeRecordsKnown_ = true;
 }
 
 void PhysicsWorld::step(float seconds) {
@@ -542,6 +549,7 @@ void PhysicsWorld::forgetFixturesOf(b2Body* body) {
 
 void PhysicsWorld::forget(GameObject& object) {
     listsStale_ = true;
+    hingeRecordsKnown_ = false;
     for (auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {

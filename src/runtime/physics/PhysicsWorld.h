@@ -161,7 +161,9 @@ private:
     struct LiveHinge {
         HingeJoint* joint;
         Rigidbody* own;  // the nearest body up from the joint's object
+        JointRecord* rec = nullptr;  // its record, if any, as syncJoints left them
     };
+    bool hingeRecordsKnown_ = false;  // the hinges' records are those of joints_
     std::vector<LiveHinge> hinges_;  // active and enabled, with or without a Box2D joint
 };
 
