@@ -204,6 +204,7 @@ std::string thousands(double v) {
 
 struct Options {
     std::string bench, haul, script, save, compare, show, note;
+    int level = -1;  // the level scaled up; -1: the heaviest of the sweep
 };
 
 json run(const Options& o) {
@@ -233,6 +234,9 @@ json run(const Options& o) {
                              "ms", true});
     }
     if (heaviest < 0) throw Failure("haul_bench ran no LevelFrame benchmark");
+    // The levels' frames lie close together, and which is the slowest can change from one run
+    // to the next: runs to be set side by side can name the level.
+    if (o.level >= 0) heaviest = o.level;
     std::sort(levelRows.begin(), levelRows.end(), [](const Figure& a, const Figure& b) { return a.key < b.key; });
 
     // 2. The heaviest level at scale, the scene loads, the store.
@@ -456,6 +460,7 @@ int main(int argc, char** argv) {
     app.add_option("--compare", o.compare, "A run saved earlier: each figure beside it, as new/base");
     app.add_option("--show", o.show, "Print a saved run instead of running");
     app.add_option("--note", o.note, "A note saved with the run (the commit, say)");
+    app.add_option("--level", o.level, "The level to scale up (default: the heaviest of the run)")->check(CLI::Range(0, 20));
     CLI11_PARSE(app, argc, argv);
 
     try {
