@@ -317,20 +317,18 @@ void PhysicsWorld::markChangedNodes() {
         n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) ||
                     !(t.localPosition == n.position) || t.localEulerAngles.z != n.angle ||
                     t.localScale.x != n.scaleX || t.localScale.y != n.scaleY;
+        // What a changed node's collider is pushed to, before anything moves again.
+        if (n.changed) snap(n);
     }
 }
 
-void PhysicsWorld::resnapNodes() {
-    for (Node& n : nodes_) {
-        if (!n.changed) continue;
-        const Transform& t = n.object->transform();
-        n.position = t.localPosition;
-        n.angle = t.localEulerAngles.z;
-        n.scaleX = t.localScale.x;
-        n.scaleY = t.localScale.y;
-        n.known = true;
-        n.changed = false;
-    }
+void PhysicsWorld::snap(Node& n) {
+    const Transform& t = n.object->transform();
+    n.position = t.localPosition;
+    n.angle = t.localEulerAngles.z;
+    n.scaleX = t.localScale.x;
+    n.scaleY = t.localScale.y;
+    n.known = true;
 }
 
 PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
@@ -391,7 +389,6 @@ bool PhysicsWorld::followColliders() {
     markChangedNodes();
     for (LiveCollider& e : colliderList_)
         if (e.staticBody && nodes_[std::size_t(e.node)].changed) pushStatic(e);
-    resnapNodes();
     return false;
 }
 
@@ -491,8 +488,7 @@ void PhysicsWorld::step(float seconds) {
         rebuildLists();
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);
-        for (Node& n : nodes_) n.changed = true;
-        resnapNodes();
+        for (Node& n : nodes_) snap(n);
     }
     pushBodies();
     if (changed || jointsChanged()) syncJoints();

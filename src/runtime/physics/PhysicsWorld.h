@@ -135,14 +135,14 @@ private:
         std::int32_t parent;  // index in nodes_, or -1
         Vec3 position;
         float angle = 0, scaleX = 0, scaleY = 0;
-        bool known = false;  // the snapshot is of the transform last pushed
-        bool changed = false;
+        bool known = false;    // the snapshot is of the transform last pushed
+        bool changed = false;  // at the last pass: its collider is pushed
     };
     std::int32_t nodeOf(const GameObject& object);
-    /// Marks the nodes whose world transform is not the one last pushed.
+    /// Marks the nodes whose world transform is not the one last pushed, and takes their
+    /// transforms as the ones pushed now.
     void markChangedNodes();
-    /// The nodes take their objects' transforms as pushed.
-    void resnapNodes();
+    void snap(Node& node);
     std::vector<Node> nodes_;
     // While building: the nodes of the last object asked for and its parents, root first.
     std::vector<std::pair<const GameObject*, std::int32_t>> nodePath_;
