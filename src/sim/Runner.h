@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/PrintableText.h"
 #include "sim/Recorder.h"
 
 namespace haul {
@@ -31,10 +32,6 @@ struct RunnerOptions {
     bool echoLog = false;
     std::filesystem::path assetDir;
 };
-
-/// `text` fit for an error line: NULs and other control characters escaped (\0, \t, \xNN),
-/// and at most `limit` bytes of it kept, the cut said with the whole length.
-std::string printableText(std::string_view text, std::size_t limit = 400);
 
 /// A bad script line: unknown command, query, component, field or operation; bad syntax. The
 /// message is made printable (printableText), so that a quoted input can neither run on for

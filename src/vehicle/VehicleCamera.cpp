@@ -67,8 +67,11 @@ void VehicleCamera::LateUpdate() {
     const float dt = Time::deltaTime();
     auto approach = [&](float rate) { return snap ? 1.0f : 1.0f - std::exp(-rate * dt); };
 
-    Vec2 dir = direction_ + (travel - direction_) * approach(kTurnRate);
-    direction_ = dir.length() > 1e-3f ? dir * (1 / dir.length()) : travel;
+    // Turned by the angle between them, so that a reversal (the way of travel exactly
+    // opposite the look) turns the look as well.
+    float between = std::atan2(direction_.x * travel.y - direction_.y * travel.x, dot(direction_, travel));
+    direction_ = rotate(direction_, between * approach(kTurnRate) / kDegToRad);
+    direction_ = direction_.length() > 1e-3f ? direction_ * (1 / direction_.length()) : travel;
 
     float angle = followRotation ? goal.angleZ() : 0.0f;
     Vec2 ahead = followRotation ? facing : direction_;

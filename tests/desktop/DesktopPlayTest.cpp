@@ -7,6 +7,7 @@
 // at the window's pictures as well (kept under the test's folder while it runs).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,15 @@ quit
 )");
     haul::Canvas mode = haul::Canvas::readPng(dir_ / "mode.png");
     EXPECT_EQ(mode.pixel(690 - 3, 340), 0xffd940ffu) << "the focus ring left of Challenge mode";
+    // On the results, "Watch replay" holds the bottom centre and the pad's prompt moves to the
+    // bottom left corner, clear of it.
+    haul::Canvas showcase = haul::Canvas::readPng(dir_ / "showcase.png");
+    int promptText = 0;
+    for (int y = 688; y < 710; ++y)
+        for (int x = 24; x < 416; ++x) promptText += (showcase.pixel(x, y) >> 24) > 200;
+    EXPECT_GT(promptText, 40) << "the prompt's words in the bottom left corner";
+    const std::uint32_t button = showcase.pixel(546, 689);
+    EXPECT_GT(int((button >> 8) & 0xff), int(button >> 24) + 60) << "the Watch replay button, blue, at the bottom centre";
 
     // The level is booked in the saved progress: the next level is unlocked.
     std::ofstream(dir_ / "check.sim") << "expect prefs.int.unLockLevels == 1\nexpect prefs.float.CompTime_Lev_1 > 10\n";

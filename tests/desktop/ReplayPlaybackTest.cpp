@@ -162,7 +162,9 @@ TEST_F(ReplayWindow, AnAttemptDrivenInTheWindowIsRecordedAndVerifies) {
               0)
         << out;
     // Off the start, the horn, a brake, then restart from the pause panel: the attempt ends
-    // abandoned when its scene is loaded again; the second ends with the window.
+    // abandoned when its scene is loaded again; the second ends with the window. The scene's
+    // name is the same before and after the reload, so the script gives the reload (slow on a
+    // busy machine) a few seconds before it quits.
     int status = inWindow(dir.path(), R"(wait 1
 key up down
 wait 2
@@ -174,7 +176,7 @@ key space up
 click Canvas/HUD/PauseButton
 click Canvas/PausePanel/Restart 10
 wait_scene EasyModePlay
-wait 1
+wait 4
 quit
 )",
                           "play --scene EasyModePlay --data-dir " + data, out);

@@ -162,6 +162,14 @@ protected:
             res.set_header("Date", kDate);
             res.set_content(std::string(1 << 20, 'x'), "text/plain");
         });
+        server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate);
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                const std::string block(64 * 1024, 'x');
+                sink.write(block.data(), block.size());
+                return !release_.load();
+            });
+        });
         server_.Get("/compressed", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Date", kDate);
             res.set_header("Content-Encoding", "gzip");
@@ -241,6 +249,8 @@ TEST_F(CurlHttpClientTest, BodiesAreTakenAsSentAndCutAtTheirCap) {
     };
     const std::vector<Case> cases = {
         {"/large", std::string(CurlHttpClient::kMaxBodyBytes, 'x')},  // the transfer stops there
+        // A body without end: reading stops at the cap, long before the transfer's wall.
+        {"/endless", std::string(CurlHttpClient::kMaxBodyBytes, 'x')},
         {"/compressed", kNotReallyGzip},                              // never decompressed
     };
     CurlHttpClient client;

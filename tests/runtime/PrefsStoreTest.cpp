@@ -400,6 +400,22 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndWhatCanBeReadGoesOnInAFreshStore
         {"damaged table root", damagePage(1), false, 290},
         // A page of rows in the middle: the table is read from both ends up to it.
         {"damaged table leaf", damagePage(3), false, 230},
+        // Two keys swapped in place: every page is sound, only the full check sees the order.
+        {"rows out of key order",
+         [](const fs::path& file) {
+             {
+                 auto store = PrefsStore::open(file);
+                 store->setString("keyA", std::string(40, 'v'));
+                 store->setString("keyZ", std::string(40, 'v'));
+             }
+             std::string bytes = readBytes(file);
+             const auto a = bytes.find("keyA"), z = bytes.find("keyZ");
+             ASSERT_NE(a, std::string::npos);
+             ASSERT_NE(z, std::string::npos);
+             std::swap(bytes[a + 3], bytes[z + 3]);
+             writeBytes(file, bytes);
+         },
+         false, 2},
         {"foreign table layout",
          [](const fs::path& file) { Raw(file).exec("CREATE TABLE prefs (name TEXT, data BLOB)"); }, false},
     };

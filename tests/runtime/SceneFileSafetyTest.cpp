@@ -77,6 +77,24 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "Bad.json", including("parts/fan0.json"));
          },
          "the scene includes more than 1000 files in all"},
+        {"a scene linked to itself", [&] { fs::create_symlink("Bad.json", scenes / "Bad.json"); },
+         "assets/scenes/Bad.json: cannot be read: Too many levels of symbolic links"},
+        {"includes that together build past the object cap",
+         [&] {
+             std::string objects, includes;
+             for (int i = 0; i < 1000; ++i) objects += std::string(i ? "," : "") + R"({"name":"O"})";
+             write(scenes / "parts" / "thousand.json", R"({"name":"T","children":[)" + objects + "]}");
+             for (std::size_t i = 0; i <= SceneLoader::kMaxObjects / 1000; ++i)
+                 includes += std::string(i ? "," : "") + R"({"include":"parts/thousand.json"})";
+             write(scenes / "Bad.json", R"({"objects":[)" + includes + "]}");
+         },
+         "the scene builds more than 20000 objects"},
+        {"a key with a NUL and an escape character",
+         [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A","a\u0000b\u001b[2J":1}]})"); },
+         "assets/scenes/Bad.json: object 'A': unknown key 'a\\0b\\x1b[2J'"},
+        {"a key of a hundred thousand bytes",
+         [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A",")" + std::string(100000, 'k') + R"(":1}]})"); },
+         "assets/scenes/Bad.json: object 'A': unknown key 'kkkk"},
         {"one file past the object cap",
          [&] {
              std::string objects;
@@ -102,6 +120,7 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("assets/scenes/", 0), 0u) << what.substr(0, 300);
             EXPECT_NE(what.find(c.expected), std::string::npos) << what.substr(0, 300);
+            EXPECT_LT(what.size(), 600u);  // a few hundred bytes of any input at most
         }
     }
 

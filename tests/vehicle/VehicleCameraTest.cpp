@@ -73,3 +73,13 @@ TEST_F(DrivingCamera, KeepsTheTurnAheadInTheFreePartOfTheScreen) {
     seconds(1.5);
     EXPECT_NEAR(camera().x, vehicleAt().x, 0.5) << "with no turn ahead, straight ahead again";
 }
+
+TEST_F(DrivingCamera, LooksBehindWhileReversingStraightBack) {
+    // Straight back the way of travel is exactly opposite the look it had.
+    engine_->keyDown("down");
+    seconds(4);
+    ASSERT_LT(vehicle().speed, -3) << "reversing";
+    Vec2 d = camera() - vehicleAt();
+    EXPECT_LT(d.y, -3) << "the camera looks south, the way the vehicle goes";
+    EXPECT_NEAR(d.x, 0, 0.5);
+}

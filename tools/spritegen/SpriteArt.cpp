@@ -340,6 +340,7 @@ void logo(Art& a) {  // 512 x 256: a truck on a road under a sun
 }
 void background(Art& a) {  // 640 x 360: sky, hills and a road, for menu backdrops
     const float w = float(a.canvas.width()) / a.s;
+    a.rect(0, 0, w, 100, {0.75f, 0.88f, 1, 1});  // opaque under the bands' soft edges, and the haze
     for (int i = 0; i < 32; ++i) {
         float t = i / 31.0f;
         a.rect(0, i * 2.5f, w, 2.6f, mix({0.3f, 0.55f, 0.9f, 1}, {0.75f, 0.88f, 1, 1}, t));

@@ -29,6 +29,7 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "runtime/core/PrintableText.h"
 
 namespace haul {
 
@@ -77,10 +78,12 @@ using EngineModuleFactory = std::unique_ptr<EngineModule> (*)(Engine&);
 /// Registers a module type for every engine made later; lower ranks are made and called first.
 bool registerEngineModule(int rank, EngineModuleFactory factory);
 
-/// A routine or delayed call error, a bad scene: what the error log gets.
+/// A routine or delayed call error, a bad scene: what the error log gets. The message is made
+/// printable (printableText): a key or name quoted from a file can neither run on for
+/// megabytes nor, with a NUL, cut the message short.
 class SceneError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& message) : std::runtime_error(printableText(message)) {}
 };
 
 struct EngineConfig {

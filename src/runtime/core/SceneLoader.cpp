@@ -360,7 +360,11 @@ bool SceneLoader::isValidName(std::string_view name) {
 std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view name) {
     if (!isValidName(name))
         throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded: not a scene name");
-    if (!std::filesystem::exists(dir_ / (std::string(name) + ".json")))
+    std::error_code ec;
+    const bool found = std::filesystem::exists(dir_ / (std::string(name) + ".json"), ec);
+    if (ec)
+        throw SceneError("assets/scenes/" + std::string(name) + ".json: cannot be read: " + ec.message());
+    if (!found)
         throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
     SceneBuilder builder(engine_, dir_);
     try {

@@ -18,6 +18,11 @@
 // Frame times are rounded to whole replay ticks, and every level attempt is recorded into the
 // data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on;
 // an attempt with a result offers "Watch replay".
+//
+// What the store reports to the player (its error-log lines, "Prefs: ...": a damaged file
+// moved aside and what came over from it, progress that cannot be saved) shows in a panel over
+// the game, each line once, until a key, a click or a gamepad button dismisses it (that press
+// goes no further).
 #include <filesystem>
 #include <memory>
 #include <cstdint>
@@ -103,6 +108,9 @@ private:
     bool presentIfChanged();
     /// G: easy-mode ghosts on or off, kept in the replay folder.
     void toggleGhosts();
+    /// Takes the store's error lines recorded since the last call into the notice panel.
+    void collectStoreNotices();
+    void drawStoreNotices(UiPainter& ui);
 
     DesktopOptions options_;
     std::unique_ptr<DataFolderLock> lock_;  // held while the game runs
@@ -131,6 +139,8 @@ private:
     int sameFrames_ = 0;
     bool focusLost_ = false, minimised_ = false, frozen_ = false;
     bool running_ = true;
+    std::vector<std::string> storeNotices_;  // shown until dismissed
+    std::size_t errorsSeen_ = 0;             // entries of recorder_.errors already looked at
 };
 
 }  // namespace haul

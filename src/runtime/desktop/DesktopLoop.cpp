@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "runtime/core/Engine.h"
@@ -69,7 +70,39 @@ void DesktopGame::saveConfig() {
     if (!config_->save(configFile_, error)) std::fprintf(stderr, "haul: %s\n", error.c_str());
 }
 
+void DesktopGame::collectStoreNotices() {
+    const std::vector<std::string>& errors = recorder_.errors;
+    if (errors.size() < errorsSeen_) errorsSeen_ = 0;  // the list started again
+    for (; errorsSeen_ < errors.size(); ++errorsSeen_) {
+        constexpr std::string_view kStore = "Prefs: ";
+        const std::string& line = errors[errorsSeen_];
+        if (!line.starts_with(kStore)) continue;
+        storeNotices_.push_back(line.substr(kStore.size()));
+        mustPresent_ = true;
+    }
+}
+
+void DesktopGame::drawStoreNotices(UiPainter& ui) {
+    if (storeNotices_.empty()) return;
+    std::string body;
+    for (const std::string& line : storeNotices_) body += (body.empty() ? "" : "\n\n") + line;
+    const Rect panel{140, 170, 1000, 380};
+    ui.fill({0, 0, 1280, 720}, {0, 0, 0, 0.55f});
+    ui.fill(panel, {0.08f, 0.09f, 0.12f, 0.96f}, 14);
+    ui.border(panel, kRing, 3, 14);
+    ui.text({panel.x + 30, panel.y + 22, panel.w - 60, 50}, "Your saved progress", 34, {1, 1, 1, 1}, "left", true);
+    ui.text({panel.x + 30, panel.y + 80, panel.w - 60, panel.h - 150}, body, 20, kPromptText, "left", false, true);
+    ui.text({panel.x + 30, panel.y + panel.h - 60, panel.w - 60, 40}, "Press any key or click to go on.", 20,
+            {0.85f, 0.87f, 0.9f, 1}, "right", false);
+}
+
 bool DesktopGame::desktopEvent(const SDL_Event& e) {
+    if (!storeNotices_.empty() &&
+        (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN)) {
+        storeNotices_.clear();
+        mustPresent_ = true;
+        return true;
+    }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
@@ -125,11 +158,13 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
     if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
         const char* prompt = pad ? "D-pad: move    A: press    B: back" : "Tab / arrows: move    Return: press    Esc: back";
-        Rect box{440, 684, 400, 30};
+        // Bottom centre, or the bottom left corner while "Watch replay" holds the centre.
+        Rect box{watchOffer_ && watchOffer_->offered() ? 20.0f : 440.0f, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
     optionsScreen_->draw(ui);
+    drawStoreNotices(ui);
     if (frozen_) {
         ui.fill({0, 0, 1280, 720}, {0, 0, 0, 0.6f});
         ui.text({0, 300, 1280, 80}, "Paused", 64, {1, 1, 1, 1}, "center", true);
@@ -193,6 +228,7 @@ void DesktopGame::loop() {
             input_->handle(e);
         }
         if (!running_) break;
+        collectStoreNotices();
         if (script_) script_->step();
         if (OptionsScreen::takeOpenRequest()) {
             input_->releaseAll();

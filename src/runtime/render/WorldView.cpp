@@ -279,7 +279,9 @@ void drawPump(const Stage& s, const WorldView::Item& it) {
     Color c = it.base({0.95f, 0.75f, 0.1f, 1});
     s.fill(it, box(0.4f, -0.4f, w, h + 1), {0, 0, 0, 0.25f});
     s.fill(it, box(0, 0, w, h + 1), c);
-    s.fillMany(it, Strip(it).stripes(1.2f, 0.25f), {0.85f, 0.15f, 0.1f, 1});
+    // A red trim along both long edges, clear of the word in the middle.
+    float edge = (h + 1) / 2 - 0.2f;
+    s.fillMany(it, {box(0, edge, w, 0.35f), box(0, -edge, w, 0.35f)}, {0.85f, 0.15f, 0.1f, 1});
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (w / 2 - 2.2f);
         s.fill(it, roundBox(x, 0, 2.6f, 1.6f, 0.4f), {0.3f, 0.3f, 0.32f, 1});  // the island
@@ -288,7 +290,7 @@ void drawPump(const Stage& s, const WorldView::Item& it) {
         s.fill(it, box(x + side * 0.95f, -0.2f, 0.18f, 0.9f), {0.08f, 0.08f, 0.08f, 1});  // the hose
         s.fill(it, circle(x + side * 0.95f, 0.3f, 0.22f), {0.08f, 0.08f, 0.08f, 1});
     }
-    label(s, it.position, "FUEL", std::min(h * 0.7f, 2.2f), {0.1f, 0.08f, 0.05f, 0.9f});
+    label(s, it.position, "FUEL", std::min(h * 0.6f, 1.8f), {0.1f, 0.08f, 0.05f, 0.9f});
 }
 
 void drawBarrier(const Stage& s, const WorldView::Item& it) {

@@ -125,13 +125,13 @@ ReplayPlayer::Verdict ReplayPlayer::verify() {
     auto add = [&](const std::string& what) { diff += (diff.empty() ? "" : "; ") + what; };
     if (got.result != want.result) add("result recorded '" + want.result + "', replayed '" + got.result + "'");
     for (auto& [name, value] : want.values) {
-        auto it = std::find_if(got.values.begin(), got.values.end(), [&](auto& p) { return p.first == name; });
+        auto it = std::find_if(got.values.begin(), got.values.end(), [&key = name](auto& p) { return p.first == key; });
         if (it == got.values.end()) add(name + " recorded " + number(value) + ", not reported");
         else if (std::bit_cast<std::uint64_t>(it->second) != std::bit_cast<std::uint64_t>(value))
             add(name + " recorded " + number(value) + ", replayed " + number(it->second));
     }
     for (auto& [name, value] : got.values)
-        if (std::none_of(want.values.begin(), want.values.end(), [&](auto& p) { return p.first == name; }))
+        if (std::none_of(want.values.begin(), want.values.end(), [&key = name](auto& p) { return p.first == key; }))
             add(name + " replayed " + number(value) + ", not recorded");
     if (got.pose != want.pose) add("the final pose differs");
     if (got.world != want.world) add("the level's state differs");

@@ -1,9 +1,9 @@
-// printableText (sim/Runner.h): how the runner quotes what a script gave it in an error line.
+// printableText (PrintableText.h).
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "sim/Runner.h"
+#include "runtime/core/PrintableText.h"
 
 namespace haul {
 
