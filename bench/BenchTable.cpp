@@ -204,6 +204,7 @@ std::string thousands(double v) {
 
 struct Options {
     std::string bench, haul, script, save, compare, show, note;
+    int level = -1;  // the level scaled up; -1: the heaviest of the sweep
 };
 
 json run(const Options& o) {
@@ -233,6 +234,9 @@ json run(const Options& o) {
                              "ms", true});
     }
     if (heaviest < 0) throw Failure("haul_bench ran no LevelFrame benchmark");
+    // The levels' frames lie close together, and which is the slowest can change from one run
+    // to the next: runs to be set side by side can name the level.
+    if (o.level >= 0) heaviest = o.level;
     std::sort(levelRows.begin(), levelRows.end(), [](const Figure& a, const Figure& b) { return a.key < b.key; });
 
     // 2. The heaviest level at scale, the scene loads, the store.
@@ -281,7 +285,10 @@ json run(const Options& o) {
         const json* b = find(rs, "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies));
         const std::string x = copies == 1 ? levelName(heaviest) : "x" + std::to_string(copies);
         const double box2d = b->value("box2d_ms", 0.0);
-        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame", box2d, "ms", true});
+        // Both worlds' moving bodies that were awake at the end: a fair comparison steps as many.
+        const std::string awake = " (awake bodies: engine " + thousands(b->value("awake", 0.0)) + ", Box2D " +
+                                  thousands(b->value("box2d_awake", 0.0)) + ")";
+        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
         figures.push_back({"box2dratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
                            box2d > 0 ? millis(*b) / box2d : 0.0, "x", false});
     }
@@ -453,6 +460,7 @@ int main(int argc, char** argv) {
     app.add_option("--compare", o.compare, "A run saved earlier: each figure beside it, as new/base");
     app.add_option("--show", o.show, "Print a saved run instead of running");
     app.add_option("--note", o.note, "A note saved with the run (the commit, say)");
+    app.add_option("--level", o.level, "The level to scale up (default: the heaviest of the run)")->check(CLI::Range(0, 20));
     CLI11_PARSE(app, argc, argv);
 
     try {

@@ -17,6 +17,7 @@
 
 #include "BenchGame.h"
 #include "RawBox2D.h"
+#include "runtime/physics/PhysicsWorld.h"
 
 namespace haul::bench {
 
@@ -71,8 +72,12 @@ void ScaledFrame(benchmark::State& state) {
     countWorld(state, game.engine());
     runFrames(state, game, level);
     // Box2D alone on a copy of the same bodies, as they are after the measured frames.
+    // Both keep their awake bodies as counters: the engine's at the end of its frames, the
+    // copy's at the end of its own (coasting bodies may fall asleep in the copy).
+    state.counters["awake"] = RawBox2D::awakeBodies(game.engine().module<PhysicsWorld>()->box2d());
     RawBox2D raw(game.engine());
     state.counters["box2d_ms"] = raw.bestFrameMs(std::max<int>(60, int(state.iterations())), 3);
+    state.counters["box2d_awake"] = raw.awakeBodies();
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ std::unique_ptr<b2World> copyOf(const b2World& from) {
         def.angularVelocity = b->GetAngularVelocity();
         def.linearDamping = b->GetLinearDamping();
         def.angularDamping = b->GetAngularDamping();
-        def.allowSleep = b->IsSleepingAllowed();
+        // A body awake in the engine is driven there (the accelerator is held), so it stays
+        // awake; in the copy nothing drives it and it would coast to sleep after a second or
+        // so, and Box2D alone would step bodies that the engine's world still moves.
+        def.allowSleep = b->IsSleepingAllowed() && !b->IsAwake();
         def.awake = b->IsAwake();
         def.fixedRotation = b->IsFixedRotation();
         def.bullet = b->IsBullet();
@@ -105,6 +108,15 @@ double RawBox2D::bestFrameMs(int frames, int passes) {
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames);
     }
     return best;
+}
+
+int RawBox2D::awakeBodies() const { return awakeBodies(*world_); }
+
+int RawBox2D::awakeBodies(const b2World& world) {
+    int awake = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() != b2_staticBody && b->IsEnabled() && b->IsAwake()) ++awake;
+    return awake;
 }
 
 }  // namespace haul::bench

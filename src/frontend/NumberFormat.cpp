@@ -31,8 +31,16 @@ std::string Format00(float value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     double r = std::round(double(value));  // halves away from zero
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(r));
-    std::string digits = buf;
+    std::string digits;
+    if (std::fabs(r) < 1e15) {
+        // A whole number this small is exact as an integer: the same digits, without printf
+        // (the timers format every frame).
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(std::fabs(r)));
+        digits.assign(buf, end);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.0f", std::fabs(r));
+        digits = buf;
+    }
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return r < 0 ? "-" + digits : digits;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 namespace haul {
 
@@ -47,7 +48,11 @@ public:
     /// The target, or nullptr once it has been destroyed (or was never set).
     T* get() const {
         if (!anchor_ || !*anchor_) return nullptr;
-        return dynamic_cast<T*>(*anchor_);
+        Tracked* target = *anchor_;
+        // Most targets are exactly a T: then the cast is the plain one (typeid follows the
+        // target through its destructors as dynamic_cast does).
+        if (typeid(*target) == typeid(T)) return static_cast<T*>(target);
+        return dynamic_cast<T*>(target);
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return checked(); }

@@ -35,6 +35,8 @@ TEST(NumberFormat, Format00RoundsHalvesAwayFromZeroAndPadsToTwoDigits) {
                    {100.0f, "100"}, {123456.0f, "123456"}, {-5.0f, "-05"}, {-2.5f, "-03"}, {-0.4f, "00"}})
         EXPECT_EQ(numfmt::Format00(c.in), c.out) << c.in;
     EXPECT_EQ(numfmt::Format00(1e20f), "100000002004087734272") << "never cuts digits";
+    EXPECT_EQ(numfmt::Format00(1e14f), "100000000376832");
+    EXPECT_EQ(numfmt::Format00(-4e15f), "-3999999947964416");
     EXPECT_EQ(numfmt::Format00(std::numeric_limits<float>::quiet_NaN()), "NaN");
     EXPECT_EQ(numfmt::Format00(-std::numeric_limits<float>::infinity()), "-Infinity");
 }

@@ -216,3 +216,58 @@ TEST_F(FrameWalk, EveryLiveComponentOfATypeInTheOrderOfAWalk) {
             EXPECT_EQ(Component::FindObjectsOfType<Logger>(), walked()) << what << ", lookup " << lookup;
     }
 }
+
+// A walk over the live components of a type keeps the rule of the frame's walks for what it
+// reaches: a visitor that deactivates or destroys an object ahead makes the walk skip it, one
+// that activates an object ahead makes the walk visit it; components added during the walk
+// wait for the next one. The next walk sees every change.
+TEST_F(FrameWalk, ChangesMadeDuringAWalkOverATypesLiveComponents) {
+    struct Case {
+        const char* what;
+        std::function<void(FrameWalk&)> act;  // when the walk reaches A
+        Strings thisWalk, nextWalk;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](FrameWalk&) {}, {"A", "B", "C"}, {"A", "B", "C"}},
+        {"C deactivated", [](FrameWalk& t) { t.find("C")->SetActive(false); }, {"A", "B"}, {"A", "B"}},
+        {"C's parent deactivated", [](FrameWalk& t) { t.find("Q")->SetActive(false); }, {"A", "B"}, {"A", "B"}},
+        {"C destroyed", [](FrameWalk& t) { Component::Destroy(t.find("C")); }, {"A", "B"}, {"A", "B"}},
+        {"E activated", [](FrameWalk& t) { t.find("E")->SetActive(true); }, {"A", "B", "C", "E"}, {"A", "B", "C", "E"}},
+        {"B disabled (still live)", [](FrameWalk& t) { t.find("B")->GetComponent<Logger>()->setEnabled(false); },
+         {"A", "B", "C"}, {"A", "B", "C"}},
+        {"D made", [](FrameWalk& t) { t.add("D"); }, {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        {"C deactivated, then E activated", [](FrameWalk& t) {
+             t.find("C")->SetActive(false);
+             t.find("E")->SetActive(true);
+         },
+         {"A", "B", "E"}, {"A", "B", "E"}},
+    };
+    auto walk = [](std::function<void()> atA) {
+        struct Visit {
+            std::function<void()> atA;
+            Strings names;
+        } visit{std::move(atA), {}};
+        detail::forEachLiveOfType(
+            typeid(Logger), [](const Component& c) { return dynamic_cast<const Logger*>(&c) != nullptr; },
+            [](Component& c, void* context) {
+                auto* v = static_cast<Visit*>(context);
+                v->names.push_back(c.name());
+                if (c.name() == "A" && v->atA) std::exchange(v->atA, nullptr)();
+                return true;
+            },
+            &visit);
+        return visit.names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_.reset();
+        engine_ = std::make_unique<Engine>(EngineConfig{dir_.path(), dir_.path(), {}});
+        add("A");
+        add("B", engine_->createObject("P"));
+        add("C", engine_->createObject("Q"));
+        add("E").gameObject().SetActive(false);
+        ASSERT_EQ(walk(nullptr), (Strings{"A", "B", "C"}));  // remembered from here on
+        EXPECT_EQ(walk([&] { c.act(*this); }), c.thisWalk);
+        EXPECT_EQ(walk(nullptr), c.nextWalk);
+    }
+}

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <typeindex>
-#include <unordered_map>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/Application.h"
 #include "platform/Input.h"
@@ -18,13 +18,38 @@ namespace haul {
 
 // ---------------------------------------------------------------- transform
 
+namespace {
+
+// rotate() of Math.h, without the sine and cosine of a zero turn (the same values: cos(+-0)
+// is 1 and sin(+-0) is +-0): most objects of a scene are not turned.
+Vec2 turned(Vec2 v, float degrees) {
+    const float r = degrees * kDegToRad;
+    const float c = r == 0 ? 1.0f : std::cos(r), s = r == 0 ? r : std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+struct Pose {
+    Vec3 position;
+    float angle;
+};
+
+// The world position and z angle of a transform, in one climb up the parents.
+Pose worldPose(const Transform& t) {
+    GameObject* p = t.gameObject().parent();
+    if (!p) return {t.localPosition, t.localEulerAngles.z + 0.0f};
+    const Transform& pt = p->transform();
+    const Pose base = worldPose(pt);
+    Vec2 offset = turned({t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y}, base.angle);
+    return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition.z},
+            t.localEulerAngles.z + base.angle};
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
     GameObject* p = owner_.parent();
     if (!p) return localPosition;
-    const Transform& pt = p->transform();
-    Vec3 base = pt.position();
-    Vec2 offset = rotate({localPosition.x * pt.localScale.x, localPosition.y * pt.localScale.y}, pt.angleZ());
-    return {base.x + offset.x, base.y + offset.y, base.z + localPosition.z};
+    return worldPose(*this).position;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -34,10 +59,10 @@ void Transform::setPosition(Vec3 world) {
         return;
     }
     const Transform& pt = p->transform();
-    Vec3 base = pt.position();
-    Vec2 offset = rotate({world.x - base.x, world.y - base.y}, -pt.angleZ());
+    const Pose base = worldPose(pt);
+    Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
     localPosition = {pt.localScale.x != 0 ? offset.x / pt.localScale.x : 0,
-                     pt.localScale.y != 0 ? offset.y / pt.localScale.y : 0, world.z - base.z};
+                     pt.localScale.y != 0 ? offset.y / pt.localScale.y : 0, world.z - base.position.z};
 }
 
 float Transform::angleZ() const {
@@ -221,13 +246,21 @@ struct TypeLookup {
     bool (*matches)(const Component&) = nullptr;
     bool valid = false;
     const Engine* engine = nullptr;
-    std::vector<Component*> matching;
+    // Shared with the walks under way, which keep the lists they began with: a list that a
+    // walk holds is never changed, a new one is made instead.
+    std::shared_ptr<std::vector<Component*>> matching = std::make_shared<std::vector<Component*>>();
     std::vector<std::pair<const TypeInfo*, bool>> byType;  // what `matches` said of each type
+    // The places in `matching` of the live ones, as they were at the active version `liveAt`
+    // (0: not yet taken): which objects are live changes only with that version.
+    std::shared_ptr<std::vector<std::uint32_t>> live;
+    std::uint64_t liveAt = 0;
 };
 constexpr std::size_t kMaxLookups = 64;
 
 struct Lookups {
-    std::unordered_map<std::type_index, std::size_t> slots;
+    // The key of each lookup, by its place: a few dozen at most, found by address first
+    // (typeid gives one object per type), by the type's name only for a new address.
+    std::vector<const std::type_info*> keys;
     std::vector<TypeLookup> lookups;
 };
 
@@ -263,7 +296,7 @@ struct LookupIndex {
     static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
         for (const auto& c : object.components())
             if (matches(lookup, *c)) {
-                lookup.matching.push_back(c.get());
+                lookup.matching->push_back(c.get());
                 c->lookupSlots_ |= bit;
             }
         for (std::size_t i = 0; GameObject* child = object.GetChild(i); ++i) collect(*child, lookup, bit);
@@ -273,20 +306,24 @@ struct LookupIndex {
     static TypeLookup* of(const std::type_info& key, bool (*matches)(const Component&)) {
         const Engine& engine = Engine::get();
         Lookups& all = lookups();
-        auto [it, added] = all.slots.try_emplace(std::type_index(key), all.lookups.size());
-        if (added) {
-            if (all.lookups.size() == kMaxLookups) {
-                all.slots.erase(it);
-                return nullptr;
+        auto slot = std::size_t(std::find(all.keys.begin(), all.keys.end(), &key) - all.keys.begin());
+        if (slot == all.keys.size()) {
+            slot = std::size_t(std::find_if(all.keys.begin(), all.keys.end(), [&](const std::type_info* k) { return *k == key; }) -
+                               all.keys.begin());
+            if (slot == all.keys.size()) {
+                if (all.lookups.size() == kMaxLookups) return nullptr;
+                all.keys.push_back(&key);
+                all.lookups.emplace_back().matches = matches;
             }
-            all.lookups.emplace_back().matches = matches;
         }
-        TypeLookup& lookup = all.lookups[it->second];
+        TypeLookup& lookup = all.lookups[slot];
         if (!lookup.valid || lookup.engine != &engine) {
-            lookup.matching.clear();
-            const std::uint64_t bit = std::uint64_t(1) << it->second;
+            if (lookup.matching.use_count() > 1) lookup.matching = std::make_shared<std::vector<Component*>>();
+            lookup.matching->clear();
+            const std::uint64_t bit = std::uint64_t(1) << slot;
             for (GameObject* root : engine.roots()) collect(*root, lookup, bit);
             lookup.valid = true;
+            lookup.liveAt = 0;
             lookup.engine = &engine;
         }
         return &lookup;
@@ -329,11 +366,26 @@ std::uint64_t detail::nextCreationOrder() {
     return ++made;
 }
 
+namespace {
+// The live components of a remembered lookup, taken again when the active version moved.
+const std::shared_ptr<std::vector<std::uint32_t>>& liveOf(TypeLookup& lookup) {
+    if (lookup.liveAt != g_activeVersion || !lookup.live) {
+        if (!lookup.live || lookup.live.use_count() > 1) lookup.live = std::make_shared<std::vector<std::uint32_t>>();
+        std::vector<std::uint32_t>& live = *lookup.live;
+        const std::vector<Component*>& matching = *lookup.matching;
+        live.clear();
+        for (std::size_t i = 0; i < matching.size(); ++i)
+            if (isLive(matching[i]->gameObject())) live.push_back(std::uint32_t(i));
+        lookup.liveAt = g_activeVersion;
+    }
+    return lookup.live;
+}
+}  // namespace
+
 Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(const Component&)) {
     if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
-        for (Component* c : lookup->matching)
-            if (isLive(c->gameObject())) return c;
-        return nullptr;
+        const std::vector<std::uint32_t>& live = *liveOf(*lookup);
+        return live.empty() ? nullptr : (*lookup->matching)[live.front()];
     }
     Component* found = nullptr;
     Engine::get().forEachLiveComponent([&](Component& c) {
@@ -347,10 +399,22 @@ Component* detail::findFirstLive(const std::type_info& key, bool (*matches)(cons
 void detail::forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&),
                                bool (*visit)(Component&, void*), void* context) {
     if (TypeLookup* lookup = LookupIndex::of(key, matches)) {
-        // A copy: the visitor may add or destroy components of the type.
-        std::vector<Component*> matching = lookup->matching;
-        for (Component* c : matching)
-            if (isLive(c->gameObject()) && !visit(*c, context)) return;
+        // The lists as they are now, held: the visitor may add or destroy components of the
+        // type. While it changes nothing of what is live, the live ones are visited; from a
+        // change on, every match after the last visited is looked at again, as it is reached.
+        const std::uint64_t taken = g_activeVersion;
+        const std::shared_ptr<std::vector<Component*>> held = lookup->matching;
+        const std::shared_ptr<std::vector<std::uint32_t>> heldLive = liveOf(*lookup);
+        const std::vector<Component*>& matching = *held;
+        std::size_t from = 0;
+        for (std::uint32_t i : *heldLive) {
+            if (g_activeVersion != taken) break;
+            from = std::size_t(i) + 1;
+            if (!visit(*matching[i], context)) return;
+        }
+        if (g_activeVersion == taken) return;
+        for (std::size_t i = from; i < matching.size(); ++i)
+            if (isLive(matching[i]->gameObject()) && !visit(*matching[i], context)) return;
         return;
     }
     Engine::get().forEachLiveComponent([&](Component& c) { return !matches(c) || visit(c, context); });

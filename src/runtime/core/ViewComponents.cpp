@@ -19,24 +19,27 @@ struct Search {
 };
 bool visitRole(Component& c, void* context) {
     auto* s = static_cast<Search*>(context);
-    auto* r = dynamic_cast<Role*>(&c);
-    if (!r || !r->enabled() || r->role != s->role) return true;
-    s->found.push_back(&r->gameObject());
+    auto& r = static_cast<Role&>(c);
+    if (!r.enabled() || r.role != s->role) return true;
+    s->found.push_back(&r.gameObject());
     return !s->firstOnly;
+}
+bool isRole(const Component& c) { return dynamic_cast<const Role*>(&c) != nullptr; }
+
+// Through the engine's remembered lookup of the type: a walk over the roles, not the scene.
+std::vector<GameObject*> search(std::string_view role, bool firstOnly) {
+    Search search{role, firstOnly, {}};
+    detail::forEachLiveOfType(typeid(Role), isRole, visitRole, &search);
+    return std::move(search.found);
 }
 }  // namespace
 
 GameObject* Role::first(std::string_view role) {
-    Search search{role, true, {}};
-    detail::forEachLiveComponent(visitRole, &search);
-    return search.found.empty() ? nullptr : search.found.front();
+    std::vector<GameObject*> found = search(role, true);
+    return found.empty() ? nullptr : found.front();
 }
 
-std::vector<GameObject*> Role::all(std::string_view role) {
-    Search search{role, false, {}};
-    detail::forEachLiveComponent(visitRole, &search);
-    return std::move(search.found);
-}
+std::vector<GameObject*> Role::all(std::string_view role) { return search(role, false); }
 
 void Role::registerType(TypeBuilder<Role>& t) { t.field("role", &Role::role).field("rank", &Role::rank); }
 HAUL_REGISTER_COMPONENT(Role)

@@ -260,6 +260,7 @@ void PhysicsWorld::reconcile() {
     for (HingeJoint* j : parts<HingeJoint>())
         if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
+    hingeRecordsKnown_ = false;
     listsStale_ = true;
 }
 
@@ -267,13 +268,67 @@ void PhysicsWorld::rebuildLists() {
     snaps_.clear();
     bodyList_.clear();
     for (auto& [rb, rec] : bodies_) bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+    nodes_.clear();
+    nodePath_.clear();
     colliderList_.clear();
     for (auto& [c, rec] : fixtures_) {
         auto s = staticBodies_.find(c);
         BodyRecord* own = s != staticBodies_.end() ? &s->second : nullptr;
-        colliderList_.push_back({c, &rec, own, own ? chainOf(c->gameObject()) : Chain{}});
+        colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1, rec.size, rec.center, rec.isTrigger});
     }
     listsStale_ = false;
+}
+
+// The node of an object, made with those of its parents that are not on the path of the last
+// object asked for. Colliders come in the order they were made, so neighbours mostly share
+// their parents; an object reached again from elsewhere gets a second node, which is as good
+// as the first (both are snapped together).
+std::int32_t PhysicsWorld::nodeOf(const GameObject& object) {
+    std::vector<const GameObject*>& missing = nodeMissing_;
+    missing.clear();
+    std::size_t keep = 0;  // entries of the path kept: the object's known parents
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        auto on = std::find_if(nodePath_.begin(), nodePath_.end(), [o](const auto& entry) { return entry.first == o; });
+        if (on != nodePath_.end()) {
+            keep = std::size_t(on - nodePath_.begin()) + 1;
+            break;
+        }
+        missing.push_back(o);
+    }
+    nodePath_.resize(keep);
+    for (auto o = missing.rbegin(); o != missing.rend(); ++o) {
+        const std::int32_t parent = nodePath_.empty() ? -1 : nodePath_.back().second;
+        nodePath_.push_back({*o, std::int32_t(nodes_.size())});
+        nodes_.push_back({*o, parent, {}});
+    }
+    return nodePath_.back().second;
+}
+
+// The objects and components these passes read lie apart in memory: each pass asks for what
+// it reads a few entries ahead, so that the reads overlap.
+constexpr std::size_t kReadAhead = 8;
+
+void PhysicsWorld::markChangedNodes() {
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) __builtin_prefetch(&nodes_[i + kReadAhead].object->transform());
+        Node& n = nodes_[i];
+        const Transform& t = n.object->transform();
+        n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) ||
+                    !(t.localPosition == n.position) || t.localEulerAngles.z != n.angle ||
+                    t.localScale.x != n.scaleX || t.localScale.y != n.scaleY;
+        // What a changed node's collider is pushed to, before anything moves again.
+        if (n.changed) snap(n);
+    }
+}
+
+void PhysicsWorld::snap(Node& n) {
+    const Transform& t = n.object->transform();
+    n.position = t.localPosition;
+    n.angle = t.localEulerAngles.z;
+    n.scaleX = t.localScale.x;
+    n.scaleY = t.localScale.y;
+    n.known = true;
 }
 
 PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
@@ -321,18 +376,19 @@ void PhysicsWorld::pushStatic(LiveCollider& e) {
         rec->lastPosition = p;
         rec->lastAngle = a;
     }
-    resnap(e.chain);
 }
 
 bool PhysicsWorld::followColliders() {
-    moved_.clear();
-    for (LiveCollider& e : colliderList_) {
+    const std::size_t count = colliderList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) __builtin_prefetch(&colliderList_[i + kReadAhead].collider->size);
+        const LiveCollider& e = colliderList_[i];
         const Collider* c = e.collider;
-        const FixtureRecord* f = e.fixture;
-        if (!(f->size == c->size) || !(f->center == c->center) || f->isTrigger != c->isTrigger) return true;
-        if (e.staticBody && !unchanged(e.chain)) moved_.push_back(&e);
+        if (!(e.size == c->size) || !(e.center == c->center) || e.isTrigger != c->isTrigger) return true;
     }
-    for (LiveCollider* e : moved_) pushStatic(*e);
+    markChangedNodes();
+    for (LiveCollider& e : colliderList_)
+        if (e.staticBody && nodes_[std::size_t(e.node)].changed) pushStatic(e);
     return false;
 }
 
@@ -360,18 +416,19 @@ void PhysicsWorld::pushBodies() {
 }
 
 bool PhysicsWorld::jointsChanged() const {
+    if (!hingeRecordsKnown_) return true;
     std::size_t withJoint = 0;
     for (const LiveHinge& h : hinges_) {
         Rigidbody* other = h.joint->connectedBody.get();
         b2Body* a = h.own ? h.own->body_ : nullptr;
         b2Body* b = other ? other->body_ : nullptr;
         bool joined = a && b && a != b;
-        auto rec = joints_.find(h.joint);
+        const JointRecord* rec = h.rec;
         if (!joined) {
-            if (rec != joints_.end()) return true;
+            if (rec) return true;
             continue;
         }
-        if (rec == joints_.end() || !rec->second.joint || rec->second.bodyA != a || rec->second.bodyB != b) return true;
+        if (!rec || !rec->joint || rec->bodyA != a || rec->bodyB != b) return true;
         ++withJoint;
     }
     return withJoint != joints_.size();
@@ -411,6 +468,11 @@ void PhysicsWorld::syncJoints() {
         def.upperAngle = std::max(j->lowerAngle, j->upperAngle) * kDegToRad;
         joints_[j] = {world_->CreateJoint(&def), pair.first, pair.second};
     }
+    for (LiveHinge& h : hinges_) {
+        auto rec = joints_.find(h.joint);
+        h.rec = rec != joints_.end() ? &rec->second : nullptr;
+    }
+    hingeRecordsKnown_ = true;
 }
 
 void PhysicsWorld::step(float seconds) {
@@ -426,6 +488,7 @@ void PhysicsWorld::step(float seconds) {
         rebuildLists();
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);
+        for (Node& n : nodes_) snap(n);
     }
     pushBodies();
     if (changed || jointsChanged()) syncJoints();
@@ -482,6 +545,7 @@ void PhysicsWorld::forgetFixturesOf(b2Body* body) {
 
 void PhysicsWorld::forget(GameObject& object) {
     listsStale_ = true;
+    hingeRecordsKnown_ = false;
     for (auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {

@@ -125,20 +125,45 @@ private:
         BodyRecord* rec;
         Chain chain;
     };
+    // The objects of the static colliders and their parents, each once, parents before
+    // children, with their local transforms as they were when last pushed: an object's world
+    // transform has changed only when its own or a parent's local transform has. Only code
+    // moves these objects (no body is pulled onto them: a collider under a Rigidbody sits on
+    // that body), so one pass a step over them, in this order, tells which colliders moved.
+    struct Node {
+        const GameObject* object;
+        std::int32_t parent;  // index in nodes_, or -1
+        Vec3 position;
+        float angle = 0, scaleX = 0, scaleY = 0;
+        bool known = false;    // the snapshot is of the transform last pushed
+        bool changed = false;  // at the last pass: its collider is pushed
+    };
+    std::int32_t nodeOf(const GameObject& object);
+    /// Marks the nodes whose world transform is not the one last pushed, and takes their
+    /// transforms as the ones pushed now.
+    void markChangedNodes();
+    void snap(Node& node);
+    std::vector<Node> nodes_;
+    // While building: the nodes of the last object asked for and its parents, root first.
+    std::vector<std::pair<const GameObject*, std::int32_t>> nodePath_;
+    std::vector<const GameObject*> nodeMissing_;
     struct LiveCollider {
         Collider* collider;
-        FixtureRecord* fixture;
         BodyRecord* staticBody;  // its own static body, or nullptr when it sits on a Rigidbody's
-        Chain chain;             // of a static one
+        std::int32_t node;       // of a static one
+        // The shape its fixture was made with.
+        Vec2 size, center;
+        bool isTrigger;
     };
     void pushStatic(LiveCollider& c);
     std::vector<LiveBody> bodyList_;
     std::vector<LiveCollider> colliderList_;
-    std::vector<LiveCollider*> moved_;
     struct LiveHinge {
         HingeJoint* joint;
         Rigidbody* own;  // the nearest body up from the joint's object
+        JointRecord* rec = nullptr;  // its record, if any, as syncJoints left them
     };
+    bool hingeRecordsKnown_ = false;  // the hinges' records are those of joints_
     std::vector<LiveHinge> hinges_;  // active and enabled, with or without a Box2D joint
 };
 
