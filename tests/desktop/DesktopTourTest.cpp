@@ -274,8 +274,8 @@ expect_focused /Canvas/Play
 quit
 )";
 
-// Level 1's panels and popups, and its failure.
-const char* kLevel = R"(
+// From the main menu into the challenge mode's level 1.
+const char* kToLevelOne = R"(
 wait_scene MainMenu 30
 pad: pad_attach
 pad: wait 1
@@ -291,7 +291,10 @@ wait 0.5
 @ok
 wait_scene GamePlay 30
 wait 1.5
+)";
 
+// Level 1's panels and popups, and its failure.
+const std::string kLevel = std::string(kToLevelOne) + R"(
 # The objective panel, from the button that opens it.
 keys: press Tab
 keys: key "Left Shift" down
@@ -356,23 +359,7 @@ quit
 
 // Level 1 driven to its end: the showcase panel after its ad, and from it the vehicle
 // selection.
-const char* kLevelEnd = R"(
-wait_scene MainMenu 30
-pad: pad_attach
-pad: wait 1
-@ok
-wait 0.2
-@ok
-wait_scene ModeSelection 30
-wait 0.3
-@right
-@ok
-wait_scene ChallangeLevelSelection 30
-wait 0.5
-@ok
-wait_scene GamePlay 30
-wait 1.5
-@drive_to 0 140
+const std::string kLevelEnd = std::string(kToLevelOne) + R"(@drive_to 0 140
 @drive_to 3 154 15
 @drive_to 14 160 15
 @drive_to 98 160
