@@ -130,10 +130,15 @@ TEST(ReplayFormat, AnEmptyAttemptAndBitExactFloats) {
     r = sample();
     r.frames[1].axes = {{"Horizontal", -0.0f}, {"Joystick X", 0.1f}, {"Joystick Y", 300000.0f}, {"Vertical", -1e-30f}};
     r.frames[2].seconds = 0.1 + 0.2;
+    // Values on the grid after ones off it and after -0, and the ends of the grid's range.
+    r.frames[2].axes = {{"Horizontal", 0.5f}, {"Joystick X", 0.25f}, {"Joystick Y", -1.0f}};
+    r.frames[3].axes = {{"Horizontal", -0.5f}, {"Joystick X", 8192.0f}, {"Joystick Y", -8192.0f}, {"Vertical", 8192.5f}};
     r.end.values = {{"time", 1e-300}};
     const Recording back = decode(encode(r));
     EXPECT_TRUE(std::signbit(back.frames[1].axes[0].second));
     EXPECT_EQ(back.frames[1].axes, r.frames[1].axes) << "values off the grid keep their f32";
+    EXPECT_EQ(back.frames[2].axes, r.frames[2].axes);
+    EXPECT_EQ(back.frames[3].axes, r.frames[3].axes);
     EXPECT_EQ(back.frames[2].seconds, 0.1 + 0.2);
     EXPECT_EQ(back.end.values[0].second, 1e-300);
 }

@@ -228,7 +228,7 @@ float readAxis(In& in, std::uint16_t version) {
     if (version < 2) return in.f32();
     const std::uint64_t k = in.varint();
     if (k == 0) return in.f32();
-    if (k - 1 > zigzag(-kMaxAxisSteps)) in.fail("an axis value out of range");
+    if (k - 1 > zigzag(kMaxAxisSteps)) in.fail("an axis value out of range");
     return float(unzigzag(k - 1)) / kAxisGrid;
 }
 
