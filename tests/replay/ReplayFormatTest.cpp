@@ -128,13 +128,56 @@ TEST(ReplayFormat, AnEmptyAttemptAndBitExactFloats) {
     r.store.clear();
     EXPECT_EQ(decode(encode(r)), r);
     r = sample();
-    r.frames[1].axes = {{"Horizontal", -0.0f}};
+    r.frames[1].axes = {{"Horizontal", -0.0f}, {"Joystick X", 0.1f}, {"Joystick Y", 300000.0f}, {"Vertical", -1e-30f}};
     r.frames[2].seconds = 0.1 + 0.2;
+    // Values on the grid after ones off it and after -0, and the ends of the grid's range.
+    r.frames[2].axes = {{"Horizontal", 0.5f}, {"Joystick X", 0.25f}, {"Joystick Y", -1.0f}};
+    r.frames[3].axes = {{"Horizontal", -0.5f}, {"Joystick X", 8192.0f}, {"Joystick Y", -8192.0f}, {"Vertical", 8192.5f}};
     r.end.values = {{"time", 1e-300}};
     const Recording back = decode(encode(r));
     EXPECT_TRUE(std::signbit(back.frames[1].axes[0].second));
+    EXPECT_EQ(back.frames[1].axes, r.frames[1].axes) << "values off the grid keep their f32";
+    EXPECT_EQ(back.frames[2].axes, r.frames[2].axes);
+    EXPECT_EQ(back.frames[3].axes, r.frames[3].axes);
     EXPECT_EQ(back.frames[2].seconds, 0.1 + 0.2);
     EXPECT_EQ(back.end.values[0].second, 1e-300);
+}
+
+TEST(ReplayFormat, AxisValuesOnTheGridTakeAByteOrTwo) {
+    // A stick's drive: a new value every frame, on the window's grid of 1/128.
+    Recording r = sample();
+    r.frames.resize(1);
+    Frame f = r.frames[0];
+    for (int i = 0; i < 600; ++i) {
+        f.axes = {{"Horizontal", float((i * 37) % 257 - 128) / kAxisGrid}, {"Vertical", float(i % 129) / kAxisGrid}};
+        r.frames.push_back(f);
+    }
+    const Parts onGrid = split(encode(r));
+    EXPECT_EQ(decode(encode(r)), r);
+    for (auto& frame : r.frames)
+        for (auto& [name, value] : frame.axes) value += 1e-3f;  // the same, off the grid
+    const Parts offGrid = split(encode(r));
+    EXPECT_EQ(decode(encode(r)), r);
+    // Per value: 1 or 2 bytes on the grid, against a marker byte and an f32.
+    EXPECT_LT(onGrid.body.size() + 600 * 2 * 2, offGrid.body.size());
+}
+
+TEST(ReplayFormat, ReadsAVersion1File) {
+    // A sim recording of the barrel drive made by a build that wrote version 1 (axis values
+    // as f32): it reads, and writes again as the current version with the same frames.
+    const auto file = std::filesystem::path(HAUL_SOURCE_DIR) / "tests/replay/data/version1-barrel.haulreplay";
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.substr(8, 2), std::string("\x01\x00", 2));
+    const Recording r = decode(bytes);
+    EXPECT_EQ(r.label, "challenge level 0");
+    EXPECT_EQ(r.frames.size(), 573u);
+    bool axes = false;
+    for (auto& frame : r.frames) axes |= !frame.axes.empty();
+    EXPECT_TRUE(axes);
+    const std::string again = encode(r);
+    EXPECT_EQ(std::uint8_t(again[8]), kVersion);
+    EXPECT_EQ(decode(again), r);
 }
 
 TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
@@ -154,7 +197,9 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
         return join(p);
     };
     Parts otherVersion = split(good);
-    otherVersion.version = 2;
+    otherVersion.version = kVersion + 1;
+    Parts noVersion = split(good);
+    noVersion.version = 0;
     std::string headerFlip = good;
     headerFlip[20] = char(headerFlip[20] ^ 0x40);
     std::string bodyFlip = good;
@@ -168,7 +213,8 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
     const Case cases[] = {
         {"empty", "", "the file: not a Haul recording (bad magic)"},
         {"bad magic", "HAULRPLZ" + good.substr(8), "the file: not a Haul recording (bad magic)"},
-        {"other version", join(otherVersion), "the header: format version 2, and this build reads version 1"},
+        {"newer version", join(otherVersion), "the header: format version 3, and this build reads versions 1 to 2"},
+        {"version 0", join(noVersion), "the header: format version 0, and this build reads versions 1 to 2"},
         {"cut in the header", good.substr(0, 30), "the header: truncated (it ends inside a record)"},
         {"cut in the body", good.substr(0, good.size() - 20), "the body: truncated: it holds"},
         {"no last byte", good.substr(0, good.size() - 1), "the body: truncated: it holds"},

@@ -66,6 +66,13 @@ GameObject* InputMapper::joystickAt(float x, float y) const {
     return found;
 }
 
+float InputMapper::onGrid(float live, float held) {
+    live = std::clamp(live, -1.0f, 1.0f);
+    if (live == 0 || std::abs(live) == 1) return live;
+    if (std::abs(live - held) * kAxisSteps < 0.75f) return held;
+    return std::round(live * kAxisSteps) / kAxisSteps;
+}
+
 void InputMapper::steerJoystick(float x, float y) {
     auto* rt = joystick_.get() ? joystick_->GetComponent<RectTransform>() : nullptr;
     if (!rt || !joystick_->activeInHierarchy()) {
@@ -75,8 +82,8 @@ void InputMapper::steerJoystick(float x, float y) {
         return;
     }
     Rect r = rt->rect;
-    engine_.input().axes["Joystick X"] = std::clamp((x - (r.x + r.w / 2)) / std::max(1.0f, r.w / 2), -1.0f, 1.0f);
-    engine_.input().axes["Joystick Y"] = std::clamp(((r.y + r.h / 2) - y) / std::max(1.0f, r.h / 2), -1.0f, 1.0f);
+    engine_.input().axes["Joystick X"] = onGrid((x - (r.x + r.w / 2)) / std::max(1.0f, r.w / 2));
+    engine_.input().axes["Joystick Y"] = onGrid(((r.y + r.h / 2) - y) / std::max(1.0f, r.h / 2));
 }
 
 void InputMapper::moved(float x, float y) {
@@ -153,8 +160,9 @@ void InputMapper::updateDriving() {
     auto held = [&](Action a) { return keyHolds_[int(a)] > 0 ? 1.0f : 0.0f; };
     float vertical = held(Action::Throttle) - held(Action::Reverse) + padThrottle_ - padReverse_ - padStickY_;
     float horizontal = held(Action::SteerRight) - held(Action::SteerLeft) + padSteer_;
-    engine_.input().axes["Vertical"] = std::clamp(vertical, -1.0f, 1.0f);
-    engine_.input().axes["Horizontal"] = std::clamp(horizontal, -1.0f, 1.0f);
+    // Sums of values on the grid stay on it; onGrid only clamps them.
+    engine_.input().axes["Vertical"] = onGrid(vertical);
+    engine_.input().axes["Horizontal"] = onGrid(horizontal);
     bool brake = keyHolds_[int(Action::Brake)] > 0 || padHolds_[int(Action::Brake)];
     if (brake != brakeHeld_) {
         brakeHeld_ = brake;
@@ -510,10 +518,10 @@ void InputMapper::padAxis(int axis, int value) {
     if (live != 0) device_ = Device::Gamepad;
     if (AdOverlay::holdsScreen()) live = 0;
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: padSteer_ = live; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: padStickY_ = live; break;  // down is positive
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: padThrottle_ = std::max(0.0f, live); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: padReverse_ = std::max(0.0f, live); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: padSteer_ = onGrid(live, padSteer_); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: padStickY_ = onGrid(live, padStickY_); break;  // down is positive
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: padThrottle_ = onGrid(std::max(0.0f, live), padThrottle_); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: padReverse_ = onGrid(std::max(0.0f, live), padReverse_); break;
         default: return;
     }
     updateDriving();

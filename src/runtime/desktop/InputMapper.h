@@ -52,6 +52,13 @@ public:
     static constexpr float kScrollPerNotch = 0.1f;
     /// Stick and trigger travel (of 1) that counts as none.
     static constexpr float kDeadZone = 0.2f;
+    /// Analogue axes reach the game on a grid of 1/kAxisSteps (-1, 0 and +1 exactly among its
+    /// values): a stick held still gives one value, frame after frame, and a recording keeps
+    /// the few changes of a drive rather than the stick's every tremor.
+    static constexpr float kAxisSteps = 128;
+    /// live (-1 to 1) on the grid. A value within three quarters of a step of `held` (the
+    /// axis's value so far) keeps it, so that noise at the edge of a step does not flip it.
+    static float onGrid(float live, float held = 2);
 
     /// The device the player used last: touch controls show for the pointer only.
     enum class Device { Pointer, Keyboard, Gamepad };

@@ -209,6 +209,29 @@ void writeKeys(Out& o, const std::vector<std::string>& keys) {
     for (auto& k : keys) o.word(k);
 }
 
+/// Whole steps of the axis grid this far from 0 are exact floats and take at most 3 bytes.
+constexpr std::int64_t kMaxAxisSteps = 1 << 20;
+
+/// An axis value: a varint k, 0 when an f32 follows, else k - 1 is the zigzag of the value's
+/// whole number of grid steps.
+void writeAxis(Out& o, float v) {
+    const float steps = v * kAxisGrid;
+    if (std::abs(steps) <= float(kMaxAxisSteps) && std::round(steps) == steps && !(v == 0 && std::signbit(v))) {
+        o.varint(zigzag(std::int64_t(steps)) + 1);
+        return;
+    }
+    o.varint(0);
+    o.f32(v);
+}
+
+float readAxis(In& in, std::uint16_t version) {
+    if (version < 2) return in.f32();
+    const std::uint64_t k = in.varint();
+    if (k == 0) return in.f32();
+    if (k - 1 > zigzag(kMaxAxisSteps)) in.fail("an axis value out of range");
+    return float(unzigzag(k - 1)) / kAxisGrid;
+}
+
 void writeBody(Out& o, const Recording& r) {
     o.varint(r.store.size());
     for (auto& v : r.store) {
@@ -256,7 +279,7 @@ void writeBody(Out& o, const Recording& r) {
             o.varint(axesChanged.size());
             for (auto& [name, value] : axesChanged) {
                 o.word(name);
-                o.f32(value);
+                writeAxis(o, value);
             }
             writeKeys(o, axesGone);
         }
@@ -300,7 +323,7 @@ std::vector<std::string> readKeys(In& in, bool keys) {
     return out;
 }
 
-void readBody(In& in, Recording& r, std::uint32_t frameCount) {
+void readBody(In& in, Recording& r, std::uint32_t frameCount, std::uint16_t version) {
     in.setWhere("the saved values");
     std::size_t stored = in.count(1 << 20, "saved values");
     for (std::size_t i = 0; i < stored; ++i) {
@@ -346,7 +369,7 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount) {
             std::size_t n = in.count(4096, "axes");
             for (std::size_t a = 0; a < n; ++a) {
                 std::string name = in.word();
-                float value = in.f32();
+                float value = readAxis(in, version);
                 auto it = std::find_if(cur.axes.begin(), cur.axes.end(), [&](auto& p) { return p.first == name; });
                 if (it != cur.axes.end()) it->second = value;
                 else cur.axes.emplace_back(std::move(name), value);
@@ -428,8 +451,9 @@ Recording decode(std::string_view bytes) {
     in.rest(kMagic.size());
     in.setWhere("the header");
     const auto version = in.fixed<std::uint16_t>();
-    if (version != kVersion)
-        in.fail("format version " + std::to_string(version) + ", and this build reads version " + std::to_string(kVersion));
+    if (version < kOldestVersion || version > kVersion)
+        in.fail("format version " + std::to_string(version) + ", and this build reads versions " +
+                std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
     const auto headerSize = in.fixed<std::uint32_t>();
     if (headerSize > kMaxBody) in.fail("implausible header length");
     std::string_view headerBytes = in.rest(headerSize);
@@ -484,7 +508,7 @@ Recording decode(std::string_view bytes) {
         in.fail("damaged (it does not unpack)");
     if (crc(body) != bodyCrc) in.fail("checksum mismatch");
     In b(body, "the body");
-    readBody(b, r, frameCount);
+    readBody(b, r, frameCount, version);
     return r;
 }
 

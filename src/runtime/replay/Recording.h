@@ -21,7 +21,11 @@ public:
 };
 
 inline constexpr std::string_view kMagic = "HAULRPLY";
-inline constexpr std::uint16_t kVersion = 1;
+/// The format version this build writes, and the oldest it still reads. Version 1 kept every
+/// axis value as an f32; version 2 keeps values on a grid of 1/kAxisGrid in a byte or two.
+inline constexpr std::uint16_t kVersion = 2;
+inline constexpr std::uint16_t kOldestVersion = 1;
+inline constexpr float kAxisGrid = 128;
 /// The file name ending of recordings.
 inline constexpr std::string_view kExtension = ".haulreplay";
 
