@@ -217,12 +217,20 @@ const cases = {
       await sleep(500);
       const shown = [];
       for (let i = 0; i < 2; i++) {
-        await page.keyboard.press("F11");
+        // Held as a hand holds a key: the browser grants fullscreen only inside an input
+        // event's handler, so the game's request (made in its next frame) is carried out at
+        // the key's release.
+        await page.keyboard.down("F11");
+        await sleep(300);
+        await page.keyboard.up("F11");
         await sleep(800);
         shown.push(await page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : "none")));
       }
       console.log(`fullscreen: F11 shows ${shown[0]}, F11 again ${shown[1]}`);
-      if (shown[0] !== "canvas" || shown[1] !== "none") failed++;
+      if (shown[0] !== "canvas" || shown[1] !== "none") {
+        failed++;
+        console.log("the page said:\n" + lines.slice(-20).join("\n"));
+      }
       await browser.close();
       return failed ? 1 : 0;
     });
