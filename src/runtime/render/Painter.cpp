@@ -12,12 +12,15 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSubRows = 4;  // sub-scanlines per pixel row, for vertical antialiasing
 
-struct Edge {
-    float yTop, yBottom, xAtTop, dxdy;
-    int dir;
-};
-
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// Writes n copies of an opaque pixel from p on, in wide stores.
+void fillPixels(std::uint8_t* p, std::size_t n, std::uint32_t packed) {
+    std::uint8_t pattern[64];
+    for (int i = 0; i < 16; ++i) std::memcpy(pattern + 4 * i, &packed, 4);
+    for (; n >= 16; n -= 16, p += 64) std::memcpy(p, pattern, 64);
+    for (; n > 0; --n, p += 4) std::memcpy(p, &packed, 4);
+}
 
 }  // namespace
 
@@ -96,7 +99,7 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
         };
         for (int x = x0; x < inner0; ++x) edge(x);
         if (cy >= 0.998f && solid) {
-            for (int x = inner0; x < inner1; ++x) std::memcpy(row + std::size_t(x) * 4, &ink.packed, 4);
+            if (inner1 > inner0) fillPixels(row + std::size_t(inner0) * 4, std::size_t(inner1 - inner0), ink.packed);
         } else if (cy >= 0.998f) {
             for (int x = inner0; x < inner1; ++x) {
                 std::uint8_t* p = row + std::size_t(x) * 4;
@@ -129,12 +132,13 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
         }
     }
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    std::vector<Edge> edges;
+    std::vector<Edge>& edges = edges_;
+    edges.clear();
     for (const Path& path : contours) {
         const std::size_t n = path.size();
         if (n < 3) continue;
         for (std::size_t i = 0; i < n; ++i) {
-            Vec2 a = path[i], b = path[(i + 1) % n];
+            Vec2 a = path[i], b = path[i + 1 == n ? 0 : i + 1];
             if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
             minX = std::min(minX, a.x), maxX = std::max(maxX, a.x);
             minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
@@ -151,32 +155,48 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     const int x0 = std::max(clipX0_, int(std::floor(minX))), x1 = std::min(clipX1_, int(std::ceil(maxX)));
     const int y0 = std::max(clipY0_, int(std::floor(minY))), y1 = std::min(clipY1_, int(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
-    cover_.assign(std::size_t(x1 - x0), 0.0f);
-    std::vector<std::pair<float, int>> crossings;
+    if (cover_.size() < std::size_t(x1 - x0)) cover_.resize(std::size_t(x1 - x0), 0.0f);
+    float* cover = cover_.data();
+    // Scanning downwards, the edges that cross the current sub-scanline (the active ones) sit
+    // at the front of the list, the ones still to come after them in order of their tops.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    std::size_t active = 0, next = 0;
+    auto& crossings = crossings_;
     const float w = 1.0f / kSubRows;
+    int lo = x1, hi = x0;  // the columns of this row that coverage was added to
     auto addSpan = [&](float a, float b) {
         a = std::max(a, float(x0));
         b = std::min(b, float(x1));
         if (b <= a) return;
         int ia = int(std::floor(a)), ib = int(std::floor(b));
+        lo = std::min(lo, ia);
+        hi = std::max(hi, std::min(ib + 1, x1));
         if (ia == ib) {
-            cover_[ia - x0] += (b - a) * w;
+            cover[ia - x0] += (b - a) * w;
             return;
         }
-        cover_[ia - x0] += (float(ia + 1) - a) * w;
-        for (int i = ia + 1; i < ib; ++i) cover_[i - x0] += w;
-        if (ib < x1) cover_[ib - x0] += (b - float(ib)) * w;
+        cover[ia - x0] += (float(ia + 1) - a) * w;
+        for (float *c = cover + (ia + 1 - x0), *end = cover + (ib - x0); c < end; ++c) *c += w;
+        if (ib < x1) cover[ib - x0] += (b - float(ib)) * w;
     };
     auto& px = canvas_.rgba();
     for (int y = y0; y < y1; ++y) {
-        std::fill(cover_.begin(), cover_.end(), 0.0f);
-        bool any = false;
         for (int s = 0; s < kSubRows; ++s) {
             float sy = float(y) + (float(s) + 0.5f) * w;
+            for (std::size_t i = 0; i < active;)
+                if (sy >= edges[i].yBottom) std::swap(edges[i], edges[--active]);
+                else ++i;
+            for (; next < edges.size() && edges[next].yTop <= sy; ++next)
+                if (sy < edges[next].yBottom) std::swap(edges[next], edges[active++]);
+            if (active < 2) {
+                if (active == 0 && next == edges.size()) break;
+                continue;
+            }
             crossings.clear();
-            for (const Edge& e : edges)
-                if (sy >= e.yTop && sy < e.yBottom) crossings.push_back({e.xAtTop + (sy - e.yTop) * e.dxdy, e.dir});
-            if (crossings.size() < 2) continue;
+            for (std::size_t i = 0; i < active; ++i) {
+                const Edge& e = edges[i];
+                crossings.push_back({e.xAtTop + (sy - e.yTop) * e.dxdy, e.dir});
+            }
             std::sort(crossings.begin(), crossings.end());
             int winding = 0;
             float start = 0;
@@ -184,19 +204,33 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
                 int before = winding;
                 winding += dir;
                 if (before == 0 && winding != 0) start = x;
-                else if (before != 0 && winding == 0) {
-                    addSpan(start, x);
-                    any = true;
-                }
+                else if (before != 0 && winding == 0) addSpan(start, x);
             }
         }
-        if (!any) continue;
-        std::uint8_t* row = &px[(std::size_t(y) * canvas_.width()) * 4];
-        for (int x = x0; x < x1; ++x) {
-            float cv = cover_[x - x0];
-            if (cv > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, cv));
+        if (lo < hi) {
+            blendCoverage(&px[(std::size_t(y) * canvas_.width()) * 4], x0, lo, hi, ink);
+            lo = x1, hi = x0;
         }
+        if (active == 0 && next == edges.size()) break;
     }
+}
+
+void Painter::blendCoverage(std::uint8_t* row, int coverX0, int from, int to, const Ink& ink) {
+    float* cover = cover_.data() - coverX0;
+    const bool opaque = ink.a >= 1.0f;
+    for (int x = from; x < to;) {
+        float cv = cover[x];
+        if (opaque && cv >= 1.0f) {  // a run of whole pixels of an opaque colour: plain stores
+            int end = x + 1;
+            while (end < to && cover[end] >= 1.0f) ++end;
+            fillPixels(row + std::size_t(x) * 4, std::size_t(end - x), ink.packed);
+            x = end;
+            continue;
+        }
+        if (cv > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, cv));
+        ++x;
+    }
+    std::fill(cover + from, cover + to, 0.0f);
 }
 
 void Painter::fillRect(Rect r, Color c) { fillPath(rectPath(r), c); }

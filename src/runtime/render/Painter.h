@@ -82,10 +82,21 @@ private:
     /// An axis-aligned rectangle with fractional edges, without the scanline machinery.
     void fillAlignedRect(float x0, float y0, float x1, float y1, const Ink& ink);
     bool inFill(const FillMask& fill, Rect dst, float x, float y) const;
+    /// Blends the pixels [from, to) of a canvas row by the coverage row (cover_[0] is column
+    /// coverX0), leaving those coverage cells at 0.
+    void blendCoverage(std::uint8_t* row, int coverX0, int from, int to, const Ink& ink);
+
+    struct Edge {
+        float yTop, yBottom, xAtTop, dxdy;
+        int dir;
+    };
 
     Canvas& canvas_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
-    std::vector<float> cover_;  // one row of coverage, reused
+    // Scratch of path filling, kept between calls so that a frame allocates nothing.
+    std::vector<float> cover_;  // one row of coverage, all 0 between rows
+    std::vector<Edge> edges_;    // by top, then the active ones at the front
+    std::vector<std::pair<float, int>> crossings_;
 };
 
 /// The colour with its alpha multiplied.
