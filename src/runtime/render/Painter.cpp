@@ -176,7 +176,10 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
             return;
         }
         cover[ia - x0] += (float(ia + 1) - a) * w;
-        for (float *c = cover + (ia + 1 - x0), *end = cover + (ib - x0); c < end; ++c) *c += w;
+        float *c = cover + (ia + 1 - x0), *end = cover + (ib - x0);
+        for (; end - c >= 8; c += 8)  // in blocks the compiler turns into vector adds
+            for (int k = 0; k < 8; ++k) c[k] += w;
+        for (; c < end; ++c) *c += w;
         if (ib < x1) cover[ib - x0] += (b - float(ib)) * w;
     };
     auto& px = canvas_.rgba();
@@ -218,17 +221,31 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
 void Painter::blendCoverage(std::uint8_t* row, int coverX0, int from, int to, const Ink& ink) {
     float* cover = cover_.data() - coverX0;
     const bool opaque = ink.a >= 1.0f;
-    for (int x = from; x < to;) {
-        float cv = cover[x];
-        if (opaque && cv >= 1.0f) {  // a run of whole pixels of an opaque colour: plain stores
-            int end = x + 1;
-            while (end < to && cover[end] >= 1.0f) ++end;
-            fillPixels(row + std::size_t(x) * 4, std::size_t(end - x), ink.packed);
-            x = end;
+    constexpr int kBlock = 8;
+    std::uint8_t pattern[4 * kBlock];
+    for (int i = 0; i < kBlock; ++i) std::memcpy(pattern + 4 * i, &ink.packed, 4);
+    int x = from;
+    // Blocks of pixels all untouched, or all wholly covered by an opaque colour, take no
+    // blending; the rest go pixel by pixel.
+    for (; to - x >= kBlock; x += kBlock) {
+        const float* cv = cover + x;
+        float least = cv[0], most = cv[0];
+        for (int k = 1; k < kBlock; ++k) least = std::min(least, cv[k]), most = std::max(most, cv[k]);
+        if (most <= 0.002f) continue;
+        if (opaque && least >= 1.0f) {
+            std::memcpy(row + std::size_t(x) * 4, pattern, sizeof pattern);
             continue;
         }
-        if (cv > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, cv));
-        ++x;
+        for (int k = 0; k < kBlock; ++k) {
+            const float c = cv[k];
+            if (opaque && c >= 1.0f) std::memcpy(row + std::size_t(x + k) * 4, &ink.packed, 4);
+            else if (c > 0.002f) blend(row + std::size_t(x + k) * 4, ink, std::min(1.0f, c));
+        }
+    }
+    for (; x < to; ++x) {
+        const float c = cover[x];
+        if (opaque && c >= 1.0f) std::memcpy(row + std::size_t(x) * 4, &ink.packed, 4);
+        else if (c > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, c));
     }
     std::fill(cover + from, cover + to, 0.0f);
 }
