@@ -96,3 +96,30 @@ TEST(Painter, ClipLimitsEverything) {
     p.fillCircle({10, 10}, 10, kWhite);
     EXPECT_NEAR(inkedArea(c), 25, 0.5);
 }
+
+TEST(Painter, ManyContoursInOneFillCoverOnlyTheirOwnPlaces) {
+    // A checkerboard in one fill: contours start and end at many heights.
+    Canvas c(100, 100, kBlack);
+    Painter p(c);
+    std::vector<Path> cells;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i)
+            if ((i + j) % 2 == 0) cells.push_back(Painter::rectPath({i * 10.0f, j * 10.0f, 10, 10}));
+    p.fillPaths(cells, kWhite);
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(red(c, i * 10 + 5, j * 10 + 5), (i + j) % 2 == 0 ? 255 : 0) << "cell " << i << "," << j;
+    EXPECT_NEAR(inkedArea(c), 5000, 1);
+
+    // The same painter again: a see-through diamond, wide enough for whole blocks of pixels,
+    // with nothing left over from the checkerboard's rows.
+    Canvas d(100, 100, kBlack);
+    Painter q(d);
+    q.fillPaths(cells, kWhite);
+    q.fillRect({0, 0, 100, 100}, kBlack);
+    q.fillPath({{50, 0.5f}, {99.5f, 50}, {50, 99.5f}, {0.5f, 50}}, {1, 1, 1, 0.5f});
+    EXPECT_NEAR(red(d, 50, 50), 128, 1);
+    EXPECT_NEAR(red(d, 20, 50), 128, 1);
+    EXPECT_EQ(red(d, 5, 5), 0);
+    EXPECT_NEAR(inkedArea(d), 0.5 * 49.5 * 49.5 * 2, 30);
+}
