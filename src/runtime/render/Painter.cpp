@@ -229,10 +229,10 @@ void Painter::blendCoverage(std::uint8_t* row, int coverX0, int from, int to, co
     // blending; the rest go pixel by pixel.
     for (; to - x >= kBlock; x += kBlock) {
         const float* cv = cover + x;
-        float least = cv[0], most = cv[0];
-        for (int k = 1; k < kBlock; ++k) least = std::min(least, cv[k]), most = std::max(most, cv[k]);
-        if (most <= 0.002f) continue;
-        if (opaque && least >= 1.0f) {
+        int untouched = 0, whole = 0;
+        for (int k = 0; k < kBlock; ++k) untouched += cv[k] <= 0.002f, whole += cv[k] >= 1.0f;
+        if (untouched == kBlock) continue;
+        if (opaque && whole == kBlock) {
             std::memcpy(row + std::size_t(x) * 4, pattern, sizeof pattern);
             continue;
         }
