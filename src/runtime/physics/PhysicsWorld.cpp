@@ -144,17 +144,29 @@ Rigidbody* ownBody(const HingeJoint& j) {
 
 }  // namespace
 
-void PhysicsParts::add(Collider& c) { addPart(c, c.physicsSlot_); }
-void PhysicsParts::add(Rigidbody& rb) { addPart(rb, rb.physicsSlot_); }
-void PhysicsParts::add(HingeJoint& j) { addPart(j, j.physicsSlot_); }
+void PhysicsParts::add(Collider& c) {
+    addPart(c, c.physicsSlot_);
+    detail::physicsPartAdded(c);
+}
+void PhysicsParts::add(Rigidbody& rb) {
+    addPart(rb, rb.physicsSlot_);
+    detail::physicsPartAdded(rb);
+}
+void PhysicsParts::add(HingeJoint& j) {
+    addPart(j, j.physicsSlot_);
+    detail::physicsPartAdded(j);
+}
 void PhysicsParts::remove(Collider& c) {
     if (Collider* moved = removePart(c, c.physicsSlot_)) moved->physicsSlot_ = c.physicsSlot_;
+    detail::physicsPartGone(c);
 }
 void PhysicsParts::remove(Rigidbody& rb) {
     if (Rigidbody* moved = removePart(rb, rb.physicsSlot_)) moved->physicsSlot_ = rb.physicsSlot_;
+    detail::physicsPartGone(rb);
 }
 void PhysicsParts::remove(HingeJoint& j) {
     if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
+    detail::physicsPartGone(j);
 }
 
 // Part of this engine's running world (not a scene being staged) and taking part.
@@ -476,7 +488,7 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    const std::uint64_t version = engine_.liveVersion();
+    const std::uint64_t version = engine_.physicsVersion();
     bool changed = version != seenVersion_;
     if (!changed) {
         if (listsStale_) rebuildLists();
