@@ -378,7 +378,7 @@ void Engine::destroy(GameObject* object) {
     for (GameObject* p = object->parent_; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     destroyPending_ = true;
     detail::liveChanged();
-    detail::physicsChangedAt(*object);
+    detail::physicsDestroyMarked(*object);
 }
 
 void Engine::destroyNow(GameObject& object) {

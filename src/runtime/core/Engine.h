@@ -50,6 +50,11 @@ void physicsChangedAt(const GameObject& object);
 void physicsChangedBy(const Component& component);
 /// Bumps it whatever changed.
 void physicsChanged();
+/// Bumped instead of the physics version when the physics parts under an object are marked
+/// for destruction, and when such a part goes: once the engine has swept every object marked,
+/// the physics world has already dropped what those parts had (it forgets each object swept).
+std::uint64_t physicsDestroyVersion();
+void physicsDestroyMarked(const GameObject& object);
 /// The remembered lookups by type after an object moved between parents: only those that
 /// hold a component of its subtree are collected again.
 void lookupsObjectMoved(const GameObject& object);
@@ -180,6 +185,9 @@ public:
     std::uint64_t liveVersion() const { return detail::liveVersion(); }
     /// Moves only with the changes of the live version that concern the physics parts.
     std::uint64_t physicsVersion() const { return detail::physicsVersion(); }
+    std::uint64_t physicsDestroyVersion() const { return detail::physicsDestroyVersion(); }
+    /// Objects are marked for destruction that the end of the frame has not swept yet.
+    bool destroysPending() const { return destroyPending_; }
     /// Part of this engine's running world, not of a scene being staged.
     bool inWorld(const GameObject& object) const { return object.live_ && &object.engine_ == this; }
     void setEnabled(Component& component, bool enabled);

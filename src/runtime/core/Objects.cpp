@@ -355,6 +355,9 @@ struct LookupIndex {
             if (slots & (std::uint64_t(1) << i)) all[i].valid = false;
     }
 
+    // Null for a component never attached to an object.
+    static const GameObject* ownerOf(const Component& c) { return c.owner_; }
+
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -374,6 +377,7 @@ void detail::enabledChanged() { ++g_liveVersion; }
 
 namespace {
 std::uint64_t g_physicsVersion = 1;
+std::uint64_t g_physicsDestroyVersion = 1;
 // Every collider, body and hinge in existence, loaded or staged.
 std::unordered_set<const Component*>& physicsParts() {
     static std::unordered_set<const Component*> all;
@@ -396,7 +400,15 @@ void detail::physicsPartAdded(const Component& part) {
 }
 void detail::physicsPartGone(const Component& part) {
     physicsParts().erase(&part);
-    ++g_physicsVersion;
+    const GameObject* owner = LookupIndex::ownerOf(part);
+    if (owner && owner->isPendingDestroy())
+        ++g_physicsDestroyVersion;
+    else
+        ++g_physicsVersion;
+}
+std::uint64_t detail::physicsDestroyVersion() { return g_physicsDestroyVersion; }
+void detail::physicsDestroyMarked(const GameObject& object) {
+    if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsDestroyVersion;
 }
 void detail::physicsChangedAt(const GameObject& object) {
     if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsVersion;

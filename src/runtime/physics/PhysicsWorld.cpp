@@ -267,13 +267,17 @@ void PhysicsWorld::reconcile() {
             }
         }
     }
+    listHinges();
+    listsStale_ = true;
+}
+
+void PhysicsWorld::listHinges() {
     // Joints that take part now (whether their bodies are there is checked every step).
     hinges_.clear();
     for (HingeJoint* j : parts<HingeJoint>())
         if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
     hingeRecordsKnown_ = false;
-    listsStale_ = true;
 }
 
 void PhysicsWorld::rebuildLists() {
@@ -489,7 +493,20 @@ void PhysicsWorld::syncJoints() {
 
 void PhysicsWorld::step(float seconds) {
     const std::uint64_t version = engine_.physicsVersion();
+    const std::uint64_t destroyVersion = engine_.physicsDestroyVersion();
     bool changed = version != seenVersion_;
+    if (!changed && destroyVersion != seenDestroyVersion_) {
+        if (engine_.destroysPending()) {
+            // Parts marked for destruction leave at once, before the sweep drops them.
+            changed = true;
+        } else {
+            // Every object marked has been swept, and forget() dropped the bodies, fixtures
+            // and joints of its parts: what a reconcile would find to do, but for the hinges'
+            // list, which may name a hinge that is gone.
+            listHinges();
+            seenDestroyVersion_ = destroyVersion;
+        }
+    }
     if (!changed) {
         if (listsStale_) rebuildLists();
         changed = followColliders();
@@ -497,6 +514,7 @@ void PhysicsWorld::step(float seconds) {
     if (changed) {
         reconcile();
         seenVersion_ = version;
+        seenDestroyVersion_ = destroyVersion;
         rebuildLists();
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);

@@ -11,7 +11,8 @@
 // take part has changed (the engine's physics version: one of them added, enabled, disabled
 // or destroyed, an object holding one activated, deactivated, moved or destroyed) or a
 // collider's shape has; objects and components with no physics part below them come and go
-// without it. Between such changes
+// without it, and objects destroyed need none once swept (forget() dropped their parts).
+// Between such changes
 // a step only pushes the motion code gave the bodies and pulls back what the step did.
 #include <cstdint>
 #include <map>
@@ -79,6 +80,8 @@ private:
     bool takesPartNow(Component& c) const;
     /// Matches bodies and fixtures to the components that take part now.
     void reconcile();
+    /// The hinges that take part now, in hinges_.
+    void listHinges();
     /// One pass over the colliders: true when one changed its size, centre or trigger flag
     /// (then nothing is pushed); else the static bodies of colliders moved by code follow them.
     bool followColliders();
@@ -105,6 +108,7 @@ private:
 
     // What a step walks, made from the maps by rebuildLists.
     std::uint64_t seenVersion_ = 0;  // the engine's physics version at the last reconcile
+    std::uint64_t seenDestroyVersion_ = 0;  // its destroy version, at the last reconcile or forget
     bool listsStale_ = true;
     // The local transforms of an object and its parents as they were when its world transform
     // was last read: while none of them has changed, neither has the world transform, and
