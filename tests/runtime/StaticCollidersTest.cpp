@@ -76,3 +76,101 @@ TEST_F(StaticColliders, FollowTheirObjectsAndEveryParentMovedByCode) {
         }
     }
 }
+
+// What takes part in the world changes only with its colliders, bodies and hinges and their
+// objects: each change below is followed at the next step, and objects with none of them
+// come and go without touching the others.
+TEST_F(StaticColliders, TheWorldFollowsEveryChangeOfWhatTakesPart) {
+    GameObject* yard = engine_.createObject("Yard");
+    GameObject* row = engine_.createObject("Row", yard);
+    auto wall = [&](const char* name, GameObject* parent, float x) -> BoxCollider& {
+        GameObject* o = engine_.createObject(name, parent);
+        o->transform().localPosition = {x, 1, 0};
+        return o->AddComponent<BoxCollider>();
+    };
+    BoxCollider& a = wall("A", row, 1);
+    BoxCollider& b = wall("B", row, 3);
+    BoxCollider& c = wall("C", yard, 5);
+    // A car and its trailer, hitched.
+    GameObject* car = engine_.createObject("Car");
+    auto& carBody = car->AddComponent<Rigidbody>();
+    car->AddComponent<BoxCollider>();
+    GameObject* trailer = engine_.createObject("Trailer");
+    trailer->transform().localPosition = {0, -2, 0};
+    trailer->AddComponent<Rigidbody>();
+    trailer->AddComponent<BoxCollider>();
+    auto& hitch = trailer->AddComponent<HingeJoint>();
+    hitch.connectedBody = &carBody;
+    // Marks the wall for destruction in its step, so that a second step of the same frame
+    // comes before the end of the frame's sweep.
+    // It also looks, at the step after, whether the world still holds the wall.
+    struct Wrecker : Component {
+        GameObject* target = nullptr;
+        const void* marked = nullptr;
+        std::function<bool(const void*)> sits;
+        std::vector<bool> seen;
+        void FixedUpdate() override {
+            if (marked) seen.push_back(sits(marked));
+            marked = nullptr;
+            if (target) {
+                marked = target->GetComponent<BoxCollider>();
+                Destroy(target);
+            }
+            target = nullptr;
+        }
+    };
+    auto& wrecker = engine_.createObject("Wrecker")->AddComponent<Wrecker>();
+    auto joints = [&] { return engine_.module<PhysicsWorld>()->box2d().GetJointCount(); };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool a, b, c;
+        int joints;
+        double frame = 0.02;  // one step
+    };
+    GameObject* banner = nullptr;
+    const std::vector<Case> cases = {
+        {"made", [] {}, true, true, true, 1},
+        {"an object without parts made under the row", [&] {
+             banner = engine_.createObject("Banner", row);
+             banner->AddComponent<Wrecker>();
+         }, true, true, true, 1},
+        {"it moved", [&] { banner->setParent(yard); }, true, true, true, 1},
+        {"it destroyed", [&] { Component::Destroy(banner); }, true, true, true, 1},
+        {"the row deactivated", [&] { row->SetActive(false); }, false, false, true, 1},
+        {"the row activated", [&] { row->SetActive(true); }, true, true, true, 1},
+        {"a collider disabled", [&] { b.setEnabled(false); }, true, false, true, 1},
+        {"and enabled", [&] { b.setEnabled(true); }, true, true, true, 1},
+        {"a wall moved out of the row, the row deactivated", [&] {
+             b.gameObject().setParent(yard);
+             row->SetActive(false);
+         }, false, true, true, 1},
+        {"the row activated", [&] { row->SetActive(true); }, true, true, true, 1},
+        {"a wall destroyed", [&] { Component::Destroy(&a.gameObject()); }, false, true, true, 1},
+        // Two steps in one frame: the first marks the wall, the second no longer has it.
+        {"a wall marked in a step", [&] { wrecker.target = &c.gameObject(); }, false, true, false, 1, 0.04},
+        {"the hinge's object destroyed", [&] { Component::Destroy(trailer); }, false, true, false, 0},
+        {"nothing", [] {}, false, true, false, 0},
+    };
+    // By address only: a wall destroyed is not looked at, only whether a fixture still names it.
+    const std::vector<const void*> walls = {&a, &b, &c};
+    auto sitsInTheWorld = [&](const void* wall) {
+        auto& world = const_cast<b2World&>(engine_.module<PhysicsWorld>()->box2d());
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                if (f->GetUserData().pointer == reinterpret_cast<uintptr_t>(wall)) return true;
+        return false;
+    };
+    wrecker.sits = sitsInTheWorld;
+    for (const Case& k : cases) {
+        k.change();
+        engine_.runFrame(k.frame);
+        const bool expected[] = {k.a, k.b, k.c};
+        for (std::size_t i = 0; i < walls.size(); ++i)
+            EXPECT_EQ(sitsInTheWorld(walls[i]), expected[i]) << k.what << ": wall " << i;
+        EXPECT_EQ(joints(), k.joints) << k.what;
+    }
+    // The wall marked in the first step of its frame had left the world by the second.
+    EXPECT_EQ(wrecker.seen, std::vector<bool>{false});
+}

@@ -270,6 +270,7 @@ void Engine::attachComponent(GameObject& object, std::unique_ptr<Component> comp
     object.components_.push_back(std::move(component));
     detail::lookupsComponentAdded(c);
     detail::treeChanged();
+    detail::physicsChangedBy(c);
     if (object.live_ && object.activeInHierarchy() && !object.pendingDestroy_) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -331,6 +332,7 @@ void Engine::deactivate(GameObject& root) {
 void Engine::setActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active) return;
     detail::liveChanged();
+    detail::physicsChangedAt(object);
     bool parentActive = !object.parent_ || object.parent_->activeInHierarchy();
     if (!object.live_ || !parentActive) {
         object.activeSelf_ = active;
@@ -352,6 +354,7 @@ void Engine::setEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
     detail::enabledChanged();
+    detail::physicsChangedBy(c);
     GameObject& o = c.gameObject();
     if (!o.live_ || !o.activeInHierarchy()) return;
     if (enabled) {
@@ -375,6 +378,7 @@ void Engine::destroy(GameObject* object) {
     for (GameObject* p = object->parent_; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     destroyPending_ = true;
     detail::liveChanged();
+    detail::physicsDestroyMarked(*object);
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -400,6 +404,7 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
     sceneRoots_.erase(it);
     detail::lookupsReset();
     detail::treeChanged();
+    detail::physicsChangedAt(*root);
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -553,6 +558,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     auto old = std::move(sceneRoots_);
     sceneRoots_.clear();
     detail::treeChanged();
+    detail::physicsChanged();
     for (auto& r : old) destroyNow(*r);
     old.clear();
     activeScene_ = std::move(name);
@@ -569,6 +575,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     }
     detail::lookupsReset();
     detail::treeChanged();
+    detail::physicsChanged();
     for (auto& m : modules_) m->sceneStarting(activeScene_);
     for (GameObject* r : added)
         if (!r->pendingDestroy_) activate(*r);

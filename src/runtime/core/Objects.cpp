@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "platform/Application.h"
 #include "platform/Input.h"
@@ -133,8 +134,13 @@ void GameObject::setParent(GameObject* newParent) {
     if (pendingDestroy_ || pendingBelow_)
         for (GameObject* p = newParent; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     refreshActive();
-    detail::lookupsReset();
+    // A staged object's components are on no remembered list yet: all are collected again.
+    if (live_)
+        detail::lookupsObjectMoved(*this);
+    else
+        detail::lookupsReset();
     detail::treeChanged();
+    detail::physicsChangedAt(*this);
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
@@ -334,6 +340,24 @@ struct LookupIndex {
             if (l.valid && matches(l, c)) l.valid = false;
     }
 
+    // An object moved between parents: only the lists holding a component of its subtree
+    // change order. The others still hold their matches in scene order.
+    static std::uint64_t slotsBelow(const GameObject& object) {
+        std::uint64_t slots = 0;
+        for (const auto& c : object.components()) slots |= c->lookupSlots_;
+        for (std::size_t i = 0; const GameObject* child = object.GetChild(i); ++i) slots |= slotsBelow(*child);
+        return slots;
+    }
+    static void moved(const GameObject& object) {
+        const std::uint64_t slots = slotsBelow(object);
+        auto& all = lookups().lookups;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (slots & (std::uint64_t(1) << i)) all[i].valid = false;
+    }
+
+    // Null for a component never attached to an object.
+    static const GameObject* ownerOf(const Component& c) { return c.owner_; }
+
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -350,12 +374,57 @@ void detail::liveChanged() {
     ++g_liveVersion;
 }
 void detail::enabledChanged() { ++g_liveVersion; }
+
+namespace {
+std::uint64_t g_physicsVersion = 1;
+std::uint64_t g_physicsDestroyVersion = 1;
+// Every collider, body and hinge in existence, loaded or staged.
+std::unordered_set<const Component*>& physicsParts() {
+    static std::unordered_set<const Component*> all;
+    return all;
+}
+bool holdsPhysicsPart(const GameObject& object) {
+    const auto& parts = physicsParts();
+    for (const auto& c : object.components())
+        if (parts.count(c.get())) return true;
+    for (std::size_t i = 0; const GameObject* child = object.GetChild(i); ++i)
+        if (holdsPhysicsPart(*child)) return true;
+    return false;
+}
+}  // namespace
+
+std::uint64_t detail::physicsVersion() { return g_physicsVersion; }
+void detail::physicsPartAdded(const Component& part) {
+    physicsParts().insert(&part);
+    ++g_physicsVersion;
+}
+void detail::physicsPartGone(const Component& part) {
+    physicsParts().erase(&part);
+    const GameObject* owner = LookupIndex::ownerOf(part);
+    if (owner && owner->isPendingDestroy())
+        ++g_physicsDestroyVersion;
+    else
+        ++g_physicsVersion;
+}
+std::uint64_t detail::physicsDestroyVersion() { return g_physicsDestroyVersion; }
+void detail::physicsDestroyMarked(const GameObject& object) {
+    if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsDestroyVersion;
+}
+void detail::physicsChangedAt(const GameObject& object) {
+    if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsVersion;
+}
+void detail::physicsChangedBy(const Component& component) {
+    if (physicsParts().count(&component)) ++g_physicsVersion;
+}
+void detail::physicsChanged() { ++g_physicsVersion; }
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
 std::uint64_t detail::activeVersion() { return g_activeVersion; }
 
 void detail::lookupsComponentAdded(const Component& c) { LookupIndex::added(c); }
 
 void detail::lookupsComponentGone(const Component& c) { LookupIndex::gone(c); }
+
+void detail::lookupsObjectMoved(const GameObject& object) { LookupIndex::moved(object); }
 
 void detail::lookupsReset() {
     for (TypeLookup& l : lookups().lookups) l.valid = false;

@@ -144,17 +144,29 @@ Rigidbody* ownBody(const HingeJoint& j) {
 
 }  // namespace
 
-void PhysicsParts::add(Collider& c) { addPart(c, c.physicsSlot_); }
-void PhysicsParts::add(Rigidbody& rb) { addPart(rb, rb.physicsSlot_); }
-void PhysicsParts::add(HingeJoint& j) { addPart(j, j.physicsSlot_); }
+void PhysicsParts::add(Collider& c) {
+    addPart(c, c.physicsSlot_);
+    detail::physicsPartAdded(c);
+}
+void PhysicsParts::add(Rigidbody& rb) {
+    addPart(rb, rb.physicsSlot_);
+    detail::physicsPartAdded(rb);
+}
+void PhysicsParts::add(HingeJoint& j) {
+    addPart(j, j.physicsSlot_);
+    detail::physicsPartAdded(j);
+}
 void PhysicsParts::remove(Collider& c) {
     if (Collider* moved = removePart(c, c.physicsSlot_)) moved->physicsSlot_ = c.physicsSlot_;
+    detail::physicsPartGone(c);
 }
 void PhysicsParts::remove(Rigidbody& rb) {
     if (Rigidbody* moved = removePart(rb, rb.physicsSlot_)) moved->physicsSlot_ = rb.physicsSlot_;
+    detail::physicsPartGone(rb);
 }
 void PhysicsParts::remove(HingeJoint& j) {
     if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
+    detail::physicsPartGone(j);
 }
 
 // Part of this engine's running world (not a scene being staged) and taking part.
@@ -255,13 +267,17 @@ void PhysicsWorld::reconcile() {
             }
         }
     }
+    listHinges();
+    listsStale_ = true;
+}
+
+void PhysicsWorld::listHinges() {
     // Joints that take part now (whether their bodies are there is checked every step).
     hinges_.clear();
     for (HingeJoint* j : parts<HingeJoint>())
         if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
     hingeRecordsKnown_ = false;
-    listsStale_ = true;
 }
 
 void PhysicsWorld::rebuildLists() {
@@ -476,8 +492,21 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    const std::uint64_t version = engine_.liveVersion();
+    const std::uint64_t version = engine_.physicsVersion();
+    const std::uint64_t destroyVersion = engine_.physicsDestroyVersion();
     bool changed = version != seenVersion_;
+    if (!changed && destroyVersion != seenDestroyVersion_) {
+        if (engine_.destroysPending()) {
+            // Parts marked for destruction leave at once, before the sweep drops them.
+            changed = true;
+        } else {
+            // Every object marked has been swept, and forget() dropped the bodies, fixtures
+            // and joints of its parts: what a reconcile would find to do, but for the hinges'
+            // list, which may name a hinge that is gone.
+            listHinges();
+            seenDestroyVersion_ = destroyVersion;
+        }
+    }
     if (!changed) {
         if (listsStale_) rebuildLists();
         changed = followColliders();
@@ -485,6 +514,7 @@ void PhysicsWorld::step(float seconds) {
     if (changed) {
         reconcile();
         seenVersion_ = version;
+        seenDestroyVersion_ = destroyVersion;
         rebuildLists();
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);

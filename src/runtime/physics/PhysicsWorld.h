@@ -8,8 +8,11 @@
 // Every collider, body and joint component is on the world's lists from its construction to
 // its destruction, so following the scene never walks the scene: the world's bodies, fixtures
 // and joints are matched to those components only when something that decides which of them
-// take part has changed (the engine's live version: objects added, moved, activated or
-// destroyed, components enabled or disabled) or a collider's shape has. Between such changes
+// take part has changed (the engine's physics version: one of them added, enabled, disabled
+// or destroyed, an object holding one activated, deactivated, moved or destroyed) or a
+// collider's shape has; objects and components with no physics part below them come and go
+// without it, and objects destroyed need none once swept (forget() dropped their parts).
+// Between such changes
 // a step only pushes the motion code gave the bodies and pulls back what the step did.
 #include <cstdint>
 #include <map>
@@ -77,6 +80,8 @@ private:
     bool takesPartNow(Component& c) const;
     /// Matches bodies and fixtures to the components that take part now.
     void reconcile();
+    /// The hinges that take part now, in hinges_.
+    void listHinges();
     /// One pass over the colliders: true when one changed its size, centre or trigger flag
     /// (then nothing is pushed); else the static bodies of colliders moved by code follow them.
     bool followColliders();
@@ -102,7 +107,8 @@ private:
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
 
     // What a step walks, made from the maps by rebuildLists.
-    std::uint64_t seenVersion_ = 0;  // the engine's live version at the last reconcile
+    std::uint64_t seenVersion_ = 0;  // the engine's physics version at the last reconcile
+    std::uint64_t seenDestroyVersion_ = 0;  // its destroy version, at the last reconcile or forget
     bool listsStale_ = true;
     // The local transforms of an object and its parents as they were when its world transform
     // was last read: while none of them has changed, neither has the world transform, and
