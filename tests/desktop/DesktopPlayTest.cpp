@@ -161,14 +161,7 @@ pad_press a
 wait_scene GamePlay 30
 wait 1.5
 expect_drawn /Canvas/DriveControls/Controls no
-drive_to 0 140
-drive_to 3 154 15
-drive_to 14 160 15
-drive_to 98 160
-drive_to 107 163 15
-drive_to 110 175 15
-drive_to 110 300
-window_shot )" + shot("arrived.png") + R"(
+)" + playtest::kPadRouteOfLevelOne + R"(window_shot )" + shot("arrived.png") + R"(
 wait_active /Canvas/NextCarPanel 20
 dismiss_ad 8
 wait 0.5

@@ -86,6 +86,16 @@ click /Canvas/Levels/Level01
 wait_scene GamePlay 30
 )";
 
+/// Level 1 from its start to the pump, driven with the gamepad's stick (both modes' level 0).
+inline constexpr const char* kPadRouteOfLevelOne = R"(drive_to 0 140
+drive_to 3 154 15
+drive_to 14 160 15
+drive_to 98 160
+drive_to 107 163 15
+drive_to 110 175 15
+drive_to 110 300
+)";
+
 }  // namespace playtest
 
 using playtest::PlayRun;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PlayRunner.h"
 #include "runtime/core/Engine.h"
 #include "runtime/desktop/ReplayPlayback.h"
 #include "runtime/render/SceneRenderer.h"
@@ -212,14 +213,7 @@ TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInASecondWindowBesideTheGame) {
 click Canvas/HUD/EngineStartButton
 pad_attach
 wait 0.5
-drive_to 0 140
-drive_to 3 154 15
-drive_to 14 160 15
-drive_to 98 160
-drive_to 107 163 15
-drive_to 110 175 15
-drive_to 110 300
-wait_active /Canvas/NextCarPanel 20
+)" + std::string(playtest::kPadRouteOfLevelOne) + R"(wait_active /Canvas/NextCarPanel 20
 dismiss_ad 8
 wait 0.5
 press v

@@ -330,20 +330,14 @@ void PhysicsWorld::markChangedNodes() {
         if (i + kReadAhead < count) __builtin_prefetch(&nodes_[i + kReadAhead].object->transform());
         Node& n = nodes_[i];
         const Transform& t = n.object->transform();
-        n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) ||
-                    !(t.localPosition == n.position) || t.localEulerAngles.z != n.angle ||
-                    t.localScale.x != n.scaleX || t.localScale.y != n.scaleY;
+        n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) || !n.pose.matches(t);
         // What a changed node's collider is pushed to, before anything moves again.
         if (n.changed) snap(n);
     }
 }
 
 void PhysicsWorld::snap(Node& n) {
-    const Transform& t = n.object->transform();
-    n.position = t.localPosition;
-    n.angle = t.localEulerAngles.z;
-    n.scaleX = t.localScale.x;
-    n.scaleY = t.localScale.y;
+    n.pose = LocalPose::of(n.object->transform());
     n.known = true;
 }
 
@@ -351,7 +345,7 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
     Chain chain;
     chain.start = std::uint32_t(snaps_.size());
     for (const GameObject* o = &object; o; o = o->parent()) {
-        snaps_.push_back({o, {}, 0, 0, 0});
+        snaps_.push_back({o, {}});
         ++chain.count;
     }
     return chain;  // not known until first read
@@ -361,23 +355,14 @@ bool PhysicsWorld::unchanged(const Chain& chain) const {
     if (!chain.known) return false;
     for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
         const LocalSnap& s = snaps_[i];
-        const Transform& t = s.object->transform();
-        if (!(t.localPosition == s.position) || t.localEulerAngles.z != s.angle || t.localScale.x != s.scaleX ||
-            t.localScale.y != s.scaleY)
-            return false;
+        if (!s.pose.matches(s.object->transform())) return false;
     }
     return true;
 }
 
 void PhysicsWorld::resnap(Chain& chain) {
-    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
-        LocalSnap& s = snaps_[i];
-        const Transform& t = s.object->transform();
-        s.position = t.localPosition;
-        s.angle = t.localEulerAngles.z;
-        s.scaleX = t.localScale.x;
-        s.scaleY = t.localScale.y;
-    }
+    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i)
+        snaps_[i].pose = LocalPose::of(snaps_[i].object->transform());
     chain.known = true;
 }
 

@@ -113,10 +113,20 @@ private:
     // The local transforms of an object and its parents as they were when its world transform
     // was last read: while none of them has changed, neither has the world transform, and
     // a step need not compose it.
+    struct LocalPose {
+        Vec3 position;
+        float angle = 0, scaleX = 0, scaleY = 0;
+        static LocalPose of(const Transform& t) {
+            return {t.localPosition, t.localEulerAngles.z, t.localScale.x, t.localScale.y};
+        }
+        bool matches(const Transform& t) const {
+            return t.localPosition == position && t.localEulerAngles.z == angle && t.localScale.x == scaleX &&
+                   t.localScale.y == scaleY;
+        }
+    };
     struct LocalSnap {
         const GameObject* object;
-        Vec3 position;
-        float angle, scaleX, scaleY;
+        LocalPose pose;
     };
     struct Chain {
         std::uint32_t start = 0, count = 0;
@@ -139,8 +149,7 @@ private:
     struct Node {
         const GameObject* object;
         std::int32_t parent;  // index in nodes_, or -1
-        Vec3 position;
-        float angle = 0, scaleX = 0, scaleY = 0;
+        LocalPose pose;
         bool known = false;    // the snapshot is of the transform last pushed
         bool changed = false;  // at the last pass: its collider is pushed
     };
