@@ -30,6 +30,11 @@ std::string Format00(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     double r = std::round(double(value));  // halves away from zero
+    if (r >= 0 && r < 100) {
+        // The timers' two digits, every frame.
+        const int n = int(r);
+        return std::string{char('0' + n / 10), char('0' + n % 10)};
+    }
     char buf[64];
     std::string digits;
     if (std::fabs(r) < 1e15) {

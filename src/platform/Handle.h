@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/Cast.h"
+
 namespace haul {
 
 /// Thrown when a Ref that reads as none is dereferenced with -> or *.
@@ -48,11 +50,7 @@ public:
     /// The target, or nullptr once it has been destroyed (or was never set).
     T* get() const {
         if (!anchor_ || !*anchor_) return nullptr;
-        Tracked* target = *anchor_;
-        // Most targets are exactly a T: then the cast is the plain one (typeid follows the
-        // target through its destructors as dynamic_cast does).
-        if (typeid(*target) == typeid(T)) return static_cast<T*>(target);
-        return dynamic_cast<T*>(target);
+        return detail::cachedCast<T>(*anchor_);
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return checked(); }

@@ -98,7 +98,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::cachedCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -305,17 +305,17 @@ void lookupsReset();
 template <class T>
 T* Component::FindObjectOfType() {
     Component* found = detail::findFirstLive(
-        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
-    return found ? dynamic_cast<T*>(found) : nullptr;
+        typeid(T), [](const Component& c) { return detail::cachedCast<T>(&c) != nullptr; });
+    return found ? detail::cachedCast<T>(found) : nullptr;
 }
 
 template <class T>
 std::vector<T*> Component::FindObjectsOfType() {
     std::vector<T*> out;
     detail::forEachLiveOfType(
-        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        typeid(T), [](const Component& c) { return detail::cachedCast<T>(&c) != nullptr; },
         [](Component& c, void* list) {
-            static_cast<std::vector<T*>*>(list)->push_back(dynamic_cast<T*>(&c));
+            static_cast<std::vector<T*>*>(list)->push_back(detail::cachedCast<T>(&c));
             return true;
         },
         &out);

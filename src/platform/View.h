@@ -3,6 +3,7 @@
 // objects play (the player's vehicle, the goals a guide points at, the turns ahead).
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Object.h"
@@ -37,6 +38,13 @@ public:
     static GameObject* first(std::string_view role);
     /// The objects of every live, enabled role of that name, in scene order.
     static std::vector<GameObject*> all(std::string_view role);
+    /// Calls visit(Role&) for every live, enabled role, in scene order, until it returns
+    /// false; makes no list.
+    template <class F>
+    static void each(F&& visit) {
+        eachLive([](Role& r, void* f) { return bool((*static_cast<std::remove_reference_t<F>*>(f))(r)); }, &visit);
+    }
+    static void eachLive(bool (*visit)(Role&, void*), void* context);
     static void registerType(TypeBuilder<Role>& t);
 };
 

@@ -81,15 +81,20 @@ void VehicleCamera::LateUpdate() {
     float height = std::clamp(viewHeight + zoomPerSpeed * speed, viewHeight, std::max(viewHeight, maxViewHeight));
 
     if (!followRotation) {
-        // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle.
-        GameObject* next = nullptr;
-        float best = keepInViewRange;
-        for (std::string_view role : {kWaypointRole, kTargetRole})
-            for (GameObject* o : Role::all(role)) {
-                Vec2 d = flat(o->transform().position()) - pos;
-                float dist = d.length();
-                if (dist < best && dot(d, direction_) > 0) best = dist, next = o;
-            }
+        // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle:
+        // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
+        GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
+        float best[2] = {keepInViewRange, keepInViewRange};
+        Role::each([&](Role& r) {
+            const int kind = r.role == kWaypointRole ? 0 : r.role == kTargetRole ? 1 : -1;
+            if (kind < 0) return true;
+            GameObject* o = &r.gameObject();
+            Vec2 d = flat(o->transform().position()) - pos;
+            float dist = d.length();
+            if (dist < best[kind] && dot(d, direction_) > 0) best[kind] = dist, nearest[kind] = o;
+            return true;
+        });
+        GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {
             Vec2 q = flat(next->transform().position());
             float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));

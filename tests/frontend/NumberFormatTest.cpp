@@ -32,7 +32,7 @@ TEST(NumberFormat, RoundingsClampOutsideTheIntRange) {
 TEST(NumberFormat, Format00RoundsHalvesAwayFromZeroAndPadsToTwoDigits) {
     struct Case { float in; const char* out; };
     for (Case c : {Case{0.0f, "00"}, {5.0f, "05"}, {15.4f, "15"}, {15.5f, "16"}, {59.6f, "60"}, {2.5f, "03"},
-                   {100.0f, "100"}, {123456.0f, "123456"}, {-5.0f, "-05"}, {-2.5f, "-03"}, {-0.4f, "00"}})
+                   {99.4f, "99"}, {99.5f, "100"}, {100.0f, "100"}, {123456.0f, "123456"}, {-5.0f, "-05"}, {-2.5f, "-03"}, {-0.4f, "00"}})
         EXPECT_EQ(numfmt::Format00(c.in), c.out) << c.in;
     EXPECT_EQ(numfmt::Format00(1e20f), "100000002004087734272") << "never cuts digits";
     EXPECT_EQ(numfmt::Format00(1e14f), "100000000376832");

@@ -74,6 +74,36 @@ TEST_F(DrivingCamera, KeepsTheTurnAheadInTheFreePartOfTheScreen) {
     EXPECT_NEAR(camera().x, vehicleAt().x, 0.5) << "with no turn ahead, straight ahead again";
 }
 
+TEST_F(DrivingCamera, KeepsTheNearestTurnUnlessAGoalIsNearer) {
+    // A turn ahead to one side and a goal ahead to the other: the camera leans towards the
+    // one it keeps in view. At equal distance the turn wins, whichever came first.
+    struct Case {
+        float goalX, goalY;
+        bool goalFirst;
+        bool leansToGoal;
+    };
+    for (Case c : {Case{-60, 40, false, false}, Case{-60, 40, true, false}, Case{-55, 40, true, true},
+                   Case{-55, 40, false, true}}) {
+        engine_.reset();  // a fresh yard per case
+        SetUp();
+        auto place = [&](const char* name, Vec3 at, std::string_view role) {
+            GameObject* o = engine_->createObject(name);
+            o->transform().setPosition(at);
+            o->AddComponent<Role>().role = std::string(role);
+        };
+        if (c.goalFirst) place("Goal", {c.goalX, c.goalY, 0}, kTargetRole);
+        place("Junction", {60, 40, 0}, kWaypointRole);
+        if (!c.goalFirst) place("Goal", {c.goalX, c.goalY, 0}, kTargetRole);
+        engine_->keyDown("up");
+        seconds(1.5);
+        const float lean = camera().x - vehicleAt().x;
+        if (c.leansToGoal)
+            EXPECT_LT(lean, -1) << "the goal at (" << c.goalX << ", " << c.goalY << ") is nearer";
+        else
+            EXPECT_GT(lean, 1) << "the turn, at the goal's distance" << (c.goalFirst ? ", the goal made first" : "");
+    }
+}
+
 TEST_F(DrivingCamera, LooksBehindWhileReversingStraightBack) {
     // Straight back the way of travel is exactly opposite the look it had.
     engine_->keyDown("down");

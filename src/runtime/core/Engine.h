@@ -140,7 +140,7 @@ public:
     template <class M>
     M* module() const {
         for (auto& m : modules_)
-            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+            if (auto* p = detail::cachedCast<M>(m.get())) return p;
         return nullptr;
     }
 

@@ -24,7 +24,7 @@ bool visitRole(Component& c, void* context) {
     s->found.push_back(&r.gameObject());
     return !s->firstOnly;
 }
-bool isRole(const Component& c) { return dynamic_cast<const Role*>(&c) != nullptr; }
+bool isRole(const Component& c) { return detail::cachedCast<Role>(&c) != nullptr; }
 
 // Through the engine's remembered lookup of the type: a walk over the roles, not the scene.
 std::vector<GameObject*> search(std::string_view role, bool firstOnly) {
@@ -40,6 +40,23 @@ GameObject* Role::first(std::string_view role) {
 }
 
 std::vector<GameObject*> Role::all(std::string_view role) { return search(role, false); }
+
+namespace {
+struct EachLive {
+    bool (*visit)(Role&, void*);
+    void* context;
+};
+bool visitEnabled(Component& c, void* context) {
+    auto* e = static_cast<EachLive*>(context);
+    auto& r = static_cast<Role&>(c);
+    return !r.enabled() || e->visit(r, e->context);
+}
+}  // namespace
+
+void Role::eachLive(bool (*visit)(Role&, void*), void* context) {
+    EachLive each{visit, context};
+    detail::forEachLiveOfType(typeid(Role), isRole, visitEnabled, &each);
+}
 
 void Role::registerType(TypeBuilder<Role>& t) { t.field("role", &Role::role).field("rank", &Role::rank); }
 HAUL_REGISTER_COMPONENT(Role)
