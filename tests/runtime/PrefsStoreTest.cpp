@@ -152,6 +152,25 @@ TEST(PrefsStore, KeysAreCaseSensitive) {
     EXPECT_EQ(store->entries().size(), keys.size());
 }
 
+TEST(PrefsStore, AKeyIsReadByItsTextWhereverTheTextLies) {
+    // Reads remember where a key was found by the address of the text asked with: one buffer
+    // that holds one key and then another must still read each one's own value.
+    auto store = PrefsStore::inMemory();
+    store->setInt("coins", 7);
+    store->setInt("cones", 9);
+    char key[] = "coins";
+    EXPECT_EQ(store->getInt(key), 7);
+    key[2] = 'n';
+    key[3] = 'e';  // "cones", at the same address
+    EXPECT_EQ(store->getInt(key), 9);
+    key[0] = 'x';  // a key never stored
+    EXPECT_EQ(store->getInt(key, -1), -1);
+    EXPECT_FALSE(store->hasKey(key));
+    store->setInt(key, 3);
+    EXPECT_EQ(store->getInt(key), 3);
+    EXPECT_EQ(store->getInt(std::string("coins")), 7);
+}
+
 TEST(PrefsStore, ValuesRoundTripExactlyThroughTheFile) {
     Sandbox box;
     const std::uint32_t floatBits[] = {
