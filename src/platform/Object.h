@@ -5,6 +5,7 @@
 // children and its components. Creating, destroying and activating objects from inside a
 // callback is safe: destruction is applied at the end of the frame, and components created
 // during a frame start acting at the next one.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
 
     /// World position and z angle, composed through the parents (2D: x, y and the z turn).
     Vec3 position() const;
+    /// The world positions of `count` transforms into `out`, each as position() gives it;
+    /// neighbours in the list with one parent have the parent's pose composed once.
+    static void positions(const Transform* const* transforms, Vec3* out, std::size_t count);
     void setPosition(Vec3 world);
     float angleZ() const;
     void setAngleZ(float degrees);

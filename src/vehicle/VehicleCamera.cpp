@@ -83,17 +83,24 @@ void VehicleCamera::LateUpdate() {
     if (!followRotation) {
         // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle:
         // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
-        GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
-        float best[2] = {keepInViewRange, keepInViewRange};
+        // The roles first, then their places at once (turns and goals mostly share a parent).
+        ahead_.clear();
+        aheadAt_.clear();
         Role::each([&](Role& r) {
             const int kind = r.role == kWaypointRole ? 0 : r.role == kTargetRole ? 1 : -1;
-            if (kind < 0) return true;
-            GameObject* o = &r.gameObject();
-            Vec2 d = flat(o->transform().position()) - pos;
-            float dist = d.length();
-            if (dist < best[kind] && dot(d, direction_) > 0) best[kind] = dist, nearest[kind] = o;
+            if (kind >= 0) ahead_.push_back({&r.gameObject(), kind}), aheadAt_.push_back(&r.gameObject().transform());
             return true;
         });
+        places_.resize(ahead_.size());
+        Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
+        GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
+        float best[2] = {keepInViewRange, keepInViewRange};
+        for (std::size_t i = 0; i < ahead_.size(); ++i) {
+            const int kind = ahead_[i].kind;
+            Vec2 d = flat(places_[i]) - pos;
+            float dist = d.length();
+            if (dist < best[kind] && dot(d, direction_) > 0) best[kind] = dist, nearest[kind] = ahead_[i].object;
+        }
         GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {
             Vec2 q = flat(next->transform().position());

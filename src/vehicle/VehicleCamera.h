@@ -3,6 +3,8 @@
 // the direction of travel (farther, and zoomed out, the faster it goes), and keeps the next
 // turn or goal ahead in the part of the screen the HUD leaves free. What it shows is written
 // to the Camera component on the same object.
+#include <vector>
+
 #include "platform/Object.h"
 #include "platform/Registry.h"
 
@@ -39,6 +41,14 @@ public:
 private:
     Ref<GameObject> following_;  // the object followed last frame; a new one is snapped to
     Vec2 direction_{0, 1};       // the smoothed direction of travel
+    // This frame's turns and goals, with their transforms and places (kept for their memory).
+    struct Ahead {
+        GameObject* object;
+        int kind;  // 0 a turn, 1 a goal
+    };
+    std::vector<Ahead> ahead_;
+    std::vector<const Transform*> aheadAt_;
+    std::vector<Vec3> places_;
 };
 
 }  // namespace haul

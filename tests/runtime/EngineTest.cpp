@@ -1,6 +1,7 @@
 // The engine core: lifecycle, handles, routines, delayed calls, scene files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,5 +248,40 @@ TEST_F(EngineFixture, LookupsByTypeFollowEveryChangeOfTheTree) {
         step();
         for (int lookup = 1; lookup <= 3; ++lookup)
             EXPECT_EQ(FindObjectOfType<RuntimeProbe>(), walked()) << what << ", lookup " << lookup;
+    }
+}
+
+TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
+    // Roots, children sharing a parent (turned and scaled), a deeper child, and a parent that
+    // comes back after another: every place bit for bit as position() gives it.
+    GameObject* a = engine_->createObject("A");
+    a->transform().localPosition = {10, -4, 1};
+    a->transform().localEulerAngles = {0, 0, 33};
+    a->transform().localScale = {2, 0.5f, 1};
+    GameObject* b = engine_->createObject("B");
+    b->transform().localPosition = {-0.0f, 3, 0};
+    std::vector<GameObject*> objects{a, b};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* c = engine_->createObject("C" + std::to_string(i));
+        c->setParent(a);
+        c->transform().localPosition = {1.5f * float(i), -2.25f, 0.5f};
+        objects.push_back(c);
+    }
+    GameObject* d = engine_->createObject("D");
+    d->setParent(objects.back());
+    d->transform().localPosition = {7, 7, 0};
+    GameObject* e = engine_->createObject("E");
+    e->setParent(b);
+    e->transform().localPosition = {-1, 1, 0};
+    objects.push_back(d);
+    objects.push_back(e);
+    objects.push_back(objects[2]);  // A's child again, after other parents
+    std::vector<const Transform*> transforms;
+    for (GameObject* o : objects) transforms.push_back(&o->transform());
+    std::vector<Vec3> places(transforms.size());
+    Transform::positions(transforms.data(), places.data(), transforms.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Vec3 one = objects[i]->transform().position();
+        EXPECT_EQ(std::memcmp(&places[i], &one, sizeof one), 0) << objects[i]->name();
     }
 }

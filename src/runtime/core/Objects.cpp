@@ -35,15 +35,19 @@ struct Pose {
     float angle;
 };
 
+// The world pose of a transform whose parent `pt` has the world pose `base`.
+Pose underParent(const Transform& t, const Transform& pt, const Pose& base) {
+    Vec2 offset = turned({t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y}, base.angle);
+    return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition.z},
+            t.localEulerAngles.z + base.angle};
+}
+
 // The world position and z angle of a transform, in one climb up the parents.
 Pose worldPose(const Transform& t) {
     GameObject* p = t.gameObject().parent();
     if (!p) return {t.localPosition, t.localEulerAngles.z + 0.0f};
     const Transform& pt = p->transform();
-    const Pose base = worldPose(pt);
-    Vec2 offset = turned({t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y}, base.angle);
-    return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition.z},
-            t.localEulerAngles.z + base.angle};
+    return underParent(t, pt, worldPose(pt));
 }
 
 }  // namespace
@@ -52,6 +56,21 @@ Vec3 Transform::position() const {
     GameObject* p = owner_.parent();
     if (!p) return localPosition;
     return worldPose(*this).position;
+}
+
+void Transform::positions(const Transform* const* transforms, Vec3* out, std::size_t count) {
+    const GameObject* parent = nullptr;
+    Pose base{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Transform& t = *transforms[i];
+        const GameObject* p = t.gameObject().parent();
+        if (!p) {
+            out[i] = t.localPosition;
+            continue;
+        }
+        if (p != parent) base = worldPose(p->transform()), parent = p;
+        out[i] = underParent(t, p->transform(), base).position;
+    }
 }
 
 void Transform::setPosition(Vec3 world) {
