@@ -709,7 +709,7 @@ float followedViewHeight(const GameObject& o) {
 Camera* activeCamera(Engine& engine) {
     Camera* best = nullptr;
     engine.forEachLiveComponent([&](Component& c) {
-        if (auto* cam = detail::cachedCast<Camera>(&c); cam && cam->enabled() && (!best || cam->priority > best->priority)) best = cam;
+        if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->enabled() && (!best || cam->priority > best->priority)) best = cam;
         return true;
     });
     return best;
@@ -760,7 +760,7 @@ namespace {
 GameObject* currentTarget(Engine& engine) {
     Role* best = nullptr;
     engine.forEachLiveComponent([&](Component& c) {
-        if (auto* r = detail::cachedCast<Role>(&c); r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank)) best = r;
+        if (auto* r = dynamic_cast<Role*>(&c); r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank)) best = r;
         return true;
     });
     return best ? &best->gameObject() : nullptr;
