@@ -2,9 +2,9 @@
 // A dynamic_cast that remembers its answers. Whether an object is a T, and where its T part
 // sits, depends only on the object's dynamic type as typeid sees it (which follows an object
 // through its constructors and destructors as dynamic_cast does), for bases that appear once
-// in a type, as Tracked and Component do. So the answer is kept per dynamic type, by the
-// address of its type_info, for the last few types seen; a type not among them asks
-// dynamic_cast.
+// in a type, as Tracked and Component do. So the answer is kept per dynamic type, in a small
+// table by the address of the type's type_info; a type whose entry another one holds asks
+// dynamic_cast and takes the entry.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,17 +22,14 @@ T* cachedCast(B* p) {
         std::ptrdiff_t offset = 0;  // from the B part to the T part
         bool is = false;
     };
-    constexpr std::size_t kSeen = 8;
+    constexpr std::size_t kSeen = 32;
     thread_local std::array<Seen, kSeen> seen{};
-    thread_local std::size_t next = 0;  // the entry a new type takes, in turn
 
     const std::type_info* type = &typeid(*p);
-    for (const Seen& s : seen)
-        if (s.type == type)
-            return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + s.offset) : nullptr;
+    const auto bits = reinterpret_cast<std::uintptr_t>(type);
+    Seen& s = seen[(bits >> 4 ^ bits >> 10) % kSeen];
+    if (s.type == type) return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + s.offset) : nullptr;
     T* t = dynamic_cast<T*>(p);
-    Seen& s = seen[next];
-    next = (next + 1) % kSeen;
     s.type = type;
     s.is = t != nullptr;
     s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(p) : 0;

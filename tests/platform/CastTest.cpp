@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Cast.h"
@@ -26,7 +27,17 @@ struct Many : Base {};
 
 template <class T>
 void expectSameAsDynamicCast(const std::vector<Base*>& objects) {
-    for (Base* p : objects) EXPECT_EQ(haul::detail::cachedCast<T>(p), dynamic_cast<T*>(p)) << typeid(*p).name();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(haul::detail::cachedCast<T>(objects[i]), dynamic_cast<T*>(objects[i])) << "object " << i;
+}
+
+// Objects of 40 types of their own: more than the remembered answers, so that some of them
+// share an entry and take it from each other.
+template <std::size_t... I>
+std::vector<std::unique_ptr<Base>> manyTypes(std::index_sequence<I...>) {
+    std::vector<std::unique_ptr<Base>> all;
+    (all.push_back(std::make_unique<Many<int(I)>>()), ...);
+    return all;
 }
 
 }  // namespace
@@ -36,17 +47,9 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeInTurn) {
     A a;
     B b;
     Mixed mixed;
-    Many<0> m0;
-    Many<1> m1;
-    Many<2> m2;
-    Many<3> m3;
-    Many<4> m4;
-    Many<5> m5;
-    Many<6> m6;
-    Many<7> m7;
-    Many<8> m8;
-    // More types than are remembered, so that earlier answers are dropped and asked again.
-    const std::vector<Base*> objects{&base, &a, &b, &mixed, &m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, nullptr};
+    const auto many = manyTypes(std::make_index_sequence<40>());
+    std::vector<Base*> objects{&base, &a, &b, &mixed, nullptr};
+    for (const auto& m : many) objects.push_back(m.get());
     for (int round = 0; round < 3; ++round) {
         expectSameAsDynamicCast<Base>(objects);
         expectSameAsDynamicCast<A>(objects);
