@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/Input.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -284,4 +285,27 @@ TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
         const Vec3 one = objects[i]->transform().position();
         EXPECT_EQ(std::memcmp(&places[i], &one, sizeof one), 0) << objects[i]->name();
     }
+}
+
+TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {
+    struct Case {
+        std::vector<std::string> held;
+        float horizontal, vertical;
+    };
+    for (const Case& c : {Case{{}, 0, 0}, Case{{"up"}, 0, 1}, Case{{"w", "up"}, 0, 1}, Case{{"s"}, 0, -1},
+                          Case{{"up", "down"}, 0, 0}, Case{{"right", "a", "left"}, -1, 0}, Case{{"d", "w", "x"}, 1, 1},
+                          Case{{"left", "s", "space"}, -1, -1}, Case{{"Up", "D"}, 0, 0}}) {
+        auto& in = engine_->input();
+        in.held = {c.held.begin(), c.held.end()};
+        std::string keys;
+        for (const auto& k : c.held) keys += k + " ";
+        EXPECT_EQ(Input::GetAxis("Horizontal"), c.horizontal) << keys;
+        EXPECT_EQ(Input::GetAxis("Vertical"), c.vertical) << keys;
+        EXPECT_EQ(Input::GetAxis("Mouse X"), 0) << keys;
+    }
+    // An axis the device sets is read as it is, keys or not.
+    engine_->input().held = {"s", "right"};
+    engine_->input().axes["Horizontal"] = 0.25f;
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.25f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), -1);
 }
