@@ -572,17 +572,10 @@ float Input::GetAxis(std::string_view name) {
     auto& in = Engine::get().input();
     if (!in.axes.empty())
         if (auto it = in.axes.find(name); it != in.axes.end()) return it->second;
-    const bool horizontal = name == "Horizontal";
-    if (horizontal || name == "Vertical") {
-        // The axis's four keys, held or not, in one pass over the few keys held.
-        const std::string_view keys[4] = {horizontal ? "right" : "up", horizontal ? "d" : "w",
-                                          horizontal ? "left" : "down", horizontal ? "a" : "s"};
-        float held[4] = {0, 0, 0, 0};
-        for (const std::string& k : in.held)
-            for (int i = 0; i < 4; ++i)
-                if (k == keys[i]) held[i] = 1;
-        return std::clamp(held[0] + held[1] - held[2] - held[3], -1.0f, 1.0f);
-    }
+    auto key = [&](const char* k) { return in.held.contains(std::string_view(k)) ? 1.0f : 0.0f; };
+    if (in.held.empty() && (name == "Horizontal" || name == "Vertical")) return 0;
+    if (name == "Horizontal") return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
+    if (name == "Vertical") return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);
     if (name == "Mouse X") return in.mouseX;
     if (name == "Mouse Y") return in.mouseY;
     if (name == "Mouse ScrollWheel") return in.scroll;
