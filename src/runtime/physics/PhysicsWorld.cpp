@@ -385,9 +385,7 @@ bool PhysicsWorld::followColliders() {
         if (i + kReadAhead < count) __builtin_prefetch(&colliderList_[i + kReadAhead].collider->size);
         const LiveCollider& e = colliderList_[i];
         const Collider* c = e.collider;
-        const bool same = (e.size.x == c->size.x) & (e.size.y == c->size.y) & (e.center.x == c->center.x) &
-                          (e.center.y == c->center.y) & (e.isTrigger == c->isTrigger);
-        if (!same) return true;
+        if (!(e.size == c->size) || !(e.center == c->center) || e.isTrigger != c->isTrigger) return true;
     }
     markChangedNodes();
     for (LiveCollider& e : colliderList_)

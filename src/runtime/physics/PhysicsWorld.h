@@ -119,11 +119,9 @@ private:
         static LocalPose of(const Transform& t) {
             return {t.localPosition, t.localEulerAngles.z, t.localScale.x, t.localScale.y};
         }
-        // Every field compared, without a branch per field (a NaN is never a match).
         bool matches(const Transform& t) const {
-            return (t.localPosition.x == position.x) & (t.localPosition.y == position.y) &
-                   (t.localPosition.z == position.z) & (t.localEulerAngles.z == angle) & (t.localScale.x == scaleX) &
-                   (t.localScale.y == scaleY);
+            return t.localPosition == position && t.localEulerAngles.z == angle && t.localScale.x == scaleX &&
+                   t.localScale.y == scaleY;
         }
     };
     struct LocalSnap {
