@@ -25,10 +25,14 @@ inline constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 /// `v` turned by `degrees` counterclockwise.
-inline Vec2 rotate(Vec2 v, float degrees) {
-    const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+/// A turn by an angle in degrees, its cosine and sine taken once: turning several vectors by
+/// one angle gives each what rotate() gives it.
+struct Turn {
+    float c, s;
+    explicit Turn(float degrees) : c(std::cos(degrees * kDegToRad)), s(std::sin(degrees * kDegToRad)) {}
+    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+};
+inline Vec2 rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
 
 /// RGBA, each channel 0 to 1.
 struct Color {

@@ -124,15 +124,16 @@ void Trailer::FixedUpdate() {
     }
     // Sideways grip at the axle: an impulse that takes away the share `grip` of the axle's
     // slide, sized by the body's response at that point (mass and turning inertia).
-    Vec2 right = transform().right();
-    Vec2 axlePoint = flat(transform().position()) + rotate({0, axle}, transform().angleZ());
+    const Turn heading(transform().angleZ());
+    Vec2 right = heading({1, 0});
+    Vec2 axlePoint = flat(transform().position()) + heading({0, axle});
     float slide = dot(rb->GetPointVelocity(axlePoint), right);
     float turning = inertia();
     float response = 1 / rb->mass + (turning > 0 ? axle * axle / turning : 0);
     float impulse = -grip * slide / response;
     rb->AddForceAtPosition(right * (impulse / dt), axlePoint);
     // Rolling resistance along the trailer.
-    Vec2 forward = transform().up();
+    Vec2 forward = heading({0, 1});
     float along = dot(rb->velocity, forward);
     rb->AddForce(forward * (-rb->mass * std::min(1.0f, std::fabs(along) / dt) * (along > 0 ? 1.0f : -1.0f)));
 }

@@ -75,7 +75,8 @@ void VehicleController::FixedUpdate() {
     Rigidbody* rb = body_.get();
     if (!rb || rb->bodyType != "dynamic") return;
     float dt = Time::deltaTime();
-    Vec2 forward = transform().up(), right = transform().right();
+    const Turn heading(transform().angleZ());
+    Vec2 forward = heading({0, 1}), right = heading({1, 0});
     DriveModel::Motion motion{dot(rb->velocity, forward), dot(rb->velocity, right)};
     speed = motion.forwardSpeed;
     sideSpeed = motion.sideSpeed;
