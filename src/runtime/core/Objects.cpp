@@ -1,6 +1,5 @@
 // Scene objects, components and the static engine services that game code calls.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -288,18 +287,6 @@ struct Lookups {
     // (typeid gives one object per type), by the type's name only for a new address.
     std::vector<const std::type_info*> keys;
     std::vector<TypeLookup> lookups;
-    // The place last found for a key, by its address: a lookup touches one entry of `keys`,
-    // not the run of them before its own (0xff: none yet).
-    std::array<std::uint8_t, 256> recent = filled();
-    static std::array<std::uint8_t, 256> filled() {
-        std::array<std::uint8_t, 256> a;
-        a.fill(0xff);
-        return a;
-    }
-    static std::size_t recentIndex(const std::type_info& key) {
-        const auto bits = reinterpret_cast<std::uintptr_t>(&key);
-        return (bits >> 3 ^ bits >> 11) & 0xff;
-    }
 };
 
 Lookups& lookups() {
@@ -344,10 +331,7 @@ struct LookupIndex {
     static TypeLookup* of(const std::type_info& key, bool (*matches)(const Component&)) {
         const Engine& engine = Engine::get();
         Lookups& all = lookups();
-        const std::size_t hint = all.recent[Lookups::recentIndex(key)];
-        auto slot = hint < all.keys.size() && all.keys[hint] == &key
-                        ? hint
-                        : std::size_t(std::find(all.keys.begin(), all.keys.end(), &key) - all.keys.begin());
+        auto slot = std::size_t(std::find(all.keys.begin(), all.keys.end(), &key) - all.keys.begin());
         if (slot == all.keys.size()) {
             slot = std::size_t(std::find_if(all.keys.begin(), all.keys.end(), [&](const std::type_info* k) { return *k == key; }) -
                                all.keys.begin());
@@ -357,7 +341,6 @@ struct LookupIndex {
                 all.lookups.emplace_back().matches = matches;
             }
         }
-        all.recent[Lookups::recentIndex(key)] = std::uint8_t(slot);
         TypeLookup& lookup = all.lookups[slot];
         if (!lookup.valid || lookup.engine != &engine) {
             if (lookup.matching.use_count() > 1) lookup.matching = std::make_shared<std::vector<Component*>>();
@@ -511,29 +494,9 @@ void detail::forEachLiveOfType(const std::type_info& key, bool (*matches)(const 
         const std::shared_ptr<std::vector<Component*>> held = lookup->matching;
         const std::shared_ptr<std::vector<std::uint32_t>> heldLive = liveOf(*lookup);
         const std::vector<Component*>& matching = *held;
-        const std::vector<std::uint32_t>& live = *heldLive;
         std::size_t from = 0;
-        // Visitors mostly read the component and its object's transform, which lie wherever
-        // they were made: both are asked for a few places ahead, the component first.
-        constexpr std::size_t kAhead = 4;
-        auto fetchComponent = [&](std::size_t k) {
-            if (k < live.size()) __builtin_prefetch(matching[live[k]]);
-        };
-        auto fetchObject = [&](std::size_t k) {
-            if (k >= live.size()) return;
-            if (const GameObject* owner = LookupIndex::ownerOf(*matching[live[k]])) {
-                const char* t = reinterpret_cast<const char*>(&owner->transform());
-                __builtin_prefetch(t);
-                __builtin_prefetch(t + sizeof(Transform));
-            }
-        };
-        for (std::size_t k = 0; k < 2 * kAhead; ++k) fetchComponent(k);
-        for (std::size_t k = 0; k < kAhead; ++k) fetchObject(k);
-        for (std::size_t k = 0; k < live.size(); ++k) {
-            if (g_activeVersion != taken) break;  // the ones ahead may be gone
-            fetchComponent(k + 2 * kAhead);
-            fetchObject(k + kAhead);
-            const std::uint32_t i = live[k];
+        for (std::uint32_t i : *heldLive) {
+            if (g_activeVersion != taken) break;
             from = std::size_t(i) + 1;
             if (!visit(*matching[i], context)) return;
         }
@@ -570,10 +533,8 @@ bool Input::GetKeyDown(std::string_view key) { return Engine::get().input().down
 bool Input::GetKeyUp(std::string_view key) { return Engine::get().input().up.contains(key); }
 float Input::GetAxis(std::string_view name) {
     auto& in = Engine::get().input();
-    if (!in.axes.empty())
-        if (auto it = in.axes.find(name); it != in.axes.end()) return it->second;
+    if (auto it = in.axes.find(name); it != in.axes.end()) return it->second;
     auto key = [&](const char* k) { return in.held.contains(std::string_view(k)) ? 1.0f : 0.0f; };
-    if (in.held.empty() && (name == "Horizontal" || name == "Vertical")) return 0;
     if (name == "Horizontal") return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
     if (name == "Vertical") return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);
     if (name == "Mouse X") return in.mouseX;
