@@ -378,12 +378,8 @@ std::string_view PrefsStore::kindName(Kind kind) {
 // --- Cache -------------------------------------------------------------------------------
 
 const PrefsStore::Value* PrefsStore::find(std::string_view key) const {
-    const auto* &recent = recent_[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3 ^ key.size()) % recent_.size()];
-    if (recent && recent->first == key) return &recent->second.value;
     const auto it = cache_.find(key);
-    if (it == cache_.end()) return nullptr;
-    recent = &*it;
-    return &it->second.value;
+    return it == cache_.end() ? nullptr : &it->second.value;
 }
 
 int PrefsStore::getInt(std::string_view key, int def) const {

@@ -58,7 +58,6 @@
 //
 // Main thread only (the checkpoint thread is the store's own). A store must not be carried
 // across fork(): open one in each process.
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -199,10 +198,6 @@ private:
 
     std::filesystem::path file_;
     Cache cache_;
-    // Where a key was last found, by the address and length of the text asked with: the few
-    // keys read every frame are found without a walk down the map. Entries of the cache are
-    // never erased, so a remembered one stays valid; its key is compared before it is used.
-    mutable std::array<const Cache::value_type*, 64> recent_{};
     std::vector<Cache::iterator> dirty_;  // each dirty key once, in order of first write
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
