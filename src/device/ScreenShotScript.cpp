@@ -128,22 +128,22 @@ void ScreenShotScript::TakeScreenShot() {
 void ScreenShotScript::MoveCamera() {
     Transform& t = transform();
     const float dt = Time::deltaTime();
-    const OwnAxes own = ownAxes(t.localEulerAngles);
-    if (Input::GetKey("w")) t.localPosition = t.localPosition + own.forward * (MoveSpeed * dt);
-    if (Input::GetKey("s")) t.localPosition = t.localPosition - own.forward * (MoveSpeed * dt);
-    if (Input::GetKey("a")) t.localPosition = t.localPosition - own.right * (MoveSpeed * dt);
-    if (Input::GetKey("d")) t.localPosition = t.localPosition + own.right * (MoveSpeed * dt);
+    const OwnAxes own = ownAxes(t.localEulerAngles());
+    if (Input::GetKey("w")) t.Translate(own.forward * (MoveSpeed * dt));
+    if (Input::GetKey("s")) t.Translate(own.forward * -(MoveSpeed * dt));
+    if (Input::GetKey("a")) t.Translate(own.right * -(MoveSpeed * dt));
+    if (Input::GetKey("d")) t.Translate(own.right * (MoveSpeed * dt));
 
     // The pitch is written as 0 - rotationY so that a level camera reads 0, never -0.
     if (axes == RotationAxes::MouseX) {
         t.Rotate({0, Input::GetAxis("Mouse X") * sensitivityX, 0});
     } else if (axes == RotationAxes::MouseY) {
         rotationY = std::clamp(rotationY + Input::GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
-        t.localEulerAngles = {0 - rotationY, t.localEulerAngles.y, 0};
+        t.setLocalEulerAngles({0 - rotationY, t.localEulerAngles().y, 0});
     } else {
-        float yaw = t.localEulerAngles.y + Input::GetAxis("Mouse X") * sensitivityX;
+        float yaw = t.localEulerAngles().y + Input::GetAxis("Mouse X") * sensitivityX;
         rotationY = std::clamp(rotationY + Input::GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
-        t.localEulerAngles = {0 - rotationY, yaw, 0};
+        t.setLocalEulerAngles({0 - rotationY, yaw, 0});
     }
 
     Debug::Log("Zoom Value " + text(Input::GetAxis("Mouse ScrollWheel")));
@@ -151,8 +151,8 @@ void ScreenShotScript::MoveCamera() {
     if (s != 0) {
         ZoomAmount = std::clamp(ZoomAmount + s, -MaxZoom, MaxZoom);
         const float step = std::min(std::fabs(s), MaxZoom - std::fabs(ZoomAmount));
-        const Vec3 forward = ownAxes(t.localEulerAngles).forward;
-        t.localPosition = t.localPosition + forward * (step * ZoomSpeed * (s >= 0 ? 1.0f : -1.0f));
+        const Vec3 forward = ownAxes(t.localEulerAngles()).forward;
+        t.Translate(forward * (step * ZoomSpeed * (s >= 0 ? 1.0f : -1.0f)));
     }
 }
 

@@ -11,7 +11,7 @@ void QTZInGameLoading::Start() { StartCoroutine(LoadYourAsyncScene()); }
 
 void QTZInGameLoading::Update() {
     z -= 10;
-    LoadingIndicator->transform().localEulerAngles = {0, 0, z};
+    LoadingIndicator->transform().setLocalEulerAngles({0, 0, z});
 }
 
 void QTZInGameLoading::StartLoading() { StartCoroutine(LoadYourAsyncScene()); }

@@ -18,7 +18,7 @@ void QTZStartLoading::Awake() {
 
 void QTZStartLoading::Update() {
     z -= 10;
-    LoadingIndicator->transform().localEulerAngles = {0, 0, z};
+    LoadingIndicator->transform().setLocalEulerAngles({0, 0, z});
 }
 
 void QTZStartLoading::LoadGameStartAd() { AdInitializer::ShowGamePlayStartAdd(); }

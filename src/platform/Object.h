@@ -35,16 +35,25 @@ constexpr std::uint8_t hooksOf();
 std::uint64_t nextCreationOrder();
 }  // namespace detail
 
+namespace detail {
+/// Counts the changes code made to the local transforms the physics world follows (those of
+/// its static colliders and their parents): while it stands still, none of them has moved.
+inline std::uint64_t followedTransformChanges = 0;
+}  // namespace detail
+
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
 /// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
 class Transform {
 public:
-    Vec3 localPosition;
-    Vec3 localEulerAngles;
-    Vec3 localScale{1, 1, 1};
-
     explicit Transform(GameObject& owner) : owner_(owner) {}
     GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Vec3 localEulerAngles() const { return localEulerAngles_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 v) { set(localPosition_, v); }
+    void setLocalEulerAngles(Vec3 v) { set(localEulerAngles_, v); }
+    void setLocalScale(Vec3 v) { set(localScale_, v); }
 
     /// World position and z angle, composed through the parents (2D: x, y and the z turn).
     Vec3 position() const;
@@ -57,10 +66,19 @@ public:
     /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
     Vec2 up() const;
     Vec2 right() const;
-    void Rotate(Vec3 eulerDegrees) { localEulerAngles = localEulerAngles + eulerDegrees; }
-    void Translate(Vec3 delta) { localPosition = localPosition + delta; }
+    void Rotate(Vec3 eulerDegrees) { setLocalEulerAngles(localEulerAngles_ + eulerDegrees); }
+    void Translate(Vec3 delta) { setLocalPosition(localPosition_ + delta); }
 
 private:
+    friend class PhysicsWorld;  // marks the transforms it follows
+    void set(Vec3& field, Vec3 v) {
+        if (followed_ && !(v == field)) ++detail::followedTransformChanges;
+        field = v;
+    }
+    Vec3 localPosition_;
+    Vec3 localEulerAngles_;
+    Vec3 localScale_{1, 1, 1};
+    mutable bool followed_ = false;  // by the physics world: its changes are counted (not part of the pose)
     GameObject& owner_;
 };
 

@@ -31,16 +31,23 @@ class Collider : public Component {
 public:
     Collider() { PhysicsParts::add(*this); }
     ~Collider() override { PhysicsParts::remove(*this); }
-    /// Size in scene units and offset from the object's position.
-    Vec2 size{1, 1};
-    Vec2 center;
-    bool isTrigger = false;
+    /// Size in scene units and offset from the object's position. A change remakes the
+    /// collider's fixture at the next step.
+    Vec2 size() const { return size_; }
+    Vec2 center() const { return center_; }
+    bool isTrigger() const { return isTrigger_; }
+    void setSize(Vec2 size);
+    void setCenter(Vec2 center);
+    void setTrigger(bool isTrigger);
     /// The body this collider moves with: its own object's or the nearest parent's, if any.
     Rigidbody* attachedRigidbody() const;
 
 private:
     friend class PhysicsWorld;
     friend struct PhysicsParts;
+    Vec2 size_{1, 1};
+    Vec2 center_;
+    bool isTrigger_ = false;
     std::size_t physicsSlot_ = 0;  // its place in the physics world's list of colliders
 };
 

@@ -271,6 +271,27 @@ private:
     T C::*member_;
 };
 
+/// A field read and written through a getter and a setter, for a value whose changes its
+/// component must hear of.
+template <class C, class T>
+class AccessorField final : public FieldInfo {
+public:
+    using Get = T (C::*)() const;
+    using Set = void (C::*)(T);
+    AccessorField(std::string n, Get get, Set set) : FieldInfo(std::move(n)), get_(get), set_(set) {}
+    Json get(Component& c) const override { return Codec<T>::encode((static_cast<C&>(c).*get_)()); }
+    void set(Component& c, const Json& j, const RefResolver& r) const override {
+        C& self = static_cast<C&>(c);
+        T value = (self.*get_)();
+        Codec<T>::decode(j, value, r);
+        (self.*set_)(value);
+    }
+
+private:
+    Get get_;
+    Set set_;
+};
+
 template <class C, class E>
 class ArrayField final : public FieldInfo {
 public:
@@ -495,6 +516,14 @@ public:
                 std::make_unique<detail::ArrayField<C, typename T::value_type>>(std::move(name), member));
         else
             info_.fields.push_back(std::make_unique<detail::MemberField<C, T>>(std::move(name), member));
+        return *this;
+    }
+
+    /// A field of C or of one of its bases read and written through its getter and setter.
+    template <class T, class B>
+        requires std::is_base_of_v<B, C>
+    TypeBuilder& field(std::string name, T (B::*get)() const, void (B::*set)(T)) {
+        info_.fields.push_back(std::make_unique<detail::AccessorField<C, T>>(std::move(name), get, set));
         return *this;
     }
 

@@ -473,7 +473,7 @@ Json propOf(Tracked* target, const std::string& prop, const std::string& q) {
     if (prop == "tag") return o->tag();
     if (prop == "childCount") return o->childCount();
     if (prop == "position") return Codec<Vec3>::encode(o->transform().position());
-    if (prop == "rotation") return Codec<Vec3>::encode(o->transform().localEulerAngles);
+    if (prop == "rotation") return Codec<Vec3>::encode(o->transform().localEulerAngles());
     if (prop == "x") return detail::floatToDouble(o->transform().position().x);
     if (prop == "y") return detail::floatToDouble(o->transform().position().y);
     if (prop == "angle") return detail::floatToDouble(o->transform().angleZ());
@@ -627,7 +627,7 @@ Json Runner::dump() {
     out["time"] = engine_->scaledTime();
     std::function<Json(GameObject&)> obj = [&](GameObject& o) {
         Json j{{"name", o.name()}, {"tag", o.tag()}, {"active", o.activeSelf()}};
-        j["position"] = Codec<Vec3>::encode(o.transform().localPosition);
+        j["position"] = Codec<Vec3>::encode(o.transform().localPosition());
         Json comps = Json::array();
         for (auto& c : o.components()) {
             Json cj{{"type", c->type().name}, {"enabled", c->enabled()}};
@@ -774,7 +774,7 @@ void Runner::spawn(const std::vector<Token>& a) {
     static int spawned = 0;
     GameObject* o = e.createObject(a[0].text);
     ++spawned;
-    o->transform().localPosition = {100000.0f + 1000.0f * spawned, 100000.0f, 0};
+    o->transform().setLocalPosition({100000.0f + 1000.0f * spawned, 100000.0f, 0});
     long children = 0;
     for (std::size_t i = 1; i < a.size(); ++i) {
         const std::string& opt = a[i].text;

@@ -25,9 +25,9 @@ bool MissionZone::inside(VehicleController& v) const {
     Vec3 zp = transform().position(), vp = v.transform().position();
     float a = -transform().angleZ() * kDegToRad;
     float dx = vp.x - zp.x, dy = vp.y - zp.y;
-    float lx = dx * std::cos(a) - dy * std::sin(a) - box->center.x;
-    float ly = dx * std::sin(a) + dy * std::cos(a) - box->center.y;
-    return std::fabs(lx) <= box->size.x / 2 + kMargin && std::fabs(ly) <= box->size.y / 2 + kMargin;
+    float lx = dx * std::cos(a) - dy * std::sin(a) - box->center().x;
+    float ly = dx * std::sin(a) + dy * std::cos(a) - box->center().y;
+    return std::fabs(lx) <= box->size().x / 2 + kMargin && std::fabs(ly) <= box->size().y / 2 + kMargin;
 }
 
 void MissionZone::reach(VehicleController& v) {

@@ -22,9 +22,9 @@ void collectBoxes(GameObject& o, Rigidbody& body, std::vector<DriveModel::Box>& 
         auto* col = dynamic_cast<Collider*>(c.get());
         if (!col || !col->enabled() || col->attachedRigidbody() != &body) continue;
         Vec3 p = o.transform().position();
-        Vec2 local = rotate({p.x - bp.x, p.y - bp.y}, -ba) + col->center;
-        Vec3 s = o.transform().localScale;
-        out.push_back({{col->size.x * s.x, col->size.y * s.y}, local});
+        Vec2 local = rotate({p.x - bp.x, p.y - bp.y}, -ba) + col->center();
+        Vec3 s = o.transform().localScale();
+        out.push_back({{col->size().x * s.x, col->size().y * s.y}, local});
     }
     for (GameObject* child : o.children()) collectBoxes(*child, body, out);
 }

@@ -109,29 +109,29 @@ TEST_F(ScreenShotScriptTest, TheFreeCameraFliesAlongItsOwnAxes) {
     engine_->input().axes["Mouse X"] = 6;
     frames(1, 0.05);
     engine_->input().axes["Mouse X"] = 0;
-    ASSERT_FLOAT_EQ(camera.localEulerAngles.y, 90);
+    ASSERT_FLOAT_EQ(camera.localEulerAngles().y, 90);
     engine_->keyDown("w");
     frames(2, 0.05);  // 20 units per second
     engine_->keyUp("w");
     engine_->keyDown("d");
     frames(1, 0.05);
     engine_->keyUp("d");
-    EXPECT_NEAR(camera.localPosition.x, 2, 1e-5);
-    EXPECT_NEAR(camera.localPosition.y, 0, 1e-5);
-    EXPECT_NEAR(camera.localPosition.z, -1, 1e-5);
+    EXPECT_NEAR(camera.localPosition().x, 2, 1e-5);
+    EXPECT_NEAR(camera.localPosition().y, 0, 1e-5);
+    EXPECT_NEAR(camera.localPosition().z, -1, 1e-5);
 
     // Pitched 60 degrees up (rotationY 60): the zoom moves up and forward.
     t.axes = ScreenShotScript::RotationAxes::MouseXAndY;
     engine_->input().axes["Mouse Y"] = 4;
     frames(1, 0.05);
     engine_->input().axes["Mouse Y"] = 0;
-    ASSERT_FLOAT_EQ(camera.localEulerAngles.x, -60);
-    Vec3 before = camera.localPosition;
+    ASSERT_FLOAT_EQ(camera.localEulerAngles().x, -60);
+    Vec3 before = camera.localPosition();
     engine_->input().axes["Mouse ScrollWheel"] = 1;
     frames(1, 0.05);
-    EXPECT_NEAR(camera.localPosition.x - before.x, 5, 1e-4);  // 10 * cos 60
-    EXPECT_NEAR(camera.localPosition.y - before.y, 8.660254, 1e-4);  // 10 * sin 60
-    EXPECT_NEAR(camera.localPosition.z - before.z, 0, 1e-4);
+    EXPECT_NEAR(camera.localPosition().x - before.x, 5, 1e-4);  // 10 * cos 60
+    EXPECT_NEAR(camera.localPosition().y - before.y, 8.660254, 1e-4);  // 10 * sin 60
+    EXPECT_NEAR(camera.localPosition().z - before.z, 0, 1e-4);
 }
 
 }  // namespace

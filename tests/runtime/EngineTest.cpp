@@ -256,24 +256,24 @@ TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
     // Roots, children sharing a parent (turned and scaled), a deeper child, and a parent that
     // comes back after another: every place bit for bit as position() gives it.
     GameObject* a = engine_->createObject("A");
-    a->transform().localPosition = {10, -4, 1};
-    a->transform().localEulerAngles = {0, 0, 33};
-    a->transform().localScale = {2, 0.5f, 1};
+    a->transform().setLocalPosition({10, -4, 1});
+    a->transform().setLocalEulerAngles({0, 0, 33});
+    a->transform().setLocalScale({2, 0.5f, 1});
     GameObject* b = engine_->createObject("B");
-    b->transform().localPosition = {-0.0f, 3, 0};
+    b->transform().setLocalPosition({-0.0f, 3, 0});
     std::vector<GameObject*> objects{a, b};
     for (int i = 0; i < 3; ++i) {
         GameObject* c = engine_->createObject("C" + std::to_string(i));
         c->setParent(a);
-        c->transform().localPosition = {1.5f * float(i), -2.25f, 0.5f};
+        c->transform().setLocalPosition({1.5f * float(i), -2.25f, 0.5f});
         objects.push_back(c);
     }
     GameObject* d = engine_->createObject("D");
     d->setParent(objects.back());
-    d->transform().localPosition = {7, 7, 0};
+    d->transform().setLocalPosition({7, 7, 0});
     GameObject* e = engine_->createObject("E");
     e->setParent(b);
-    e->transform().localPosition = {-1, 1, 0};
+    e->transform().setLocalPosition({-1, 1, 0});
     objects.push_back(d);
     objects.push_back(e);
     objects.push_back(objects[2]);  // A's child again, after other parents

@@ -5,11 +5,13 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "support/TempDir.h"
@@ -42,25 +44,30 @@ TEST_F(StaticColliders, FollowTheirObjectsAndEveryParentMovedByCode) {
     GameObject* rowB = engine_.createObject("RowB", yard);
     auto wall = [&](const char* name, GameObject* row, float x) -> BoxCollider& {
         GameObject* o = engine_.createObject(name, row);
-        o->transform().localPosition = {x, 1, 0};
+        o->transform().setLocalPosition({x, 1, 0});
         return o->AddComponent<BoxCollider>();
     };
     std::vector<BoxCollider*> walls = {&wall("A1", rowA, 1), &wall("B1", rowB, 5), &wall("A2", rowA, 3)};
-    rowB->transform().localPosition = {0, 10, 0};
+    GameObject* spare = &wall("Spare", rowA, 8).gameObject();
+    rowB->transform().setLocalPosition({0, 10, 0});
 
     const std::vector<std::pair<const char*, std::function<void()>>> moves = {
         {"made", [] {}},
         {"nothing moved", [] {}},
-        {"one wall moved", [&] { walls[2]->transform().localPosition = {4, 2, 0}; }},
-        {"its row moved", [&] { rowA->transform().localPosition = {-3, 0, 0}; }},
-        {"the yard turned", [&] { yard->transform().localEulerAngles.z = 30; }},
-        {"the other row scaled", [&] { rowB->transform().localScale = {2, 1, 1}; }},
+        {"one wall moved", [&] { walls[2]->transform().setLocalPosition({4, 2, 0}); }},
+        {"its row moved", [&] { rowA->transform().setLocalPosition({-3, 0, 0}); }},
+        {"the yard turned", [&] { yard->transform().setLocalEulerAngles({0, 0, 30}); }},
+        {"the other row scaled", [&] { rowB->transform().setLocalScale({2, 1, 1}); }},
         {"the yard moved and a wall turned", [&] {
-             yard->transform().localPosition = {7, -2, 0};
-             walls[0]->transform().localEulerAngles.z = -45;
+             yard->transform().setLocalPosition({7, -2, 0});
+             walls[0]->transform().setLocalEulerAngles({0, 0, -45});
          }},
         {"a row moved under the other", [&] { rowB->setParent(rowA); }},
-        {"the yard turned back", [&] { yard->transform().localEulerAngles.z = 0; }},
+        {"the yard turned back", [&] { yard->transform().setLocalEulerAngles({0, 0, 0}); }},
+        {"a wall placed in the world", [&] { walls[1]->transform().setPosition({-6, 4, 0}); }},
+        {"another wall destroyed", [&] { Component::Destroy(spare); }},
+        {"a wall moved after", [&] { walls[0]->transform().Translate({0, 3, 0}); }},
+        {"a row put where it is", [&] { rowA->transform().setLocalPosition(rowA->transform().localPosition()); }},
     };
     for (const auto& [what, move] : moves) {
         move();
@@ -85,7 +92,7 @@ TEST_F(StaticColliders, TheWorldFollowsEveryChangeOfWhatTakesPart) {
     GameObject* row = engine_.createObject("Row", yard);
     auto wall = [&](const char* name, GameObject* parent, float x) -> BoxCollider& {
         GameObject* o = engine_.createObject(name, parent);
-        o->transform().localPosition = {x, 1, 0};
+        o->transform().setLocalPosition({x, 1, 0});
         return o->AddComponent<BoxCollider>();
     };
     BoxCollider& a = wall("A", row, 1);
@@ -96,7 +103,7 @@ TEST_F(StaticColliders, TheWorldFollowsEveryChangeOfWhatTakesPart) {
     auto& carBody = car->AddComponent<Rigidbody>();
     car->AddComponent<BoxCollider>();
     GameObject* trailer = engine_.createObject("Trailer");
-    trailer->transform().localPosition = {0, -2, 0};
+    trailer->transform().setLocalPosition({0, -2, 0});
     trailer->AddComponent<Rigidbody>();
     trailer->AddComponent<BoxCollider>();
     auto& hitch = trailer->AddComponent<HingeJoint>();
@@ -173,4 +180,69 @@ TEST_F(StaticColliders, TheWorldFollowsEveryChangeOfWhatTakesPart) {
     }
     // The wall marked in the first step of its frame had left the world by the second.
     EXPECT_EQ(wrecker.seen, std::vector<bool>{false});
+}
+
+// A collider's size, centre and trigger flag, set in code or through its fields as a scene
+// or a script does, remake its fixture at the next step; setting what it already is leaves
+// the world as it is.
+TEST_F(StaticColliders, AShapeChangedInCodeOrByItsFieldsRemakesTheFixture) {
+    GameObject* post = engine_.createObject("Post");
+    post->transform().setLocalPosition({2, 0, 0});
+    auto& wall = post->AddComponent<BoxCollider>();
+    GameObject* car = engine_.createObject("Car");
+    car->AddComponent<Rigidbody>();
+    auto& bumper = car->AddComponent<BoxCollider>();
+    struct NoPaths : RefResolver {
+        GameObject* resolve(std::string_view) const override { return nullptr; }
+    } none;
+    const TypeInfo* type = Registry::instance().find("BoxCollider");
+    ASSERT_NE(type, nullptr);
+    auto setField = [&](Collider& c, const char* name, Json value) { type->field(name)->set(c, value, none); };
+    auto fixtureOf = [&](const Collider& c) -> b2Fixture* {
+        b2Body* body = bodyOf(c);
+        for (b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext())
+            if (f->GetUserData().pointer == reinterpret_cast<uintptr_t>(&c)) return f;
+        return nullptr;
+    };
+    // The fixture's box, in its body's frame: half extents and centre.
+    auto boxOf = [&](const Collider& c) {
+        const auto* shape = static_cast<const b2PolygonShape*>(fixtureOf(c)->GetShape());
+        const b2Vec2 lo = shape->m_vertices[0], hi = shape->m_vertices[2];
+        return std::vector<float>{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.x + lo.x) / 2, (hi.y + lo.y) / 2};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<float> box;  // half width, half height, centre x, y
+        bool sensor;
+        bool changed;  // the world has something to follow
+    };
+    const std::vector<Case> cases = {
+        {"made", [] {}, {0.5f, 0.5f, 0, 0}, false, false},
+        {"sized in code", [&] { wall.setSize({4, 2}); bumper.setSize({4, 2}); }, {2, 1, 0, 0}, false, true},
+        {"moved off centre in code", [&] { wall.setCenter({1, -1}); bumper.setCenter({1, -1}); }, {2, 1, 1, -1}, false, true},
+        {"made a trigger in code", [&] { wall.setTrigger(true); bumper.setTrigger(true); }, {2, 1, 1, -1}, true, true},
+        {"set to what it is", [&] { wall.setSize({4, 2}); bumper.setTrigger(true); }, {2, 1, 1, -1}, true, false},
+        {"sized by its field", [&] { setField(wall, "size", {6, 6}); setField(bumper, "size", {6, 6}); }, {3, 3, 1, -1}, true, true},
+        {"solid again by its field", [&] { setField(wall, "isTrigger", false); setField(bumper, "isTrigger", false); },
+         {3, 3, 1, -1}, false, true},
+        {"centred by its field", [&] { setField(wall, "center", {0, 0}); setField(bumper, "center", {0, 0}); },
+         {3, 3, 0, 0}, false, true},
+    };
+    for (const Case& k : cases) {
+        const std::uint64_t version = detail::physicsVersion();
+        k.change();
+        EXPECT_EQ(detail::physicsVersion() != version, k.changed) << k.what;
+        engine_.runFrame(0.02);  // one step
+        const std::vector<Collider*> colliders = {&wall, &bumper};
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            const Collider& c = *colliders[i];
+            const b2Fixture* f = fixtureOf(c);
+            ASSERT_NE(f, nullptr) << k.what << ": " << c.name();
+            const std::vector<float> box = boxOf(c);
+            for (std::size_t j = 0; j < box.size(); ++j) EXPECT_NEAR(box[j], k.box[j], 1e-5) << k.what << ": " << c.name();
+            EXPECT_EQ(f->IsSensor(), k.sensor) << k.what << ": " << c.name();
+        }
+    }
+    EXPECT_EQ(type->field("size")->get(wall), Json::array({6.0, 6.0}));
 }

@@ -87,8 +87,8 @@ protected:
         return all([&](GameObject& o) { return o.tag() == t; });
     }
     static BoxCollider* box(GameObject& o) { return o.GetComponent<BoxCollider>(); }
-    static bool solid(GameObject& o) { return box(o) && !box(o)->isTrigger && box(o)->enabled(); }
-    static bool trigger(GameObject& o) { return box(o) && box(o)->isTrigger; }
+    static bool solid(GameObject& o) { return box(o) && !box(o)->isTrigger() && box(o)->enabled(); }
+    static bool trigger(GameObject& o) { return box(o) && box(o)->isTrigger(); }
 
     std::filesystem::path dir_;
     InstalledRecorder recorded_;  // outlives the engine, whose teardown logs

@@ -32,10 +32,10 @@ protected:
     /// A mission zone across the yard ahead of the truck, 20 units deep, showing a marker.
     MissionZone& zoneAhead(float y) {
         GameObject* z = engine_->createObject("Zone", engine_->findByPath("TestYard"));
-        z->transform().localPosition = {0, y, 0};
+        z->transform().setLocalPosition({0, y, 0});
         auto& box = z->AddComponent<BoxCollider>();
-        box.size = {40, 20};
-        box.isTrigger = true;
+        box.setSize({40, 20});
+        box.setTrigger(true);
         auto& zone = z->AddComponent<MissionZone>();
         marker_ = engine_->createObject("Marker");
         marker_->SetActive(false);

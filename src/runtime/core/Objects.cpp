@@ -36,15 +36,15 @@ struct Pose {
 
 // The world pose of a transform whose parent `pt` has the world pose `base`.
 Pose underParent(const Transform& t, const Transform& pt, const Pose& base) {
-    Vec2 offset = turned({t.localPosition.x * pt.localScale.x, t.localPosition.y * pt.localScale.y}, base.angle);
-    return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition.z},
-            t.localEulerAngles.z + base.angle};
+    Vec2 offset = turned({t.localPosition().x * pt.localScale().x, t.localPosition().y * pt.localScale().y}, base.angle);
+    return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition().z},
+            t.localEulerAngles().z + base.angle};
 }
 
 // The world position and z angle of a transform, in one climb up the parents.
 Pose worldPose(const Transform& t) {
     GameObject* p = t.gameObject().parent();
-    if (!p) return {t.localPosition, t.localEulerAngles.z + 0.0f};
+    if (!p) return {t.localPosition(), t.localEulerAngles().z + 0.0f};
     const Transform& pt = p->transform();
     return underParent(t, pt, worldPose(pt));
 }
@@ -53,7 +53,7 @@ Pose worldPose(const Transform& t) {
 
 Vec3 Transform::position() const {
     GameObject* p = owner_.parent();
-    if (!p) return localPosition;
+    if (!p) return localPosition_;
     return worldPose(*this).position;
 }
 
@@ -64,7 +64,7 @@ void Transform::positions(const Transform* const* transforms, Vec3* out, std::si
         const Transform& t = *transforms[i];
         const GameObject* p = t.gameObject().parent();
         if (!p) {
-            out[i] = t.localPosition;
+            out[i] = t.localPosition();
             continue;
         }
         if (p != parent) base = worldPose(p->transform()), parent = p;
@@ -75,24 +75,25 @@ void Transform::positions(const Transform* const* transforms, Vec3* out, std::si
 void Transform::setPosition(Vec3 world) {
     GameObject* p = owner_.parent();
     if (!p) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     const Transform& pt = p->transform();
     const Pose base = worldPose(pt);
     Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
-    localPosition = {pt.localScale.x != 0 ? offset.x / pt.localScale.x : 0,
-                     pt.localScale.y != 0 ? offset.y / pt.localScale.y : 0, world.z - base.position.z};
+    const Vec3 scale = pt.localScale();
+    setLocalPosition({scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0,
+                      world.z - base.position.z});
 }
 
 float Transform::angleZ() const {
     GameObject* p = owner_.parent();
-    return localEulerAngles.z + (p ? p->transform().angleZ() : 0.0f);
+    return localEulerAngles_.z + (p ? p->transform().angleZ() : 0.0f);
 }
 
 void Transform::setAngleZ(float degrees) {
     GameObject* p = owner_.parent();
-    localEulerAngles.z = degrees - (p ? p->transform().angleZ() : 0.0f);
+    setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - (p ? p->transform().angleZ() : 0.0f)});
 }
 
 Vec2 Transform::up() const { return rotate({0, 1}, angleZ()); }

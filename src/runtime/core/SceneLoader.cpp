@@ -245,12 +245,13 @@ private:
                     obj.tag_ = v.get<std::string>();
                 } else if (k == "active") {
                     Codec<bool>::decode(v, obj.activeSelf_, none);
-                } else if (k == "position") {
-                    Codec<Vec3>::decode(v, obj.transform_.localPosition, none);
-                } else if (k == "rotation") {
-                    Codec<Vec3>::decode(v, obj.transform_.localEulerAngles, none);
-                } else if (k == "scale") {
-                    Codec<Vec3>::decode(v, obj.transform_.localScale, none);
+                } else if (k == "position" || k == "rotation" || k == "scale") {
+                    Transform& t = obj.transform_;
+                    Vec3 value = k == "position" ? t.localPosition() : k == "rotation" ? t.localEulerAngles() : t.localScale();
+                    Codec<Vec3>::decode(v, value, none);
+                    if (k == "position") t.setLocalPosition(value);
+                    else if (k == "rotation") t.setLocalEulerAngles(value);
+                    else t.setLocalScale(value);
                 }
             } catch (const FieldError& e) {
                 throw SceneError(location(file) + ": " + where + ": field '" + k + "': " + e.what());

@@ -3,6 +3,7 @@
 #include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
+#include "runtime/core/Engine.h"
 
 namespace haul {
 
@@ -12,8 +13,26 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
+void Collider::setSize(Vec2 size) {
+    if (size == size_) return;
+    size_ = size;
+    detail::physicsChangedBy(*this);
+}
+void Collider::setCenter(Vec2 center) {
+    if (center == center_) return;
+    center_ = center;
+    detail::physicsChangedBy(*this);
+}
+void Collider::setTrigger(bool isTrigger) {
+    if (isTrigger == isTrigger_) return;
+    isTrigger_ = isTrigger;
+    detail::physicsChangedBy(*this);
+}
+
 void BoxCollider::registerType(TypeBuilder<BoxCollider>& t) {
-    t.field("size", &BoxCollider::size).field("center", &BoxCollider::center).field("isTrigger", &BoxCollider::isTrigger);
+    t.field("size", &Collider::size, &Collider::setSize)
+        .field("center", &Collider::center, &Collider::setCenter)
+        .field("isTrigger", &Collider::isTrigger, &Collider::setTrigger);
 }
 HAUL_REGISTER_COMPONENT(BoxCollider)
 

@@ -181,8 +181,8 @@ void PhysicsWorld::reconcile() {
     for (auto it = fixtures_.begin(); it != fixtures_.end();) {
         Collider* c = it->first;
         auto l = live.find(c);
-        bool keep = l != live.end() && it->second.size == c->size && it->second.center == c->center &&
-                    it->second.isTrigger == c->isTrigger;
+        bool keep = l != live.end() && it->second.size == c->size() && it->second.center == c->center() &&
+                    it->second.isTrigger == c->isTrigger();
         if (keep) {
             Rigidbody* rb = l->second;
             b2Body* expected = rb ? (bodies_.count(rb) ? bodies_[rb].body : nullptr)
@@ -229,7 +229,7 @@ void PhysicsWorld::reconcile() {
         if (fixtures_.count(c)) continue;
         b2Body* body = bodyFor(*c, rb);
         b2PolygonShape shape;
-        Vec2 offset = c->center;
+        Vec2 offset = c->center();
         float angle = 0;
         if (rb && &rb->gameObject() != &c->gameObject()) {
             // A collider on a child of the body: place it in the body's frame.
@@ -239,21 +239,21 @@ void PhysicsWorld::reconcile() {
             offset = offset + Vec2{dx * std::cos(-ba) - dy * std::sin(-ba), dx * std::sin(-ba) + dy * std::cos(-ba)};
             angle = (c->transform().angleZ() - rb->transform().angleZ()) * kDegToRad;
         }
-        float hx = std::max(0.01f, std::fabs(c->size.x * c->transform().localScale.x) / 2);
-        float hy = std::max(0.01f, std::fabs(c->size.y * c->transform().localScale.y) / 2);
+        float hx = std::max(0.01f, std::fabs(c->size().x * c->transform().localScale().x) / 2);
+        float hy = std::max(0.01f, std::fabs(c->size().y * c->transform().localScale().y) / 2);
         shape.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), angle);
         b2FixtureDef fd;
         fd.shape = &shape;
-        fd.isSensor = c->isTrigger;
+        fd.isSensor = c->isTrigger();
         fd.friction = 0.3f;
         fd.density = 1.0f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
         FixtureRecord rec;
         rec.fixture = body->CreateFixture(&fd);
         rec.body = body;
-        rec.size = c->size;
-        rec.center = c->center;
-        rec.isTrigger = c->isTrigger;
+        rec.size = c->size();
+        rec.center = c->center();
+        rec.isTrigger = c->isTrigger();
         fixtures_[c] = rec;
         if (rb && body->GetType() == b2_dynamicBody) {
             // Keep the body's mass as the component says, whatever its fixtures' areas.
@@ -290,8 +290,10 @@ void PhysicsWorld::rebuildLists() {
     for (auto& [c, rec] : fixtures_) {
         auto s = staticBodies_.find(c);
         BodyRecord* own = s != staticBodies_.end() ? &s->second : nullptr;
-        colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1, rec.size, rec.center, rec.isTrigger});
+        colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1});
     }
+    // From now on code's changes to these transforms are counted.
+    for (const Node& n : nodes_) n.object->transform().followed_ = true;
     listsStale_ = false;
 }
 
@@ -379,18 +381,10 @@ void PhysicsWorld::pushStatic(LiveCollider& e) {
     }
 }
 
-bool PhysicsWorld::followColliders() {
-    const std::size_t count = colliderList_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kReadAhead < count) __builtin_prefetch(&colliderList_[i + kReadAhead].collider->size);
-        const LiveCollider& e = colliderList_[i];
-        const Collider* c = e.collider;
-        if (!(e.size == c->size) || !(e.center == c->center) || e.isTrigger != c->isTrigger) return true;
-    }
+void PhysicsWorld::followStatics() {
     markChangedNodes();
     for (LiveCollider& e : colliderList_)
         if (e.staticBody && nodes_[std::size_t(e.node)].changed) pushStatic(e);
-    return false;
 }
 
 void PhysicsWorld::pushBodies() {
@@ -493,8 +487,12 @@ void PhysicsWorld::step(float seconds) {
         }
     }
     if (!changed) {
-        if (listsStale_) rebuildLists();
-        changed = followColliders();
+        const bool rebuilt = listsStale_;
+        if (rebuilt) rebuildLists();
+        if (rebuilt || detail::followedTransformChanges != seenTransformChanges_) {
+            seenTransformChanges_ = detail::followedTransformChanges;
+            followStatics();
+        }
     }
     if (changed) {
         reconcile();
@@ -504,6 +502,7 @@ void PhysicsWorld::step(float seconds) {
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);
         for (Node& n : nodes_) snap(n);
+        seenTransformChanges_ = detail::followedTransformChanges;
     }
     pushBodies();
     if (changed || jointsChanged()) syncJoints();
@@ -528,7 +527,7 @@ void PhysicsWorld::deliver(Collider& a, Collider& b) {
     if (!takesPart(a) || !takesPart(b)) return;
     Rigidbody* ra = a.attachedRigidbody();
     Rigidbody* rb = b.attachedRigidbody();
-    if (a.isTrigger || b.isTrigger) {
+    if (a.isTrigger() || b.isTrigger()) {
         sendTrigger(a.gameObject(), ra, b);
         if (takesPart(a) && takesPart(b)) sendTrigger(b.gameObject(), rb, a);
         return;

@@ -8,12 +8,13 @@
 // Every collider, body and joint component is on the world's lists from its construction to
 // its destruction, so following the scene never walks the scene: the world's bodies, fixtures
 // and joints are matched to those components only when something that decides which of them
-// take part has changed (the engine's physics version: one of them added, enabled, disabled
-// or destroyed, an object holding one activated, deactivated, moved or destroyed) or a
-// collider's shape has; objects and components with no physics part below them come and go
-// without it, and objects destroyed need none once swept (forget() dropped their parts).
-// Between such changes
-// a step only pushes the motion code gave the bodies and pulls back what the step did.
+// take part or how has changed (the engine's physics version: one of them added, enabled,
+// disabled or destroyed, a collider's size, centre or trigger flag set, an object holding one
+// activated, deactivated, moved or destroyed); objects and components with no physics part
+// below them come and go without it, and objects destroyed need none once swept (forget()
+// dropped their parts). The static colliders' objects and their parents are looked at only
+// after code changed one of their transforms (detail::followedTransformChanges). Between such
+// changes a step only pushes the motion code gave the bodies and pulls back what the step did.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,9 +83,8 @@ private:
     void reconcile();
     /// The hinges that take part now, in hinges_.
     void listHinges();
-    /// One pass over the colliders: true when one changed its size, centre or trigger flag
-    /// (then nothing is pushed); else the static bodies of colliders moved by code follow them.
-    bool followColliders();
+    /// The static bodies of colliders moved by code follow them.
+    void followStatics();
     /// Pushes code's moves, velocities and forces to the bodies.
     void pushBodies();
     /// True when a joint's bodies are no longer the ones its record joins.
@@ -109,6 +109,10 @@ private:
     // What a step walks, made from the maps by rebuildLists.
     std::uint64_t seenVersion_ = 0;  // the engine's physics version at the last reconcile
     std::uint64_t seenDestroyVersion_ = 0;  // its destroy version, at the last reconcile or forget
+    // The count of changes to the transforms of the static colliders' objects and their parents
+    // (detail::followedTransformChanges) when the static bodies last followed them: while it
+    // stands, no static collider has moved.
+    std::uint64_t seenTransformChanges_ = 0;
     bool listsStale_ = true;
     // The local transforms of an object and its parents as they were when its world transform
     // was last read: while none of them has changed, neither has the world transform, and
@@ -117,11 +121,11 @@ private:
         Vec3 position;
         float angle = 0, scaleX = 0, scaleY = 0;
         static LocalPose of(const Transform& t) {
-            return {t.localPosition, t.localEulerAngles.z, t.localScale.x, t.localScale.y};
+            return {t.localPosition_, t.localEulerAngles_.z, t.localScale_.x, t.localScale_.y};
         }
         bool matches(const Transform& t) const {
-            return t.localPosition == position && t.localEulerAngles.z == angle && t.localScale.x == scaleX &&
-                   t.localScale.y == scaleY;
+            return t.localPosition_ == position && t.localEulerAngles_.z == angle && t.localScale_.x == scaleX &&
+                   t.localScale_.y == scaleY;
         }
     };
     struct LocalSnap {
@@ -145,7 +149,8 @@ private:
     // children, with their local transforms as they were when last pushed: an object's world
     // transform has changed only when its own or a parent's local transform has. Only code
     // moves these objects (no body is pulled onto them: a collider under a Rigidbody sits on
-    // that body), so one pass a step over them, in this order, tells which colliders moved.
+    // that body), and their transforms count code's changes, so after one a pass over them,
+    // in this order, tells which colliders moved.
     struct Node {
         const GameObject* object;
         std::int32_t parent;  // index in nodes_, or -1
@@ -166,9 +171,6 @@ private:
         Collider* collider;
         BodyRecord* staticBody;  // its own static body, or nullptr when it sits on a Rigidbody's
         std::int32_t node;       // of a static one
-        // The shape its fixture was made with.
-        Vec2 size, center;
-        bool isTrigger;
     };
     void pushStatic(LiveCollider& c);
     std::vector<LiveBody> bodyList_;

@@ -23,8 +23,8 @@ constexpr float kGroundArea = 4000;
 Vec2 worldScale(const GameObject& o) {
     Vec2 s{1, 1};
     for (const GameObject* p = &o; p; p = p->parent()) {
-        s.x *= std::fabs(p->transform().localScale.x);
-        s.y *= std::fabs(p->transform().localScale.y);
+        s.x *= std::fabs(p->transform().localScale().x);
+        s.y *= std::fabs(p->transform().localScale().y);
     }
     return s;
 }
@@ -725,7 +725,7 @@ WorldView::Camera WorldView::chooseCamera(Engine& engine, const std::vector<Item
         if (c->plane == "xz") {
             // Flying over the ground: its height widens the view, its turn about y turns it.
             cam.centre = {p.x, p.z};
-            cam.angle = -t.localEulerAngles.y;
+            cam.angle = -t.localEulerAngles().y;
             cam.viewHeight = std::clamp(c->viewHeight + p.y * 2, 8.0f, 400.0f);
         } else {
             cam.centre = {p.x, p.y};

@@ -57,8 +57,8 @@ struct Hash {
 void hashObject(Hash& h, const GameObject& o) {
     h.text(o.name());
     h.flag(o.activeSelf());
-    h.vec(o.transform().localPosition);
-    h.vec(o.transform().localEulerAngles);
+    h.vec(o.transform().localPosition());
+    h.vec(o.transform().localEulerAngles());
     for (auto& c : o.components()) h.flag(c->enabled());
     for (GameObject* child : o.children()) hashObject(h, *child);
 }
@@ -99,8 +99,8 @@ std::uint64_t poseHash(const GameObject* o) {
     if (!o) return 0;
     h.text(o->path());
     for (const GameObject* p = o; p; p = p->parent()) {
-        h.vec(p->transform().localPosition);
-        h.vec(p->transform().localEulerAngles);
+        h.vec(p->transform().localPosition());
+        h.vec(p->transform().localEulerAngles());
     }
     return h.h;
 }
@@ -213,7 +213,7 @@ void ReplayModule::showGhost() {
         frontLook->shape = look->shape;
         frontLook->layer = look->layer;
         frontLook->color = {0.35f, 0.6f, 1.0f, 0.5f};
-        front->transform().localPosition = {0, look->size.y / 3, 0};
+        front->transform().setLocalPosition({0, look->size.y / 3, 0});
         ghost_ = g;
     }
     GameObject* g = ghost_.get();
@@ -227,8 +227,8 @@ void ReplayModule::showGhost() {
     float turn = b.angle - a.angle;
     while (turn > 180) turn -= 360;
     while (turn < -180) turn += 360;
-    g->transform().localPosition = {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0};
-    g->transform().localEulerAngles = {0, 0, a.angle + turn * k};
+    g->transform().setLocalPosition({a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0});
+    g->transform().setLocalEulerAngles({0, 0, a.angle + turn * k});
 }
 
 void ReplayModule::endOfFrame() {
