@@ -1,6 +1,7 @@
 #pragma once
 // What the view of the world reads from the scene: the camera it looks through and the roles
 // objects play (the player's vehicle, the goals a guide points at, the turns ahead).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,6 +46,10 @@ public:
         eachLive([](Role& r, void* f) { return bool((*static_cast<std::remove_reference_t<F>*>(f))(r)); }, &visit);
     }
     static void eachLive(bool (*visit)(Role&, void*), void* context);
+    /// Changes whenever the live, enabled roles may have changed (one added, destroyed,
+    /// enabled or disabled, an object activated, deactivated or moved): while it stands, the
+    /// roles each() visited are the ones it would visit, in the same order.
+    static std::uint64_t liveVersion() { return detail::liveVersion(); }
     static void registerType(TypeBuilder<Role>& t);
 };
 

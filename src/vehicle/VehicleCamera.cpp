@@ -84,13 +84,20 @@ void VehicleCamera::LateUpdate() {
         // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle:
         // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
         // The roles first, then their places at once (turns and goals mostly share a parent).
+        if (rolesAt_ != Role::liveVersion()) {
+            roles_.clear();
+            Role::each([&](Role& r) {
+                roles_.push_back(&r);
+                return true;
+            });
+            rolesAt_ = Role::liveVersion();
+        }
         ahead_.clear();
         aheadAt_.clear();
-        Role::each([&](Role& r) {
-            const int kind = r.role == kWaypointRole ? 0 : r.role == kTargetRole ? 1 : -1;
-            if (kind >= 0) ahead_.push_back({&r.gameObject(), kind}), aheadAt_.push_back(&r.gameObject().transform());
-            return true;
-        });
+        for (Role* r : roles_) {
+            const int kind = r->role == kWaypointRole ? 0 : r->role == kTargetRole ? 1 : -1;
+            if (kind >= 0) ahead_.push_back({&r->gameObject(), kind}), aheadAt_.push_back(&r->gameObject().transform());
+        }
         places_.resize(ahead_.size());
         Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
         GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal

@@ -3,10 +3,12 @@
 // the direction of travel (farther, and zoomed out, the faster it goes), and keeps the next
 // turn or goal ahead in the part of the screen the HUD leaves free. What it shows is written
 // to the Camera component on the same object.
+#include <cstdint>
 #include <vector>
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 
 namespace haul {
 
@@ -41,6 +43,9 @@ public:
 private:
     Ref<GameObject> following_;  // the object followed last frame; a new one is snapped to
     Vec2 direction_{0, 1};       // the smoothed direction of travel
+    // The live roles as each() gave them, at the roles' live version rolesAt_.
+    std::vector<Role*> roles_;
+    std::uint64_t rolesAt_ = 0;
     // This frame's turns and goals, with their transforms and places (kept for their memory).
     struct Ahead {
         GameObject* object;

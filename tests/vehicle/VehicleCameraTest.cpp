@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/View.h"
 #include "VehicleFixture.h"
@@ -112,4 +114,40 @@ TEST_F(DrivingCamera, LooksBehindWhileReversingStraightBack) {
     Vec2 d = camera() - vehicleAt();
     EXPECT_LT(d.y, -3) << "the camera looks south, the way the vehicle goes";
     EXPECT_NEAR(d.x, 0, 0.5);
+}
+
+TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
+    // A turn made ahead to the right of the vehicle at rest, while the camera already
+    // follows: the camera leans towards it while it is a turn, active and there, and looks
+    // straight ahead otherwise.
+    seconds(1);
+    GameObject* junction = nullptr;
+    Role* role = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool leans;
+    };
+    const std::vector<Step> steps = {
+        {"a turn made ahead", [&] {
+             junction = engine_->createObject("Junction");
+             junction->transform().setPosition({40, vehicleAt().y + 20, 0});
+             role = &junction->AddComponent<Role>();
+             role->role = std::string(kWaypointRole);
+         }, true},
+        {"its role changed to one the camera does not keep", [&] { role->role = "scenery"; }, false},
+        {"a turn again", [&] { role->role = std::string(kWaypointRole); }, true},
+        {"its object deactivated", [&] { junction->SetActive(false); }, false},
+        {"activated", [&] { junction->SetActive(true); }, true},
+        {"destroyed", [&] { Component::Destroy(junction); }, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        seconds(1.5);
+        const float lean = camera().x - vehicleAt().x;
+        if (s.leans)
+            EXPECT_GT(lean, 1) << s.what;
+        else
+            EXPECT_NEAR(lean, 0, 0.5) << s.what;
+    }
 }
