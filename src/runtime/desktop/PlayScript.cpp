@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/Application.h"
+#include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
@@ -591,8 +592,15 @@ bool PlayScript::driveTo(const Line& line) {
     // Pursuit of the point: steer by the angle to it, slow down for a sharp turn and at the end.
     float angle = std::atan2(dot(to, right), dot(to, forward));
     double steer = std::clamp(double(angle) / 0.6, -1.0, 1.0);
-    Vec2 moved{p.x - lastPosition_.x, p.y - lastPosition_.y};
-    double speed = started_ && phase_ > 0 ? double(moved.length()) / std::max(1e-3, double(engine_.deltaTime())) : 0;
+    // The body's own speed: the distance the last frame moved it says nothing in a frame
+    // without a physics step, and too little in one that ran out of steps.
+    double speed = 0;
+    if (auto* body = v->GetComponent<Rigidbody>()) {
+        speed = double(body->velocity.length());
+    } else {
+        Vec2 moved{p.x - lastPosition_.x, p.y - lastPosition_.y};
+        speed = phase_ > 0 ? double(moved.length()) / std::max(1e-3, double(engine_.deltaTime())) : 0;
+    }
     lastPosition_ = {p.x, p.y};
     phase_ = 1;
     double wanted = std::abs(angle) > 0.5 ? 6 : std::min(kCruise, 4 + double(distance) * 0.8);

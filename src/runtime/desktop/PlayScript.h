@@ -32,7 +32,10 @@
 //                                steers the vehicle with the gamepad's stick to the world
 //                                point, at most SECONDS of the game's clock (default 60; four times that on the
 //                                wall clock); with keys, by holding
-//                                the default driving keys (W, A, D, Space) instead
+//                                the default driving keys (W, A, D, Space) instead. It
+//                                looks at the vehicle (its place, heading and the body's
+//                                speed) before every frame, and no frame of a drive is
+//                                longer than kSteerEvery: a slow machine drives as a quick one
 //   wait_ad [SECONDS]            until a full-screen ad holds the screen (default at most 20 s)
 //   focus lost|gained|minimised|restored
 //                                the window loses or gains the keyboard focus, or is
@@ -89,6 +92,11 @@ public:
     /// Where drive_to counts the vehicle arrived, and its speed along the way (units a second).
     static constexpr float kArrivedWithin = 6;
     static constexpr double kCruise = 14;
+    /// While a drive is under way, the longest game time between two looks at the vehicle: the
+    /// loop plays a longer frame as several (DesktopGame::step).
+    static constexpr double kSteerEvery = 1.0 / 30;
+    /// A drive_to is under way.
+    bool driving() const { return next_ < lines_.size() && started_ && lines_[next_].words[0].text == "drive_to"; }
     /// The button the focus ring is on (for expect_focused).
     /// The lists the game records (the store's writes among them), when the host keeps them.
     const Recorder* recorder = nullptr;
