@@ -281,6 +281,7 @@ bool DesktopGame::step(double& waitSeconds) {
     const auto now = Clock::now();
     double seconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;
+    if (script_) seconds = script_->frameSeconds(seconds);
     seconds = std::min(seconds, kMaxFrameSeconds);
     // A picture that stays the same is drawn a few times a second, not at every frame.
     const bool idle = !active && sameFrames_ >= kIdleAfterFrames;

@@ -40,6 +40,9 @@
 //   focus lost|gained|minimised|restored
 //                                the window loses or gains the keyboard focus, or is
 //                                minimised or restored
+//   frame_times SECONDS...|real  the frames that follow account for these seconds in turn, over
+//                                and over, in place of the real time that passed (slow or
+//                                uneven frames on demand); real goes back to the real time
 //   mark_clock                   remembers the engine's game time, its frame, the real time and
 //                                the writes to the store so far
 //   report_rate                  prints the frames a second since mark_clock, and the main
@@ -88,6 +91,9 @@ public:
     /// Runs the steps that are due; called once per frame, before the engine's frame.
     void step();
     bool failed() const { return failed_; }
+    /// The seconds the next frame accounts for: `real`, the time that passed, unless the script
+    /// set frame_times.
+    double frameSeconds(double real);
     bool done() const { return next_ >= lines_.size(); }
     /// Where drive_to counts the vehicle arrived, and its speed along the way (units a second).
     static constexpr float kArrivedWithin = 6;
@@ -162,6 +168,8 @@ private:
     std::chrono::steady_clock::time_point started_real_;
     double started_play_ = 0;  // the engine's unscaled time when the step began
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
+    std::vector<double> frameTimes_;   // frame_times; empty for the real time
+    std::size_t nextFrameTime_ = 0;
 };
 
 }  // namespace haul
