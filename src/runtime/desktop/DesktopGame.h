@@ -5,7 +5,10 @@
 // window's events, runs one engine frame with the real time that has passed (the engine steps
 // physics by its own fixed 0.02 s), draws it and presents it; vsync paces the loop, or the
 // display's refresh rate where presenting does not wait. The game's cursor lock and
-// never-sleep setting apply to the window.
+// never-sleep setting apply to the window. A play script's steps run before the frame and the
+// events they make reach that same frame; while the script drives (drive_to), a pass longer
+// than PlayScript::kSteerEvery runs as several frames, the script steering before each and
+// only the last drawn.
 //
 // Desktop play on top (DesktopLoop.cpp): the settings of DesktopConfig (window place,
 // fullscreen, volumes, key bindings) are read at start and written when they change; F11 and
@@ -110,6 +113,10 @@ private:
     void saveConfig();
     bool desktopEvent(const SDL_Event& e);
     void loop();
+    /// Takes the window's events waiting in the queue; true when there were any.
+    bool takeEvents();
+    /// The play script's steps that are due, and the events they made; true when there were any.
+    bool stepScript();
     bool wantsFreeze() const;
     void setFrozen(bool frozen);
     void drawOverlay(UiPainter& ui);

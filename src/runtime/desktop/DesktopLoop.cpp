@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -216,16 +217,12 @@ void DesktopGame::loop() {
     }
 }
 
-bool DesktopGame::step(double& waitSeconds) {
-    using Clock = std::chrono::steady_clock;
-    waitSeconds = 0;
-    if (!running_) return false;
-    const auto frameStart = Clock::now();
-    bool active = false;  // anything from the player or the system this pass
+bool DesktopGame::takeEvents() {
+    bool any = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running_ = false;
-        active = true;
+        any = true;
         if (desktopEvent(e)) continue;
         if (e.type == SDL_WINDOWEVENT) {
             // While a replay plays, the recording's own focus and pause notices are the game's;
@@ -244,9 +241,26 @@ bool DesktopGame::step(double& waitSeconds) {
         }
         input_->handle(e);
     }
+    return any;
+}
+
+bool DesktopGame::stepScript() {
+    if (!script_) return false;
+    script_->step();
+    // What the step did with the keys and the gamepad reaches the frame that follows it, not
+    // the one after: the script decides on the picture it has just seen.
+    return takeEvents();
+}
+
+bool DesktopGame::step(double& waitSeconds) {
+    using Clock = std::chrono::steady_clock;
+    waitSeconds = 0;
+    if (!running_) return false;
+    const auto frameStart = Clock::now();
+    bool active = takeEvents();  // anything from the player or the system this pass
     if (!running_) return false;
     collectStoreNotices();
-    if (script_) script_->step();
+    active |= stepScript();
     if (OptionsScreen::takeOpenRequest()) {
         input_->releaseAll();
         optionsScreen_->open();
@@ -267,13 +281,29 @@ bool DesktopGame::step(double& waitSeconds) {
     const auto now = Clock::now();
     double seconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;
+    if (script_) seconds = script_->frameSeconds(seconds);
+    seconds = std::min(seconds, kMaxFrameSeconds);
     // A picture that stays the same is drawn a few times a second, not at every frame.
     const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
+    const bool drawThisPass = !idle || ++frames_ % kIdleDrawEvery == 0;
     auto hook = std::move(engine_->drawHook);
-    if (idle && ++frames_ % kIdleDrawEvery != 0) engine_->drawHook = nullptr;
-    else engine_->drawHook = [this](Engine&) { draw(); };
-    frame(frameClock_.next(std::min(seconds, kMaxFrameSeconds)));
-    bool drew = engine_->drawHook != nullptr;
+    bool drew = false;
+    // While the script drives, a long pass is played as several shorter frames, the script
+    // steering before each, so that a slow or uneven machine drives as a quick one does; only
+    // the last of them is drawn.
+    for (double left = seconds; running_;) {
+        const bool drives = script_ && script_->driving();
+        const int parts = drives ? std::max(1, int(std::ceil(left / PlayScript::kSteerEvery - 1e-6))) : 1;
+        const double part = left / parts;
+        left -= part;
+        const bool last = parts == 1;
+        if (last && drawThisPass) engine_->drawHook = [this](Engine&) { draw(); };
+        else engine_->drawHook = nullptr;
+        frame(frameClock_.next(part));
+        drew |= engine_->drawHook != nullptr;
+        if (last || engine_->quitRequested || app_->quitRequested) break;
+        active |= stepScript();
+    }
     engine_->drawHook = std::move(hook);
     if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
     if (engine_->quitRequested || app_->quitRequested) running_ = false;

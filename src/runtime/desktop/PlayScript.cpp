@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/Application.h"
+#include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
@@ -37,7 +38,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
         {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
-        {"wait_ad", {0, 1}},
+        {"wait_ad", {0, 1}},      {"frame_times", {1, 64}},
     };
     return a;
 }
@@ -104,6 +105,9 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
         } else if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad" || w == "wait_ad") && args == 1)) && !number(words.back(), d)) {
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
         }
+        if (w == "frame_times" && !(args == 1 && words[1].text == "real"))
+            for (std::size_t i = 1; i <= args; ++i)
+                if (!number(words[i], d) || d <= 0) throw std::runtime_error(where() + "frame_times SECONDS...|real");
         if ((w == "key" || w == "press") && anyKeycodeOf(words[1].text) == 0)
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
         if ((w == "key" || w == "pad") && words[2].text != "down" && words[2].text != "up")
@@ -177,6 +181,11 @@ bool PlayScript::timedOutInPlay(const Line& line, std::size_t timeoutWord, doubl
     // The game's own seconds, so that a busy machine's slower frames do not eat the time the
     // step is given; four times as long on the wall clock at the most.
     return engine_.unscaledTime() - started_play_ > limit || elapsed() > 4 * limit;
+}
+
+double PlayScript::frameSeconds(double real) {
+    if (frameTimes_.empty()) return real;
+    return frameTimes_[nextFrameTime_++ % frameTimes_.size()];
 }
 
 void PlayScript::step() {
@@ -440,6 +449,16 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         SDL_PushEvent(&e);
         return true;
     }
+    if (cmd == "frame_times") {
+        frameTimes_.clear();
+        nextFrameTime_ = 0;
+        for (std::size_t i = 1; i < line.words.size() && arg(1) != "real"; ++i) {
+            double s = 0;
+            number(line.words[i], s);
+            frameTimes_.push_back(s);
+        }
+        return true;
+    }
     if (cmd == "mark_clock") {
         clockMark_ = engine_.scaledTime();
         frameMark_ = engine_.frameIndex();
@@ -591,8 +610,15 @@ bool PlayScript::driveTo(const Line& line) {
     // Pursuit of the point: steer by the angle to it, slow down for a sharp turn and at the end.
     float angle = std::atan2(dot(to, right), dot(to, forward));
     double steer = std::clamp(double(angle) / 0.6, -1.0, 1.0);
-    Vec2 moved{p.x - lastPosition_.x, p.y - lastPosition_.y};
-    double speed = started_ && phase_ > 0 ? double(moved.length()) / std::max(1e-3, double(engine_.deltaTime())) : 0;
+    // The body's own speed: the distance the last frame moved it says nothing in a frame
+    // without a physics step, and too little in one that ran out of steps.
+    double speed = 0;
+    if (auto* body = v->GetComponent<Rigidbody>()) {
+        speed = double(body->velocity.length());
+    } else {
+        Vec2 moved{p.x - lastPosition_.x, p.y - lastPosition_.y};
+        speed = phase_ > 0 ? double(moved.length()) / std::max(1e-3, double(engine_.deltaTime())) : 0;
+    }
     lastPosition_ = {p.x, p.y};
     phase_ = 1;
     double wanted = std::abs(angle) > 0.5 ? 6 : std::min(kCruise, 4 + double(distance) * 0.8);

@@ -32,11 +32,17 @@
 //                                steers the vehicle with the gamepad's stick to the world
 //                                point, at most SECONDS of the game's clock (default 60; four times that on the
 //                                wall clock); with keys, by holding
-//                                the default driving keys (W, A, D, Space) instead
+//                                the default driving keys (W, A, D, Space) instead. It
+//                                looks at the vehicle (its place, heading and the body's
+//                                speed) before every frame, and no frame of a drive is
+//                                longer than kSteerEvery: a slow machine drives as a quick one
 //   wait_ad [SECONDS]            until a full-screen ad holds the screen (default at most 20 s)
 //   focus lost|gained|minimised|restored
 //                                the window loses or gains the keyboard focus, or is
 //                                minimised or restored
+//   frame_times SECONDS...|real  the frames that follow account for these seconds in turn, over
+//                                and over, in place of the real time that passed (slow or
+//                                uneven frames on demand); real goes back to the real time
 //   mark_clock                   remembers the engine's game time, its frame, the real time and
 //                                the writes to the store so far
 //   report_rate                  prints the frames a second since mark_clock, and the main
@@ -85,10 +91,18 @@ public:
     /// Runs the steps that are due; called once per frame, before the engine's frame.
     void step();
     bool failed() const { return failed_; }
+    /// The seconds the next frame accounts for: `real`, the time that passed, unless the script
+    /// set frame_times.
+    double frameSeconds(double real);
     bool done() const { return next_ >= lines_.size(); }
     /// Where drive_to counts the vehicle arrived, and its speed along the way (units a second).
     static constexpr float kArrivedWithin = 6;
     static constexpr double kCruise = 14;
+    /// While a drive is under way, the longest game time between two looks at the vehicle: the
+    /// loop plays a longer frame as several (DesktopGame::step).
+    static constexpr double kSteerEvery = 1.0 / 30;
+    /// A drive_to is under way.
+    bool driving() const { return next_ < lines_.size() && started_ && lines_[next_].words[0].text == "drive_to"; }
     /// The button the focus ring is on (for expect_focused).
     /// The lists the game records (the store's writes among them), when the host keeps them.
     const Recorder* recorder = nullptr;
@@ -154,6 +168,8 @@ private:
     std::chrono::steady_clock::time_point started_real_;
     double started_play_ = 0;  // the engine's unscaled time when the step began
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
+    std::vector<double> frameTimes_;   // frame_times; empty for the real time
+    std::size_t nextFrameTime_ = 0;
 };
 
 }  // namespace haul
