@@ -52,6 +52,13 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "Bad.json", including("parts/link.json"));
          },
          "assets/scenes/Bad.json: include 'parts/link.json': leads out of assets/scenes"},
+        {"an include of a file linked outside by a relative path",
+         [&] {
+             fs::remove(scenes / "parts" / "link.json");
+             fs::create_symlink("../../../outside/part.json", scenes / "parts" / "link.json");
+             write(scenes / "Bad.json", including("parts/link.json"));
+         },
+         "assets/scenes/Bad.json: include 'parts/link.json': leads out of assets/scenes"},
         {"a scene that is a FIFO",
          [&] { ASSERT_EQ(mkfifo((scenes / "Bad.json").c_str(), 0644), 0); },
          "assets/scenes/Bad.json: not a regular file"},
@@ -124,13 +131,17 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
         }
     }
 
-    // A linked folder inside the scene folder is fine.
+    // A folder linked inside the scene folder is fine, by its full path or a relative one.
     fs::create_directory_symlink(scenes / "parts", scenes / "alias");
-    write(scenes / "Good.json", including("alias/ok.json"));
-    SceneLoader loader(engine, scenes);
-    const auto roots = loader.build("Good");
-    ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots[0]->name(), "Inside");
+    fs::create_directory_symlink("parts", scenes / "near");
+    for (const char* include : {"alias/ok.json", "near/ok.json"}) {
+        SCOPED_TRACE(include);
+        write(scenes / "Good.json", including(include));
+        SceneLoader loader(engine, scenes);
+        const auto roots = loader.build("Good");
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_EQ(roots[0]->name(), "Inside");
+    }
 }
 
 TEST(SceneFileSafety, NumbersBeyondTheFloatRangeAreRefusedNotReadAsInfinities) {

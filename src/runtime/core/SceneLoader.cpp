@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -23,20 +27,46 @@ namespace {
 
 bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
 
+// O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused once open anyway.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens `name` under `root` in one call where the kernel keeps the whole path beneath `root`
+// (links followed only while they stay inside, none absolute): -1 when it cannot or will
+// not, and the caller looks for itself.
+int openBeneath(const std::filesystem::path& root, const std::string& name) {
+#if defined(SYS_openat2) && !defined(__EMSCRIPTEN__)
+    const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    open_how how{};
+    how.flags = kOpenFlags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = int(::syscall(SYS_openat2, dir, name.c_str(), &how, sizeof how));
+    ::close(dir);
+    return fd;
+#else
+    (void)root, (void)name;
+    return -1;
+#endif
+}
+
 // What a scene file may be: a regular file of a sane size inside the scene folder, symbolic
 // links resolved. The text of `name` (a path under `root`, itself resolved) goes to `text`;
 // the result says why it cannot be read, empty when it was. No filesystem error escapes.
 std::string readSceneFile(const std::filesystem::path& root, const std::string& name, std::size_t maxBytes,
                           std::string& text) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path file = fs::weakly_canonical(root / name, ec);
-    if (ec) return "cannot be read: " + ec.message();
-    const fs::path inside = file.lexically_relative(root);
-    if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return "leads out of assets/scenes";
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+    int fd = openBeneath(root, name);
+    if (fd < 0) {
+        // The kernel could not open it beneath the folder (no such call, no such file, a link
+        // it does not follow there, ...): the path resolved here says what it is.
+        std::error_code ec;
+        const fs::path file = fs::weakly_canonical(root / name, ec);
+        if (ec) return "cannot be read: " + ec.message();
+        const fs::path inside = file.lexically_relative(root);
+        if (inside.empty() || *inside.begin() == ".." || inside.is_absolute()) return "leads out of assets/scenes";
+        fd = ::open(file.c_str(), kOpenFlags | O_NOFOLLOW);
+        if (fd < 0) return errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+    }
     struct stat info {};
     std::string problem;
     if (fstat(fd, &info) != 0) problem = std::string("cannot be read: ") + std::strerror(errno);
@@ -216,13 +246,13 @@ private:
         GameObject* root = isFileRoot ? obj.get() : fileRoot;
 
         if (!parent) building_.push_back(obj.get());
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) throw SceneError(location(file) + ": " + where + ": \"components\" must be an array");
-            for (auto& cj : j["components"]) addComponent(*obj, cj, file, where, root);
+        if (auto components = j.find("components"); components != j.end()) {
+            if (!components->is_array()) throw SceneError(location(file) + ": " + where + ": \"components\" must be an array");
+            for (auto& cj : *components) addComponent(*obj, cj, file, where, root);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) throw SceneError(location(file) + ": " + where + ": \"children\" must be an array");
-            for (auto& cj : j["children"]) obj->children_.push_back(makeObject(cj, obj.get(), file, root));
+        if (auto children = j.find("children"); children != j.end()) {
+            if (!children->is_array()) throw SceneError(location(file) + ": " + where + ": \"children\" must be an array");
+            for (auto& cj : *children) obj->children_.push_back(makeObject(cj, obj.get(), file, root));
         }
         if (!parent) building_.pop_back();
         return obj;
@@ -230,12 +260,16 @@ private:
 
     void applyCommon(GameObject& obj, const Json& j, const std::string& file, const std::string& where,
                      bool allowInclude) {
-        static const char* keys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+        using namespace std::string_view_literals;
+        static constexpr std::string_view keys[] = {"name"sv,     "tag"sv,   "active"sv,     "position"sv,
+                                                    "rotation"sv, "scale"sv, "components"sv, "children"sv};
         NullResolver none;
-        for (auto& [k, v] : j.items()) {
-            if (isComment(k) || (allowInclude && k == "include")) continue;
+        for (auto& [key, v] : j.items()) {
+            const std::string_view k = key;
+            if (isComment(key) || (allowInclude && k == "include"sv)) continue;
             if (std::find(std::begin(keys), std::end(keys), k) == std::end(keys))
-                throw SceneError(location(file) + ": " + where + ": unknown key '" + k + "'");
+                throw SceneError(location(file) + ": " + where + ": unknown key '" + key + "'");
+            if (k == "components"sv || k == "children"sv) continue;
             try {
                 if (k == "name") {
                     if (!v.is_string() || v.get<std::string>().empty()) throw FieldError("expected a name");
@@ -254,7 +288,7 @@ private:
                     else t.setLocalScale(value);
                 }
             } catch (const FieldError& e) {
-                throw SceneError(location(file) + ": " + where + ": field '" + k + "': " + e.what());
+                throw SceneError(location(file) + ": " + where + ": field '" + key + "': " + e.what());
             }
         }
     }
