@@ -378,8 +378,14 @@ std::string_view PrefsStore::kindName(Kind kind) {
 // --- Cache -------------------------------------------------------------------------------
 
 const PrefsStore::Value* PrefsStore::find(std::string_view key) const {
-    const auto it = cache_.find(key);
-    return it == cache_.end() ? nullptr : &it->second.value;
+    const auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &it->second->value;
+}
+
+PrefsStore::Cache::iterator PrefsStore::addSlot(std::string key, Value value) {
+    const auto it = cache_.emplace(std::move(key), Slot{std::move(value)}).first;
+    index_.emplace(std::string_view(it->first), &it->second);
+    return it;
 }
 
 int PrefsStore::getInt(std::string_view key, int def) const {
@@ -409,7 +415,7 @@ void PrefsStore::setString(std::string_view key, std::string_view value) { set(k
 void PrefsStore::set(std::string_view key, Value value) {
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-        it = cache_.emplace(std::string(key), Slot{std::move(value)}).first;
+        it = addSlot(std::string(key), std::move(value));
     } else {
         Slot& slot = it->second;
         // A clean slot mirrors the file, so writing its own value again changes nothing there.
@@ -760,7 +766,7 @@ void PrefsStore::adopt(Rows rows) {
     for (auto& [key, value] : rows) {
         auto it = cache_.find(key);
         if (it == cache_.end()) {
-            it = cache_.emplace(std::move(key), Slot{std::move(value)}).first;
+            it = addSlot(std::move(key), std::move(value));
             inFile.insert(&it->second);
             continue;
         }

@@ -68,6 +68,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -198,6 +199,14 @@ private:
 
     std::filesystem::path file_;
     Cache cache_;
+    // The same slots by key, for reads: the map keeps the keys in order for the listings and
+    // its entries in place for dirty_; this finds one without a walk down the map.
+    struct KeyHash {
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string_view, Slot*, KeyHash> index_;
+    /// Adds a key the cache does not hold yet.
+    Cache::iterator addSlot(std::string key, Value value);
     std::vector<Cache::iterator> dirty_;  // each dirty key once, in order of first write
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
