@@ -7,8 +7,9 @@
 // A run: haul_bench for every level briefly (LevelFrame), to find the heaviest level; then
 // haul_bench again for the heaviest level at scale (ScaledFrame), the scene loads and the
 // store; then the playthrough script under `haul sim`, a few times, each on a fresh data
-// directory, for its wall time and peak memory (getrusage of the child). The saved file holds
-// the figures and Google Benchmark's own JSON of both haul_bench runs.
+// directory, for its wall time and peak memory (getrusage of the child). With --godot, Godot 3
+// runs bench/godot's script nodes beside the trivial components, in the same run. The saved
+// file holds the figures and Google Benchmark's own JSON of both haul_bench runs.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
@@ -204,8 +205,51 @@ std::string thousands(double v) {
 
 struct Options {
     std::string bench, haul, script, save, compare, show, note;
+    std::string godot, godotProject;  // godot3-server and bench/godot, for the script nodes beside the components
     int level = -1;  // the level scaled up; -1: the heaviest of the sweep
 };
+
+/// Godot 3 headless with N script nodes, each adding one to a counter a frame, beside the
+/// trivial components of ComponentFrame: per node and frame (the median of three runs), and
+/// as a multiple of the engine's figure for as many components.
+template <class Step>
+void godotRows(const Options& o, const fs::path& work, const Step& step, std::vector<Figure>& figures) {
+    step("Godot 3 script nodes beside the components");
+    if (o.godotProject.empty()) throw Failure("--godot needs --godot-project (bench/godot)");
+    // Godot writes its logs into the project: a copy of it, not the source tree.
+    const fs::path project = work / "godot";
+    fs::copy(o.godotProject, project, fs::copy_options::recursive);
+    const std::string section = "Godot 3 headless (" + fs::path(o.godot).filename().string() +
+                                "), per script node and frame (one _process each; median of 3)";
+    for (int count : {1000, 10000, 100000}) {
+        const int frames = count >= 100000 ? 60 : 300;
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) {
+            const fs::path out = work / ("godot-" + std::to_string(count) + "-" + std::to_string(i) + ".txt");
+            require(runChild({o.godot, "--path", project.string(), "nodes=" + std::to_string(count),
+                              "frames=" + std::to_string(frames)},
+                             out),
+                    "Godot (" + std::to_string(count) + " nodes)", out);
+            std::ifstream in(out);
+            double us = NAN;
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("godot error", 0) == 0) throw Failure("Godot: " + line);
+                std::sscanf(line.c_str(), "godot frame_us=%lf", &us);
+            }
+            if (std::isnan(us)) throw Failure("Godot printed no frame time; its last output:\n" + tail(out, 20));
+            runs.push_back(us);
+        }
+        std::sort(runs.begin(), runs.end());
+        const double ns = runs[1] * 1e3 / count;
+        figures.push_back({"godot.n" + std::to_string(count), section, thousands(count) + " nodes: per node", ns, "ns", false});
+        const std::string ours = "component.n" + std::to_string(count);
+        const auto haul = std::find_if(figures.begin(), figures.end(), [&](const Figure& f) { return f.key == ours; });
+        const double perComponent = haul != figures.end() ? haul->value : 0.0;
+        if (perComponent > 0)
+            figures.push_back({"godotratio.n" + std::to_string(count), section,
+                               thousands(count) + " nodes: per node / Haul per component", ns / perComponent, "x", false});
+    }
+}
 
 json run(const Options& o) {
     const TempDir workDir("haul-benchtable");
@@ -307,6 +351,8 @@ json run(const Options& o) {
                                thousands(count) + " components: per component / at 1 000", ns / perAt1000, "x",
                                false});
     }
+
+    if (!o.godot.empty()) godotRows(o, work, step, figures);
 
     for (const auto& [name, b] : rs)
         if (name.rfind("SceneLoad/", 0) == 0) {
@@ -460,6 +506,8 @@ int main(int argc, char** argv) {
     app.add_option("--compare", o.compare, "A run saved earlier: each figure beside it, as new/base");
     app.add_option("--show", o.show, "Print a saved run instead of running");
     app.add_option("--note", o.note, "A note saved with the run (the commit, say)");
+    app.add_option("--godot", o.godot, "godot3-server, to run bench/godot's script nodes beside the components");
+    app.add_option("--godot-project", o.godotProject, "The Godot project of script nodes (bench/godot)");
     app.add_option("--level", o.level, "The level to scale up (default: the heaviest of the run)")->check(CLI::Range(0, 20));
     CLI11_PARSE(app, argc, argv);
 

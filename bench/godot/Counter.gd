@@ -1,0 +1,5 @@
+extends Node
+var count = 0
+
+func _process(_delta):
+	count += 1
