@@ -167,3 +167,32 @@ TEST_F(World, APropAlreadyHitFades) {
     engine_->findByPath("Cone")->GetComponent<BoxCollider>()->setEnabled(false);
     EXPECT_GT(differing(standing, draw()), 50);
 }
+
+TEST_F(World, AViewWiderThanTheGroundShowsTheSameGroundOutToItsEdges) {
+    // Each scene's ground is at the centre of a view that reaches past it; every pixel along
+    // the view's border is then the ground's own colour, not the background under the world.
+    struct Case {
+        const char* what;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"a level's ground, narrower than the view",
+         R"({ "name": "View", "components": [ { "type": "Camera", "viewHeight": 20 } ] },
+            { "name": "Ground", "components": [ { "type": "MeshRenderer", "look": "ground", "size": [20, 400], "color": [0.7, 0.6, 0.4, 1] } ] })"},
+        {"a plain shape large enough to be ground, under a turned camera",
+         R"({ "name": "View", "rotation": [0, 0, 30], "components": [ { "type": "Camera", "viewHeight": 120, "followRotation": true } ] },
+            { "name": "Field", "components": [ { "type": "MeshRenderer", "size": [70, 70], "color": [0.3, 0.55, 0.6, 1] } ] })"},
+        {"a round ground, the view past it on every side",
+         R"({ "name": "View", "components": [ { "type": "Camera", "viewHeight": 40 } ] },
+            { "name": "Island", "components": [ { "type": "MeshRenderer", "look": "ground", "shape": "circle", "size": [30, 30] } ] })"},
+    };
+    for (const Case& c : cases) {
+        load(c.scene);
+        Canvas view = draw();
+        const std::uint32_t ground = view.pixel(view.width() / 2, view.height() / 2);
+        int gaps = 0;
+        for (int x = 0; x < view.width(); ++x) gaps += (view.pixel(x, 0) != ground) + (view.pixel(x, view.height() - 1) != ground);
+        for (int y = 0; y < view.height(); ++y) gaps += (view.pixel(0, y) != ground) + (view.pixel(view.width() - 1, y) != ground);
+        EXPECT_EQ(gaps, 0) << c.what << ": border pixels that are not the ground";
+    }
+}

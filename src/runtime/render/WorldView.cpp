@@ -181,9 +181,12 @@ void drawPlain(const Stage& s, const WorldView::Item& it) {
     else drawOutlined(s, it, box(0, 0, w, h), it.color, w * s.ppu > 6 ? s.px : 0);
 }
 
-void drawGround(const Stage& s, const WorldView::Item& it) {
-    s.fill(it, *it.shape == "circle" ? ellipse(0, 0, it.w / 2, it.h / 2) : box(0, 0, it.w, it.h), it.base({0.33f, 0.5f, 0.27f, 1}));
+Path groundShape(const WorldView::Item& it) {
+    return *it.shape == "circle" ? ellipse(0, 0, it.w / 2, it.h / 2) : box(0, 0, it.w, it.h);
 }
+Color groundColor(const WorldView::Item& it) { return it.base({0.33f, 0.5f, 0.27f, 1}); }
+
+void drawGround(const Stage& s, const WorldView::Item& it) { s.fill(it, groundShape(it), groundColor(it)); }
 
 void drawRoad(const Stage& s, const WorldView::Item& it) {
     s.fill(it, box(0, 0, it.w, it.h), it.base({0.24f, 0.25f, 0.27f, 1}));
@@ -827,11 +830,17 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const C
     if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake
     Stage s{painter, fonts, camera_, ppu, W / 2, H / 2, engine.scaledTime(), ppu / 20, brakeLightsOn};
 
-    // Grass with a faint tiling, so that driving over open ground shows motion.
-    painter.fillRect({0, 0, W, H}, {0.29f, 0.47f, 0.25f, 1});
-    {
+    // The world does not end where its ground does: the view's reach beyond the lowest ground
+    // (the first drawn) is more of that ground. An opaque one covers the whole screen under
+    // it; a see-through one is laid around its own shape, so that nothing inside it is drawn
+    // twice. Without ground, grass with a faint tiling, so that driving over open ground
+    // shows motion.
+    const float reach = std::sqrt(W * W + H * H) / 2 / s.ppu;  // covers the screen at any camera turn
+    auto ground = std::find_if(items.begin(), items.end(), [](const Item& it) { return it.look->draw == drawGround; });
+    const Color surround = ground != items.end() ? groundColor(*ground) : Color{};
+    if (ground == items.end() || surround.a < 1) {
+        painter.fillRect({0, 0, W, H}, {0.29f, 0.47f, 0.25f, 1});
         const float tile = 8;
-        const float reach = std::sqrt(W * W + H * H) / 2 / s.ppu;  // covers the screen at any camera turn
         float left = camera_.centre.x - reach, right = camera_.centre.x + reach;
         float bottom = camera_.centre.y - reach, top = camera_.centre.y + reach;
         std::vector<Path> tiles;
@@ -841,6 +850,11 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const C
                     tiles.push_back(s.place({tx + tile / 2, ty + tile / 2}, 0, box(0, 0, tile, tile)));
         painter.fillPaths(tiles, {0.33f, 0.52f, 0.28f, 1});
     }
+    if (ground != items.end() && surround.a >= 1) painter.fillRect({0, 0, W, H}, surround);
+    else if (ground != items.end())
+        painter.fillPaths({s.place(camera_.centre, 0, box(0, 0, 2 * reach, 2 * reach)),
+                           s.place(ground->position, ground->angle, Painter::reversed(groundShape(*ground)))},
+                          surround);
     for (const Item& it : items) it.look->draw(s, it);
     drawGuide(s, engine);
     return true;
