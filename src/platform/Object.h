@@ -33,9 +33,6 @@ enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4
 template <class T>
 constexpr std::uint8_t hooksOf();
 std::uint64_t nextCreationOrder();
-}  // namespace detail
-
-namespace detail {
 /// Counts the changes code made to the local transforms the physics world follows (those of
 /// its static colliders and their parents): while it stands still, none of them has moved.
 inline std::uint64_t followedTransformChanges = 0;

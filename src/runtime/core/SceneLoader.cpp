@@ -264,6 +264,11 @@ private:
         static constexpr std::string_view keys[] = {"name"sv,     "tag"sv,   "active"sv,     "position"sv,
                                                     "rotation"sv, "scale"sv, "components"sv, "children"sv};
         NullResolver none;
+        // A vector of the file, over what the object holds now.
+        auto decoded = [&](const Json& v, Vec3 value) {
+            Codec<Vec3>::decode(v, value, none);
+            return value;
+        };
         for (auto& [key, v] : j.items()) {
             const std::string_view k = key;
             if (isComment(key) || (allowInclude && k == "include"sv)) continue;
@@ -279,13 +284,12 @@ private:
                     obj.tag_ = v.get<std::string>();
                 } else if (k == "active") {
                     Codec<bool>::decode(v, obj.activeSelf_, none);
-                } else if (k == "position" || k == "rotation" || k == "scale") {
-                    Transform& t = obj.transform_;
-                    Vec3 value = k == "position" ? t.localPosition() : k == "rotation" ? t.localEulerAngles() : t.localScale();
-                    Codec<Vec3>::decode(v, value, none);
-                    if (k == "position") t.setLocalPosition(value);
-                    else if (k == "rotation") t.setLocalEulerAngles(value);
-                    else t.setLocalScale(value);
+                } else if (k == "position") {
+                    obj.transform_.setLocalPosition(decoded(v, obj.transform_.localPosition()));
+                } else if (k == "rotation") {
+                    obj.transform_.setLocalEulerAngles(decoded(v, obj.transform_.localEulerAngles()));
+                } else if (k == "scale") {
+                    obj.transform_.setLocalScale(decoded(v, obj.transform_.localScale()));
                 }
             } catch (const FieldError& e) {
                 throw SceneError(location(file) + ": " + where + ": field '" + key + "': " + e.what());

@@ -13,21 +13,19 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::setSize(Vec2 size) {
-    if (size == size_) return;
-    size_ = size;
-    detail::physicsChangedBy(*this);
+namespace {
+// A shape field of `c` set: the physics world remakes its fixture at the next step.
+template <class T>
+void reshape(const Collider& c, T& field, T value) {
+    if (field == value) return;
+    field = value;
+    detail::physicsChangedBy(c);
 }
-void Collider::setCenter(Vec2 center) {
-    if (center == center_) return;
-    center_ = center;
-    detail::physicsChangedBy(*this);
-}
-void Collider::setTrigger(bool isTrigger) {
-    if (isTrigger == isTrigger_) return;
-    isTrigger_ = isTrigger;
-    detail::physicsChangedBy(*this);
-}
+}  // namespace
+
+void Collider::setSize(Vec2 size) { reshape(*this, size_, size); }
+void Collider::setCenter(Vec2 center) { reshape(*this, center_, center); }
+void Collider::setTrigger(bool isTrigger) { reshape(*this, isTrigger_, isTrigger); }
 
 void BoxCollider::registerType(TypeBuilder<BoxCollider>& t) {
     t.field("size", &Collider::size, &Collider::setSize)

@@ -121,11 +121,11 @@ private:
         Vec3 position;
         float angle = 0, scaleX = 0, scaleY = 0;
         static LocalPose of(const Transform& t) {
-            return {t.localPosition_, t.localEulerAngles_.z, t.localScale_.x, t.localScale_.y};
+            return {t.localPosition(), t.localEulerAngles().z, t.localScale().x, t.localScale().y};
         }
         bool matches(const Transform& t) const {
-            return t.localPosition_ == position && t.localEulerAngles_.z == angle && t.localScale_.x == scaleX &&
-                   t.localScale_.y == scaleY;
+            return t.localPosition() == position && t.localEulerAngles().z == angle && t.localScale().x == scaleX &&
+                   t.localScale().y == scaleY;
         }
     };
     struct LocalSnap {
