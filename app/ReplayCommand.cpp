@@ -10,8 +10,8 @@
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
 #include "runtime/replay/ReplayPlayer.h"
-#include "sim/Runner.h"
-#include "sim/sdk/AdSims.h"
+#include "host/headless/Runner.h"
+#include "host/standins/ads/AdSims.h"
 
 namespace haul {
 

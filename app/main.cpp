@@ -20,7 +20,7 @@
 #include "GameLog.h"
 #include "ReplayCommand.h"
 #include "ResetProgress.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 
 namespace haul {
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 #include "support/TempDir.h"
 
 namespace haul::bench {

@@ -18,7 +18,7 @@
 #include "FuzzCheck.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneLoader.h"
-#include "sim/Recorder.h"
+#include "host/headless/Recorder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
 #include "runtime/core/Engine.h"
-#include "sim/sdk/AdSims.h"
-#include "sim/Recorder.h"
+#include "host/standins/ads/AdSims.h"
+#include "host/headless/Recorder.h"
 
 namespace haul::testing {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "AdFixture.h"
-#include "sim/sdk/AdUnitSim.h"
-#include "sim/sdk/SimWorld.h"
-#include "sim/sdk/VideoAdSim.h"
+#include "host/standins/ads/AdUnitSim.h"
+#include "host/standins/ads/SimWorld.h"
+#include "host/standins/ads/VideoAdSim.h"
 
 using namespace haul;
 using haul::testing::AdFixture;

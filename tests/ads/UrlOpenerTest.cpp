@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/desktop/UrlOpener.h"
+#include "host/desktop/UrlOpener.h"
 
 using haul::sdk::UrlOpener;
 

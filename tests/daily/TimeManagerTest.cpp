@@ -11,9 +11,9 @@
 #include "platform/Application.h"
 #include "platform/Net.h"
 #include "runtime/core/Engine.h"
-#include "sim/HeadlessApp.h"
-#include "sim/ScriptedHttpClient.h"
-#include "sim/Recorder.h"
+#include "host/headless/HeadlessApp.h"
+#include "host/headless/ScriptedHttpClient.h"
+#include "host/headless/Recorder.h"
 
 namespace haul {
 namespace {

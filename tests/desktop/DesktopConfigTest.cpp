@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/desktop/DesktopConfig.h"
+#include "host/desktop/DesktopConfig.h"
 
 using namespace haul;
 

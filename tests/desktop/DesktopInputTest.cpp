@@ -16,8 +16,8 @@
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
-#include "runtime/desktop/InputMapper.h"
-#include "runtime/desktop/Window.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 
 using namespace haul;

@@ -12,9 +12,9 @@
 
 #include "runtime/render/Canvas.h"
 #include "runtime/core/Engine.h"
-#include "runtime/desktop/DesktopApp.h"
-#include "runtime/desktop/InputMapper.h"
-#include "runtime/desktop/PlayScript.h"
+#include "host/desktop/DesktopApp.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/PlayScript.h"
 
 using namespace haul;
 

@@ -17,12 +17,12 @@
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 #include "WindowEvents.h"
-#include "runtime/desktop/InputMapper.h"
-#include "runtime/desktop/Window.h"
-#include "sim/sdk/AdOverlay.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/Window.h"
+#include "host/standins/ads/AdOverlay.h"
 #include "runtime/render/SceneRenderer.h"
-#include "sim/sdk/AdSims.h"
-#include "sim/sdk/AdUnitSim.h"
+#include "host/standins/ads/AdSims.h"
+#include "host/standins/ads/AdUnitSim.h"
 
 using namespace haul;
 

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "runtime/desktop/OptionsScreen.h"
-#include "runtime/desktop/Window.h"
+#include "host/desktop/OptionsScreen.h"
+#include "host/desktop/Window.h"
 
 using namespace haul;
 

@@ -13,11 +13,11 @@
 
 #include "PlayRunner.h"
 #include "runtime/core/Engine.h"
-#include "runtime/desktop/ReplayPlayback.h"
+#include "host/desktop/ReplayPlayback.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/Recording.h"
 #include "runtime/store/DataFolderLock.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
-#include "runtime/desktop/SdlAudioDevice.h"
+#include "host/desktop/SdlAudioDevice.h"
 
 using namespace haul;
 

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "runtime/core/Engine.h"
-#include "runtime/desktop/WatchReplayOffer.h"
+#include "host/desktop/WatchReplayOffer.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/ReplayFolder.h"
-#include "sim/Runner.h"
-#include "sim/sdk/AdOverlay.h"
+#include "host/headless/Runner.h"
+#include "host/standins/ads/AdOverlay.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 

@@ -15,8 +15,8 @@
 
 #include "platform/Registry.h"
 #include "runtime/core/Engine.h"
-#include "runtime/desktop/InputMapper.h"
-#include "runtime/desktop/Window.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 
 namespace playtest {

@@ -13,9 +13,9 @@
 #include "platform/Audio.h"
 #include "platform/JavaBridge.h"
 #include "runtime/core/Engine.h"
-#include "sim/HeadlessApp.h"
-#include "sim/android/SimulatedJavaBridge.h"
-#include "sim/Recorder.h"
+#include "host/headless/HeadlessApp.h"
+#include "host/standins/android/SimulatedJavaBridge.h"
+#include "host/headless/Recorder.h"
 
 namespace haul::test {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "runtime/core/Engine.h"
-#include "sim/sdk/AdOverlay.h"
+#include "host/standins/ads/AdOverlay.h"
 #include "runtime/render/SceneRenderer.h"
-#include "sim/sdk/AdSims.h"
-#include "sim/sdk/AdUnitSim.h"
+#include "host/standins/ads/AdSims.h"
+#include "host/standins/ads/AdUnitSim.h"
 
 using namespace haul;
 

@@ -17,8 +17,8 @@
 #include "platform/Physics.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
-#include "sim/HeadlessApp.h"
-#include "sim/ScriptedHttpClient.h"
+#include "host/headless/HeadlessApp.h"
+#include "host/headless/ScriptedHttpClient.h"
 #include "runtime/render/SceneRenderer.h"
 #include "support/HeadlessGame.h"
 

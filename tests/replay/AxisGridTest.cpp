@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/desktop/InputMapper.h"
+#include "host/desktop/InputMapper.h"
 
 namespace haul {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/replay/ReplayPlayer.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 
 namespace haul::replay {
 namespace {

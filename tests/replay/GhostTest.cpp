@@ -13,7 +13,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 

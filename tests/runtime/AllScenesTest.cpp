@@ -10,9 +10,9 @@
 #include "platform/Net.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Host.h"
-#include "sim/Recorder.h"
-#include "sim/HeadlessApp.h"
-#include "sim/ScriptedHttpClient.h"
+#include "host/headless/Recorder.h"
+#include "host/headless/HeadlessApp.h"
+#include "host/headless/ScriptedHttpClient.h"
 
 using namespace haul;
 

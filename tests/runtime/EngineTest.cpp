@@ -12,8 +12,8 @@
 #include "platform/Time.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
-#include "sim/RuntimeProbe.h"
-#include "sim/Recorder.h"
+#include "host/headless/RuntimeProbe.h"
+#include "host/headless/Recorder.h"
 
 using namespace haul;
 

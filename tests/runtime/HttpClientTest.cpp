@@ -16,7 +16,7 @@
 
 #include "platform/Net.h"
 #include "runtime/net/CurlHttpClient.h"
-#include "sim/ScriptedHttpClient.h"
+#include "host/headless/ScriptedHttpClient.h"
 
 namespace haul {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "sim/Runner.h"
+#include "host/headless/Runner.h"
 #include "support/Shell.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/Audio.h"
 #include "platform/Net.h"
 #include "runtime/core/Engine.h"
-#include "sim/HeadlessApp.h"
-#include "sim/ScriptedHttpClient.h"
+#include "host/headless/HeadlessApp.h"
+#include "host/headless/ScriptedHttpClient.h"
 #include "support/TempDir.h"
 
 namespace haul {

@@ -19,7 +19,7 @@
 #include "runtime/render/WorldView.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"
-#include "sim/Recorder.h"
+#include "host/headless/Recorder.h"
 
 using namespace haul;
 

@@ -1,0 +1,111 @@
+// The game in a browser page (haul.html). The page (shell.html) mounts the data folder
+// /data on IndexedDB before main() runs and says what to do:
+//   haul.html            the game: the window is the page's canvas, the loop runs once per
+//                        animation frame, the progress is /data/haul/prefs.db
+//   haul.html?sim=PATH   the headless runner on the script PATH, fetched from the served
+//                        folder; its status and output go into <pre id="sim-result">
+//   ...&data=NAME        the runner keeps its progress in /data/NAME between page loads
+// After every commit that wrote to the store, the page syncs /data to IndexedDB (coalesced:
+// one sync at a time, one more queued while it runs), every 15 s for the settings file, and
+// once more when the page is hidden.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "platform/Scene.h"
+#include "host/desktop/DesktopGame.h"
+#include "runtime/store/PrefsStore.h"
+#include "host/headless/Runner.h"
+
+extern "C" void haul_web_keep_sdl_helpers();  // web/library.js
+
+namespace {
+
+constexpr const char* kAssets = "/assets";
+constexpr const char* kData = "/data";
+
+EM_JS(char*, haulPageValue, (const char* name), {
+    const value = (Module.haulPage || {})[UTF8ToString(name)];
+    if (value === undefined || value === null) return 0;
+    const text = String(value);
+    const size = lengthBytesUTF8(text) + 1;
+    const memory = _malloc(size);
+    stringToUTF8(text, memory, size);
+    return memory;
+});
+
+// The scene on screen, told to the page when it changes (Module.haulSceneShown).
+EM_JS(void, haulSceneShown, (const char* name), { Module.haulSceneShown(UTF8ToString(name)); });
+EM_JS(void, haulSyncData, (), { Module.haulSync(); });
+EM_JS(void, haulSimDone, (int status), { Module.haulSimDone(status); });
+EM_JS(void, haulPlayFailed, (int status), { Module.haulPlayFailed(status); });
+
+std::string pageValue(const char* name) {
+    char* value = haulPageValue(name);
+    if (!value) return {};
+    std::string text(value);
+    std::free(value);
+    return text;
+}
+
+int runSim(const std::string& script, const std::string& dataName) {
+    haul::RunnerOptions options;
+    options.script = script;
+    options.assetDir = kAssets;
+    if (!dataName.empty()) options.dataDir = std::filesystem::path(kData) / dataName;
+    try {
+        haul::Runner runner(options);
+        return runner.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul sim: %s\n", e.what());
+        return 2;
+    }
+}
+
+void step(void* game) {
+    static std::string shown;
+    double wait = 0;
+    auto* g = static_cast<haul::DesktopGame*>(game);
+    const bool more = g->step(wait);
+    if (std::string scene = haul::SceneManager::GetActiveSceneName(); scene != shown) {
+        shown = scene;
+        haulSceneShown(shown.c_str());
+    }
+    if (!more) {
+        const int status = g->finish();
+        emscripten_cancel_main_loop();
+        haulSyncData();
+        haulPlayFailed(status);
+    }
+}
+
+}  // namespace
+
+int main() {
+    haul_web_keep_sdl_helpers();
+    haul::PrefsStore::setWrittenHook([] { haulSyncData(); });
+    if (const std::string script = pageValue("sim"); !script.empty()) {
+        const int status = runSim(script, pageValue("data"));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        haulSimDone(status);
+        return 0;
+    }
+    // The settings file (volumes, keys) lives beside the progress, and is kept as it is.
+    ::setenv("XDG_CONFIG_HOME", (std::string(kData) + "/config").c_str(), 1);
+    haul::DesktopOptions options;
+    options.assetDir = kAssets;
+    options.dataDir = std::filesystem::path(kData) / "haul";
+    if (const std::string scene = pageValue("scene"); !scene.empty()) options.firstScene = scene;
+    auto* game = new haul::DesktopGame(std::move(options));  // lives as long as the page
+    if (const int status = game->start(); status >= 0) {
+        haulPlayFailed(status);
+        return status;
+    }
+    emscripten_set_main_loop_arg(step, game, 0, 1);
+    return 0;
+}
