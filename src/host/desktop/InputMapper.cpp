@@ -89,40 +89,84 @@ void InputMapper::steerJoystick(float x, float y) {
 void InputMapper::moved(float x, float y) {
     Button* b = buttonAt(x, y, nullptr);
     hovered_ = b ? &b->gameObject() : nullptr;
-    if (joystick_.get()) steerJoystick(x, y);
+    if (joystick_.get() && joystickBy_ == kMouse) steerJoystick(x, y);
 }
 
-void InputMapper::down(float x, float y) {
+void InputMapper::down(float x, float y, Press& press, long long who) {
     std::string action;
     Button* b = buttonAt(x, y, &action);
-    pressedOverlay_ = action;
+    press.overlay = action;
     if (!b || !b->interactable || !b->isActiveAndEnabled()) {
-        pressed_ = nullptr;
-        if (action.empty() && !renderer_.hit(x, y) && (joystick_ = joystickAt(x, y))) steerJoystick(x, y);
+        press.button = nullptr;
+        if (action.empty() && !renderer_.hit(x, y) && (joystick_ = joystickAt(x, y))) {
+            joystickBy_ = who;
+            steerJoystick(x, y);
+        }
         return;
     }
-    pressed_ = &b->gameObject();
+    press.button = &b->gameObject();
     replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
 }
 
-void InputMapper::up(float x, float y) {
+void InputMapper::up(float x, float y, Press& press, long long who) {
     std::string action;
     Button* over = buttonAt(x, y, &action);
-    if (!pressedOverlay_.empty() && action == pressedOverlay_) {
+    if (!press.overlay.empty() && action == press.overlay) {
         engine_.driverEvent({DriverEvent::Kind::Host, "ad", action});
         AdOverlay::press(action);
     }
-    pressedOverlay_.clear();
-    if (joystick_.get()) {
+    press.overlay.clear();
+    if (joystick_.get() && joystickBy_ == who) {
         joystick_ = nullptr;
         steerJoystick(x, y);  // lets go of both axes
     }
-    GameObject* pressed = pressed_.get();
-    pressed_ = nullptr;
+    GameObject* pressed = press.button.get();
+    press.button = nullptr;
     if (!pressed) return;
     if (auto* b = pressed->GetComponent<Button>()) {
         replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
         if (over == b) replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
+    }
+}
+
+PointerState InputMapper::pointer() const {
+    if (mouse_.button.get() || fingers_.empty()) return {hovered_, mouse_.button};
+    for (const auto& [id, press] : fingers_)
+        if (press.button.get()) return {hovered_, press.button};
+    return {hovered_, nullptr};
+}
+
+void InputMapper::finger(const SDL_Event& e) {
+    device_ = Device::Pointer;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.sdl(), &w, &h);
+    float x = 0, y = 0;
+    window_.toCanvas(e.tfinger.x * float(w), e.tfinger.y * float(h), x, y);
+    const long long id = e.tfinger.fingerId;
+    if (e.type == SDL_FINGERDOWN) {
+        Press& press = fingers_[id];
+        if (press.button.get()) up(x, y, press, id);  // a down without its up: the old press ends
+        down(x, y, press, id);
+        return;
+    }
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return;
+    Press& press = it->second;
+    if (e.type == SDL_FINGERUP) {
+        up(x, y, press, id);
+        fingers_.erase(it);
+        return;
+    }
+    if (joystick_.get() && joystickBy_ == id) steerJoystick(x, y);
+    if (!press.overlay.empty()) {
+        std::string action;
+        buttonAt(x, y, &action);
+        if (action != press.overlay) press.overlay.clear();
+    }
+    GameObject* held = press.button.get();
+    if (held && buttonAt(x, y, nullptr) != held->GetComponent<Button>()) {
+        press.button = nullptr;  // slid off: let go, without a click
+        if (auto* b = held->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
     }
 }
 
@@ -149,6 +193,14 @@ void InputMapper::releaseAll() {
     if (GameObject* o = focusPressed_.get())
         if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
     focusPressed_ = nullptr;
+    for (auto& [id, press] : fingers_)
+        if (GameObject* o = press.button.get())
+            if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
+    fingers_.clear();
+    if (joystick_.get() && joystickBy_ != kMouse) {
+        joystick_ = nullptr;
+        steerJoystick(0, 0);
+    }
     updateDriving();
 }
 
@@ -541,6 +593,7 @@ void InputMapper::handle(const SDL_Event& e) {
             if (pads_.contains(e.caxis.which)) padAxis(e.caxis.axis, e.caxis.value);
             break;
         case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the fingers press on their own
             float x = 0, y = 0;
             window_.toCanvas(float(e.motion.x), float(e.motion.y), x, y);
             if (haveMouse_ && !AdOverlay::holdsScreen()) {
@@ -554,16 +607,18 @@ void InputMapper::handle(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             device_ = Device::Pointer;
             float x = 0, y = 0;
             window_.toCanvas(float(e.button.x), float(e.button.y), x, y);
             moved(x, y);
-            if (e.type == SDL_MOUSEBUTTONDOWN) down(x, y);
-            else up(x, y);
+            if (e.type == SDL_MOUSEBUTTONDOWN) down(x, y, mouse_, kMouse);
+            else up(x, y, mouse_, kMouse);
             break;
         }
-        case SDL_FINGERDOWN: device_ = Device::Pointer; break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger(e); break;
         case SDL_MOUSEWHEEL:
             if (!AdOverlay::holdsScreen())
                 engine_.input().scroll += float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * kScrollPerNotch;

@@ -27,6 +27,12 @@
 // stick's centre. Mouse motion feeds the "Mouse X" and "Mouse Y" axes, the wheel "Mouse
 // ScrollWheel". While a full-screen ad holds the screen the game takes no presses: the ad's
 // own controls do, and the back key closes it once it can be closed.
+//
+// Touch: each finger presses on its own (by its finger id), as the mouse does, so GAS, BRAKE
+// and the arrows are held together by different fingers. A finger that slides off the button
+// it went down on lets it go (pointer-up, no click) and holds nothing more until it is lifted;
+// one on the on-screen joystick keeps steering it wherever it slides. The mouse that SDL makes
+// up from the first finger is not used.
 #include <array>
 #include <map>
 #include <string>
@@ -70,7 +76,7 @@ public:
 
     void handle(const SDL_Event& event);
     /// The hover and pressed state for the buttons' looks.
-    PointerState pointer() const { return {hovered_, pressed_}; }
+    PointerState pointer() const;
     Device lastDevice() const { return device_; }
     /// The focused button while the focus ring shows (the keyboard or a gamepad is in use and
     /// the button is still shown), else nullptr.
@@ -92,9 +98,17 @@ public:
     static std::string keyName(int sdlKeycode);
 
 private:
+    /// One press of the pointer: the mouse's, or a finger's.
+    struct Press {
+        Ref<GameObject> button;  // the button it went down on, while held
+        std::string overlay;     // the ad control it went down on
+    };
+    static constexpr long long kMouse = -1;  // the mouse, among the fingers' ids
+
     void moved(float x, float y);
-    void down(float x, float y);
-    void up(float x, float y);
+    void down(float x, float y, Press& press, long long who);
+    void up(float x, float y, Press& press, long long who);
+    void finger(const SDL_Event& e);
     void keyEvent(const SDL_Event& e);
     void key(const std::string& name, bool pressed, bool repeat);
     void action(Action a, bool pressed);
@@ -120,9 +134,11 @@ private:
     Engine& engine_;
     SceneRenderer& renderer_;
     Window& window_;
-    Ref<GameObject> hovered_, pressed_;
-    std::string pressedOverlay_;
-    Ref<GameObject> joystick_;  // the on-screen stick held
+    Ref<GameObject> hovered_;
+    Press mouse_;
+    std::map<long long, Press> fingers_;  // the fingers down, by finger id
+    Ref<GameObject> joystick_;            // the on-screen stick held
+    long long joystickBy_ = kMouse;       // by the mouse or by this finger
     bool haveMouse_ = false;
 
     Device device_ = Device::Pointer;
