@@ -47,16 +47,25 @@ if (!existsSync(chromium)) {
 }
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream", ".sim": "text/plain" };
-function serve() {
+                ".data": "application/octet-stream", ".sim": "text/plain", ".png": "image/png",
+                ".webmanifest": "application/manifest+json" };
+// The site, and the runner's scripts bin/web puts beside it (SITE-tests), served as one folder.
+// `hidden` holds patterns of paths answered with 404, as a server missing those files would.
+function serve(hidden = []) {
+  const roots = [site, site + "-tests"];
   const server = createServer(async (req, res) => {
     try {
       const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-      const file = resolve(site, "." + path);
-      if (!file.startsWith(site) || !(await stat(file)).isFile()) throw new Error("no file");
-      res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+      if (hidden.some((h) => h.test(path))) throw new Error("hidden");
+      let found = null;
+      for (const root of roots) {
+        const file = resolve(root, "." + path);
+        if (file.startsWith(root) && (await stat(file).catch(() => null))?.isFile()) { found = file; break; }
+      }
+      if (!found) throw new Error("no file");
+      res.writeHead(200, { "Content-Type": types[extname(found)] || "application/octet-stream",
                            "Cache-Control": "no-store" });
-      res.end(await readFile(file));
+      res.end(await readFile(found));
     } catch (e) {
       res.writeHead(404);
       res.end();
@@ -65,8 +74,8 @@ function serve() {
   return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
 }
 
-async function withBrowser(run) {
-  const server = await serve();
+async function withBrowser(run, { hidden = [] } = {}) {
+  const server = await serve(hidden);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = await mkdtemp(join(tmpdir(), "haul-web-profile-"));
   const launch = () => puppeteer.launch({
@@ -76,9 +85,10 @@ async function withBrowser(run) {
     defaultViewport: { width: 1280, height: 720 },
   });
   try {
-    return await run({ base, launch });
+    return await run({ base, launch, server });
   } finally {
     server.close();
+    server.closeAllConnections?.();
     await rm(profile, { recursive: true, force: true });
   }
 }
@@ -100,6 +110,49 @@ function statusOf(result) {
   const m = /^exit (\d+)/.exec(result);
   return m ? Number(m[1]) : -1;
 }
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// Where the player's vehicle is ({x, y, angle, speed}), or null outside play.
+const player = (page) => page.evaluate(() => JSON.parse(Module.ccall("haul_web_player", "string", [], [])));
+// The middle of the widget at an object path, in the page's pixels (the canvas fills the
+// 1280 x 720 page, which is the widgets' own canvas size).
+async function middle(page, path) {
+  const r = await page.evaluate((p) => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], [p])), path);
+  if (!r) throw new Error("no widget at " + path);
+  return { x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 };
+}
+const noticeOf = (page) => page.evaluate(() => {
+  const n = document.getElementById("haul-notice");
+  return { shown: !!n && !n.hidden && getComputedStyle(n).display !== "none", text: n ? n.textContent : "" };
+});
+const waitMenu = (page, ms = 60000) => page.waitForFunction(() => window.haulTimes && window.haulTimes.menu, { timeout: ms });
+// Level 0 of the challenge mode picked in the game's store (a ?sim= page on the game's data).
+async function pickLevel0(browser, base) {
+  const page = await browser.newPage();
+  await page.goto(base + "haul.html?sim=tests/level0.sim&data=haul");
+  const result = await simResult(page, 60000);
+  await page.close();
+  if (statusOf(result) !== 0) throw new Error("tests/level0.sim: " + result);
+}
+const waitPlay = (page) => page.waitForFunction(() => window.haulScene === "GamePlay" && window.Module && Module.ccall &&
+                                                 Module.ccall("haul_web_player", "string", [], []) !== "null", { timeout: 60000 });
+// A standard-mapping pad of the page's own, behind the Gamepad API.
+const fakePad = () => {
+  const pad = { id: "Test pad", index: 0, connected: true, mapping: "standard", timestamp: 1, axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0, touched: false })) };
+  window.testPad = pad;
+  window.testPress = (i, on, value) => {
+    const v = value === undefined ? (on ? 1 : 0) : value;
+    pad.buttons[i] = { pressed: on, value: v, touched: on };
+    pad.timestamp++;
+  };
+  navigator.getGamepads = () => [pad];
+};
+const connectPad = (page) => page.evaluate(() => {
+  const e = new Event("gamepadconnected");
+  e.gamepad = window.testPad;
+  window.dispatchEvent(e);
+});
 
 const cases = {
   async menu([shot = join(tmpdir(), "haul-web-menu.png")]) {
@@ -167,24 +220,11 @@ const cases = {
     return withBrowser(async ({ base, launch }) => {
       const browser = await launch();
       const lines = [];
-      const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-      // A standard-mapping pad of the page's own, behind the Gamepad API.
-      const fakePad = () => {
-        const pad = { id: "Test pad", index: 0, connected: true, mapping: "standard", timestamp: 1, axes: [0, 0, 0, 0],
-                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0, touched: false })) };
-        window.testPad = pad;
-        window.testPress = (i, on) => { pad.buttons[i] = { pressed: on, value: on ? 1 : 0, touched: on }; pad.timestamp++; };
-        navigator.getGamepads = () => [pad];
-      };
       const ways = {
         async keyboard(page) { await page.keyboard.press("Tab"); await sleep(300); await page.keyboard.press("Enter"); },
         async touch(page) { await page.touchscreen.tap(640, 275); },
         async gamepad(page) {
-          await page.evaluate(() => {
-            const e = new Event("gamepadconnected");
-            e.gamepad = window.testPad;
-            window.dispatchEvent(e);
-          });
+          await connectPad(page);
           await sleep(400);
           for (const button of [13, 0]) {  // d-pad down (the focus on Play), then A
             await page.evaluate((b) => window.testPress(b, true), button);
@@ -236,9 +276,247 @@ const cases = {
     });
   },
 
+  // Two fingers: GAS held by one, then the right arrow by another, turn the truck while it
+  // keeps driving.
+  async touch() {
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      await pickLevel0(browser, base);
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+      page.on("console", (m) => lines.push(m.text()));
+      await page.goto(base + "haul.html?scene=GamePlay");
+      await waitPlay(page);
+      await sleep(1500);
+      const gas = await middle(page, "Canvas/DriveControls/Controls/Throttle");
+      const right = await middle(page, "Canvas/DriveControls/Controls/ButtonsScheme/Right");
+      const cdp = await page.target().createCDPSession();
+      const touch = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+      const start = await player(page);
+      await touch("touchStart", [{ x: gas.x, y: gas.y, id: 1 }]);
+      await sleep(1500);
+      const gassed = await player(page);
+      await touch("touchStart", [{ x: gas.x, y: gas.y, id: 1 }, { x: right.x, y: right.y, id: 2 }]);
+      await sleep(600);
+      const turned = await player(page);
+      await touch("touchMove", [{ x: gas.x, y: gas.y, id: 1 }]);  // the second finger lifted
+      await touch("touchEnd", []);
+      await browser.close();
+      const turn = turned.angle - gassed.angle;
+      console.log(`GAS alone: ${gassed.speed.toFixed(1)} m/s, heading ${start.angle.toFixed(1)} -> ${gassed.angle.toFixed(1)}; ` +
+                  `GAS and the right arrow: ${turned.speed.toFixed(1)} m/s, heading ${turned.angle.toFixed(1)} (${turn.toFixed(1)} degrees)`);
+      const ok = gassed.speed > 3 && Math.abs(gassed.angle - start.angle) < 2 && turn < -5;
+      if (!ok) console.log("FAIL: the two fingers did not turn the truck; the page said:\n" + lines.slice(-20).join("\n"));
+      return ok ? 0 : 1;
+    });
+  },
+
+  // After one visit the page starts with the server gone.
+  async offline() {
+    return withBrowser(async ({ base, launch, server }) => {
+      const browser = await launch();
+      const lines = [];
+      let page = await open(browser, base + "haul.html", lines);
+      await waitMenu(page);
+      const installed = await page.waitForFunction(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        if (!r || !r.active || !navigator.serviceWorker.controller) return false;
+        const keys = await caches.keys();
+        return keys.some((k) => k.startsWith("haul-"));
+      }, { timeout: 60000, polling: 500 }).then(() => true, () => false);
+      const cached = await page.evaluate(async () => {
+        const keys = await caches.keys();
+        const c = await caches.open(keys.find((k) => k.startsWith("haul-")));
+        return (await c.keys()).map((r) => new URL(r.url).pathname);
+      }).catch(() => []);
+      await page.close();
+      server.close();
+      server.closeAllConnections?.();
+      await sleep(300);
+      page = await open(browser, base + "haul.html", lines);
+      const menu = await waitMenu(page).then(() => true, () => false);
+      await browser.close();
+      console.log(`service worker ${installed ? "installed" : "not installed"}, cache: ${cached.join(" ")}; ` +
+                  `with the server gone the page ${menu ? "reached" : "did not reach"} the main menu`);
+      if (!menu) console.log("the page said:\n" + lines.slice(-20).join("\n"));
+      return installed && menu ? 0 : 1;
+    });
+  },
+
+  // The page says what went wrong, in #haul-notice: a missing haul.data, no WebAssembly, no
+  // IndexedDB (the game plays on), a full quota (likewise), a lost WebGL context; a ?sim= page
+  // without IndexedDB still writes its result.
+  async notices() {
+    let failed = 0;
+    const report = (ok, what) => { console.log(`${ok ? "ok" : "FAIL"}: ${what}`); if (!ok) failed++; };
+    await withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const page = await browser.newPage();
+      const t0 = Date.now();
+      await page.goto(base + "haul.html");
+      const shown = await page.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 10000 })
+        .then(() => true, () => false);
+      const n = await noticeOf(page);
+      report(shown, `haul.data missing: #haul-notice after ${((Date.now() - t0) / 1000).toFixed(1)} s: "${n.text}"`);
+      await browser.close();
+    }, { hidden: [/\.data$/] });
+    await withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const visit = async (url, before, after) => {
+        const page = await browser.newPage();
+        if (before) await page.evaluateOnNewDocument(before);
+        await page.goto(base + url);
+        const result = await after(page);
+        await page.close();
+        return result;
+      };
+      let n = await visit("haul.html", () => { delete window.WebAssembly; }, async (page) => {
+        await page.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 10000 }).catch(() => {});
+        return noticeOf(page);
+      });
+      report(n.shown && /WebAssembly/.test(n.text), `no WebAssembly: "${n.text}"`);
+      const noIdb = () => { Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true }); };
+      n = await visit("haul.html", noIdb, async (page) => {
+        const menu = await waitMenu(page).then(() => true, () => false);
+        return { ...(await noticeOf(page)), menu };
+      });
+      report(n.menu && n.shown && /Progress will not be kept/.test(n.text), `no IndexedDB: main menu ${n.menu ? "reached" : "not reached"}, "${n.text}"`);
+      const result = await visit("haul.html?sim=tests/progress-write.sim&data=progress", noIdb, async (page) =>
+        simResult(page, 60000).catch(() => null));
+      report(result !== null && statusOf(result) === 0, `no IndexedDB, a ?sim= page: ${result === null ? "no result" : result.split("\n")[0]}`);
+      const fullQuota = () => {
+        IDBObjectStore.prototype.put = function () { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };
+      };
+      n = await visit("haul.html", fullQuota, async (page) => {
+        const menu = await waitMenu(page).then(() => true, () => false);
+        await sleep(500);
+        const play = await middle(page, "Canvas/Play").catch(() => ({ x: 640, y: 275 }));
+        await page.mouse.click(play.x, play.y);
+        await page.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 15000 }).catch(() => {});
+        const scene = await page.evaluate(() => window.haulScene);
+        return { ...(await noticeOf(page)), menu, scene };
+      });
+      report(n.menu && n.scene === "ModeSelection" && /Progress will not be kept/.test(n.text),
+             `a full quota: the game went on to ${n.scene}, "${n.text}"`);
+      n = await visit("haul.html", null, async (page) => {
+        await waitMenu(page);
+        await page.evaluate(() => {
+          const c = document.getElementById("canvas");
+          const gl = c.getContext("webgl2") || c.getContext("webgl");
+          const lose = gl && gl.getExtension("WEBGL_lose_context");
+          if (lose) lose.loseContext();
+          else c.dispatchEvent(new Event("webglcontextlost", { cancelable: true }));
+        });
+        await page.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 10000 }).catch(() => {});
+        const retry = await page.evaluate(() => !document.getElementById("haul-notice-retry").hidden);
+        return { ...(await noticeOf(page)), retry };
+      });
+      report(n.shown && n.retry && /WebGL/.test(n.text), `a lost WebGL context: "${n.text}"`);
+      await browser.close();
+    });
+    return failed ? 1 : 0;
+  },
+
+  // One tab owns the store: a second tab says so and does not start; the first one's progress
+  // is kept.
+  async tabs() {
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      const first = await open(browser, base + "haul.html", lines);
+      await waitMenu(first);
+      await sleep(500);
+      const play = await middle(first, "Canvas/Play").catch(() => ({ x: 640, y: 275 }));
+      await first.mouse.click(play.x, play.y);
+      await first.waitForFunction(() => window.haulScene === "ModeSelection" && window.haulSyncs > 0, { timeout: 20000 });
+      const second = await open(browser, base + "haul.html", lines);
+      const said = await second.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 10000 })
+        .then(() => true, () => false);
+      await sleep(2000);
+      const n = await noticeOf(second);
+      const started = await second.evaluate(() => !!(window.haulTimes && window.haulTimes.ready));
+      // The second tab goes to the background and closes: it has nothing of its own to sync.
+      await second.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+      const secondSyncs = await second.evaluate(() => window.haulSyncs);
+      await second.close();
+      await first.close();
+      const page = await open(browser, base + "haul.html?sim=tests/play-progress-read.sim&data=haul", lines);
+      const read = await simResult(page).catch(() => null);
+      await browser.close();
+      console.log(`second tab: #haul-notice ${said ? "shown" : "not shown"} ("${n.text}"), the game ${started ? "started" : "did not start"}, ` +
+                  `${secondSyncs} syncs; the first tab's progress afterwards:\n${(read || "").trimEnd()}`);
+      return said && !started && secondSyncs === 0 && read !== null && statusOf(read) === 0 ? 0 : 1;
+    });
+  },
+
+  // Exit, then "Yes, quit": the thanks screen, and its button plays again.
+  async quit() {
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      const page = await open(browser, base + "haul.html", lines);
+      await waitMenu(page);
+      await sleep(800);
+      const exit = await middle(page, "Canvas/Exit").catch(() => ({ x: 1140, y: 650 }));
+      await page.mouse.click(exit.x, exit.y);
+      await sleep(800);
+      const yes = await middle(page, "Canvas/ExitPanel/Box/Yes").catch(() => ({ x: 530, y: 415 }));
+      await page.mouse.click(yes.x, yes.y);
+      const thanks = await page.waitForFunction(() => !document.getElementById("haul-thanks").hidden, { timeout: 10000 })
+        .then(() => true, () => false);
+      const text = await page.evaluate(() => document.getElementById("haul-thanks").innerText);
+      await page.screenshot({ path: join(tmpdir(), "haul-web-thanks.png") });
+      let again = false;
+      if (thanks) {
+        await page.click("#haul-play-again");
+        again = await page.waitForFunction(() => window.haulTimes && window.haulTimes.menu, { timeout: 60000 }).then(() => true, () => false);
+      }
+      await browser.close();
+      console.log(`Exit, Yes quit: ${thanks ? "the thanks screen (" + text.replace(/\s+/g, " ") + ")" : "no thanks screen"}; ` +
+                  `Play again ${again ? "reached the main menu" : "did not reach the main menu"}`);
+      if (!thanks) console.log("the page said:\n" + lines.slice(-20).join("\n"));
+      return thanks && again ? 0 : 1;
+    });
+  },
+
+  // A scripted pad's triggers and stick are analogue: half the trigger gives less speed than
+  // the whole of it, and the stick steers.
+  async pad() {
+    return withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      await pickLevel0(browser, base);
+      const drive = async (trigger, stick) => {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument(fakePad);
+        page.on("console", (m) => lines.push(m.text()));
+        await page.goto(base + "haul.html?scene=GamePlay");
+        await waitPlay(page);
+        await connectPad(page);
+        await sleep(1000);
+        const start = await player(page);
+        await page.evaluate((t, s) => { window.testPress(7, t > 0, t); window.testPad.axes[0] = s; }, trigger, stick);
+        await sleep(1200);
+        const end = await player(page);
+        await page.close();
+        return { speed: end.speed, turn: end.angle - start.angle };
+      };
+      const half = await drive(0.5, 0);
+      const full = await drive(1, 0);
+      const steered = await drive(1, 1);
+      await browser.close();
+      console.log(`right trigger at half: ${half.speed.toFixed(1)} m/s, in full: ${full.speed.toFixed(1)} m/s; ` +
+                  `in full with the stick right: ${steered.turn.toFixed(1)} degrees`);
+      const ok = half.speed > 0.5 && half.speed < full.speed * 0.9 && steered.turn < -5 && Math.abs(full.turn) < 2;
+      if (!ok) console.log("FAIL; the page said:\n" + lines.slice(-20).join("\n"));
+      return ok ? 0 : 1;
+    });
+  },
+
   async sims([dir = "scenarios"]) {
     const { readdir } = await import("node:fs/promises");
-    const scripts = (await readdir(join(site, dir), { recursive: true })).filter((f) => f.endsWith(".sim")).sort();
+    const scripts = (await readdir(join(site + "-tests", dir), { recursive: true })).filter((f) => f.endsWith(".sim")).sort();
     return withBrowser(async ({ base, launch }) => {
       const browser = await launch();
       let failed = 0;

@@ -7,19 +7,28 @@
 //   ...&data=NAME        the runner keeps its progress in /data/NAME between page loads
 // After every commit that wrote to the store, the page syncs /data to IndexedDB (coalesced:
 // one sync at a time, one more queued while it runs), every 15 s for the settings file, and
-// once more when the page is hidden.
+// once more when the page is hidden. The browser's gamepads are read before each frame
+// (WebGamepads.h). For tests and players' tools the page can ask where the player's vehicle is:
+// Module._haul_web_player() gives {"x", "y", "angle", "speed"} as JSON text (null outside play),
+// Module._haul_web_rect(path) a widget's rectangle.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
 
+#include "platform/Object.h"
+#include "platform/Physics.h"
 #include "platform/Scene.h"
+#include "platform/Widgets.h"
 #include "host/desktop/DesktopGame.h"
 #include "runtime/store/PrefsStore.h"
 #include "host/headless/Runner.h"
+#include "host/web/WebGamepads.h"
+#include "runtime/core/Engine.h"
 
 extern "C" void haul_web_keep_sdl_helpers();  // web/library.js
 
@@ -70,6 +79,7 @@ void step(void* game) {
     static std::string shown;
     double wait = 0;
     auto* g = static_cast<haul::DesktopGame*>(game);
+    haul::web::pollGamepads();
     const bool more = g->step(wait);
     if (std::string scene = haul::SceneManager::GetActiveSceneName(); scene != shown) {
         shown = scene;
@@ -84,6 +94,37 @@ void step(void* game) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* haul_web_player() {
+    static std::string text;
+    text = "null";
+    haul::Engine* engine = haul::Engine::current();
+    haul::GameObject* player = engine ? engine->findWithTag("Player") : nullptr;
+    if (!player) return text.c_str();
+    const haul::Vec3 p = player->transform().position();
+    float speed = 0;
+    if (auto* body = player->GetComponent<haul::Rigidbody>()) speed = std::hypot(body->velocity.x, body->velocity.y);
+    char json[160];
+    std::snprintf(json, sizeof json, "{\"x\":%.3f,\"y\":%.3f,\"angle\":%.3f,\"speed\":%.3f}", p.x, p.y,
+                  player->transform().angleZ(), speed);
+    text = json;
+    return text.c_str();
+}
+
+// The rectangle of the widget at an object path, in the canvas's units, as JSON [x, y, w, h]
+// (null when there is no such widget).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* haul_web_rect(const char* path) {
+    static std::string text;
+    text = "null";
+    haul::Engine* engine = haul::Engine::current();
+    haul::GameObject* o = engine ? engine->findByPath(path) : nullptr;
+    auto* rt = o ? o->GetComponent<haul::RectTransform>() : nullptr;
+    if (!rt) return text.c_str();
+    char json[160];
+    std::snprintf(json, sizeof json, "[%.1f,%.1f,%.1f,%.1f]", rt->rect.x, rt->rect.y, rt->rect.w, rt->rect.h);
+    text = json;
+    return text.c_str();
+}
 
 int main() {
     haul_web_keep_sdl_helpers();
