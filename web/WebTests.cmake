@@ -1,5 +1,5 @@
 # The browser build's tests: headless Chromium on the page that bin/web built (it is not built
-# here; run bin/web first). Each skips with its reason when the page, node, Chromium or
+# here; bin/test runs bin/web first). Each skips with its reason when the page, node, Chromium or
 # puppeteer-core is missing.
 set(HAUL_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH "The folder bin/web builds the page into")
 set(haul_web_run ${CMAKE_SOURCE_DIR}/web/run-test.sh ${HAUL_WEB_SITE})
@@ -7,5 +7,12 @@ add_test(NAME web/main-menu COMMAND ${haul_web_run} menu ${CMAKE_BINARY_DIR}/web
 add_test(NAME web/sim COMMAND ${haul_web_run} sim scenarios/game/completion.sim)
 add_test(NAME web/progress-across-reload COMMAND ${haul_web_run} progress)
 add_test(NAME web/input COMMAND ${haul_web_run} input)
-set_tests_properties(web/main-menu web/sim web/progress-across-reload web/input PROPERTIES
+add_test(NAME web/two-fingers COMMAND ${haul_web_run} touch)
+add_test(NAME web/analogue-pad COMMAND ${haul_web_run} pad)
+add_test(NAME web/offline COMMAND ${haul_web_run} offline)
+add_test(NAME web/notices COMMAND ${haul_web_run} notices)
+add_test(NAME web/one-tab COMMAND ${haul_web_run} tabs)
+add_test(NAME web/quit COMMAND ${haul_web_run} quit)
+set_tests_properties(web/main-menu web/sim web/progress-across-reload web/input web/two-fingers web/analogue-pad
+  web/offline web/notices web/one-tab web/quit PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser)

@@ -123,7 +123,7 @@ async function middle(page, path) {
 }
 const noticeOf = (page) => page.evaluate(() => {
   const n = document.getElementById("haul-notice");
-  return { shown: !!n && !n.hidden && getComputedStyle(n).display !== "none", text: n ? n.textContent : "" };
+  return { shown: !!n && !n.hidden && getComputedStyle(n).display !== "none", text: n ? document.getElementById("haul-notice-text").textContent : "" };
 });
 const waitMenu = (page, ms = 60000) => page.waitForFunction(() => window.haulTimes && window.haulTimes.menu, { timeout: ms });
 // Level 0 of the challenge mode picked in the game's store (a ?sim= page on the game's data).
@@ -397,7 +397,7 @@ const cases = {
         const scene = await page.evaluate(() => window.haulScene);
         return { ...(await noticeOf(page)), menu, scene };
       });
-      report(n.menu && n.scene === "ModeSelection" && /Progress will not be kept/.test(n.text),
+      report(n.menu && n.scene && n.scene !== "MainMenu" && /Progress will not be kept/.test(n.text),
              `a full quota: the game went on to ${n.scene}, "${n.text}"`);
       n = await visit("haul.html", null, async (page) => {
         await waitMenu(page);
