@@ -95,4 +95,4 @@ include(CPack)
 # Installs into a temporary DESTDIR and runs the installed game from /.
 add_test(NAME install/run
   COMMAND ${CMAKE_SOURCE_DIR}/tests/install/run.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${HAUL_APP_ID})
-set_tests_properties(install/run PROPERTIES TIMEOUT 240)
+set_tests_properties(install/run PROPERTIES TIMEOUT 240 LABELS install)
