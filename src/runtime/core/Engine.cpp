@@ -600,7 +600,7 @@ GameObject* Engine::instantiate(std::string_view file, GameObject* parent, bool 
     else sceneRoots_.push_back(std::move(built));
     detail::lookupsReset();
     detail::treeChanged();
-    detail::physicsChanged();
+    detail::announce(WorldEvent::Kind::ObjectMoved, obj);  // a staged tree now stands in the world
     if (obj->activeInHierarchy()) activate(*obj);
     return obj;
 }
