@@ -5,6 +5,7 @@
 #include "platform/JsonFile.h"
 
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 
