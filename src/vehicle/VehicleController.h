@@ -5,8 +5,8 @@
 
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
-#include "platform/Vehicle.h"
+#include "platform/RegistryFwd.h"
+#include "common/VehicleContract.h"
 #include "vehicle/DriveModel.h"
 
 namespace haul {

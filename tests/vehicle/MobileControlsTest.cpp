@@ -4,7 +4,8 @@
 
 #include "VehicleFixture.h"
 #include "common/PrefsKeys.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "vehicle/MobileControls.h"
 
