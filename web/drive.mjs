@@ -172,7 +172,10 @@ const cases = {
         await browser.close();
         return 1;
       }
+      const framesBefore = await page.evaluate(() => window.haulFrames || 0);
       await new Promise((ok) => setTimeout(ok, 1500));
+      const frames = (await page.evaluate(() => window.haulFrames || 0)) - framesBefore;
+      const frameMs = await page.evaluate(() => window.haulFrameMs);
       await page.screenshot({ path: shot });
       const picture = await readFile(shot);
       const colours = await page.evaluate(async (b64) => {
@@ -191,7 +194,12 @@ const cases = {
       await browser.close();
       console.log(`main menu after ${(times.menu / 1000).toFixed(2)} s in the page (runtime ready after ` +
                   `${(times.ready / 1000).toFixed(2)} s, first scene on screen after ${(times.firstScene / 1000).toFixed(2)} s, ${((Date.now() - t0) / 1000).toFixed(2)} s in all); ` +
-                  `screenshot ${shot}: ${colours} colours; ${times.syncs} syncs of the data folder`);
+                  `screenshot ${shot}: ${colours} colours; ${times.syncs} syncs of the data folder; ` +
+                  `${(frames / 1.5).toFixed(0)} frames a second (window.haulFrames), the last ${Number(frameMs).toFixed(2)} ms`);
+      if (!(frames > 0) || typeof frameMs !== "number") {
+        console.log("FAIL: window.haulFrames did not advance, or window.haulFrameMs is missing");
+        return 1;
+      }
       if (colours < 16) {
         console.log("FAIL: the screenshot of the main menu is blank");
         return 1;

@@ -10,7 +10,8 @@
 // once more when the page is hidden. The browser's gamepads are read before each frame
 // (WebGamepads.h). For tests and players' tools the page can ask where the player's vehicle is:
 // Module._haul_web_player() gives {"x", "y", "angle", "speed"} as JSON text (null outside play),
-// Module._haul_web_rect(path) a widget's rectangle.
+// Module._haul_web_rect(path) a widget's rectangle. window.haulFrames counts the frames the game
+// has run and window.haulFrameMs is the last one's time on the main thread, in milliseconds.
 #include <emscripten.h>
 
 #include <cmath>
@@ -52,6 +53,11 @@ EM_JS(void, haulSceneShown, (const char* name), { Module.haulSceneShown(UTF8ToSt
 EM_JS(void, haulSyncData, (), { Module.haulSync(); });
 EM_JS(void, haulSimDone, (int status), { Module.haulSimDone(status); });
 EM_JS(void, haulPlayFailed, (int status), { Module.haulPlayFailed(status); });
+// The frames the game has run, and the last one's time on the main thread, in milliseconds.
+EM_JS(void, haulFrameDone, (double ms), {
+    window.haulFrames = (window.haulFrames || 0) + 1;
+    window.haulFrameMs = ms;
+});
 
 std::string pageValue(const char* name) {
     char* value = haulPageValue(name);
@@ -79,8 +85,10 @@ void step(void* game) {
     static std::string shown;
     double wait = 0;
     auto* g = static_cast<haul::DesktopGame*>(game);
+    const double began = emscripten_get_now();
     haul::web::pollGamepads();
     const bool more = g->step(wait);
+    haulFrameDone(emscripten_get_now() - began);
     if (std::string scene = haul::SceneManager::GetActiveSceneName(); scene != shown) {
         shown = scene;
         haulSceneShown(shown.c_str());
