@@ -147,7 +147,8 @@ void RectTransform::registerType(TypeBuilder<RectTransform>& t) {
     t.field("rect", &RectTransform::rect)
         .field("color", &RectTransform::color)
         .field("sprite", &RectTransform::sprite)
-        .field("touchOnly", &RectTransform::touchOnly);
+        .field("touchOnly", &RectTransform::touchOnly)
+        .field("anchor", &RectTransform::anchor);
 }
 HAUL_REGISTER_COMPONENT(RectTransform)
 
