@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 
@@ -16,16 +16,6 @@ struct Sprite {
     std::string name;
     bool empty() const { return name.empty(); }
     friend bool operator==(const Sprite&, const Sprite&) = default;
-};
-
-template <>
-struct Codec<Sprite> {
-    static Json encode(const Sprite& s) { return s.empty() ? Json(nullptr) : Json(s.name); }
-    static void decode(const Json& j, Sprite& s, const RefResolver&) {
-        if (j.is_null()) s.name.clear();
-        else if (j.is_string()) s.name = j.get<std::string>();
-        else throw FieldError(std::string("expected a sprite name, got ") + detail::jsonKind(j));
-    }
 };
 
 /// The operations bound to a widget event, each the component type on its target object,
@@ -43,12 +33,6 @@ struct Binding {
 
 private:
     void invokeOne() const;
-};
-
-template <>
-struct Codec<Binding> {
-    static Json encode(const Binding& b);
-    static void decode(const Json& j, Binding& b, const RefResolver& r);
 };
 
 /// Where a widget keeps when the screen is wider or taller than the 1280 x 720 canvas the
@@ -96,21 +80,6 @@ struct Anchor {
         if (x == Side::Centre && y != Side::Stretch) return vertical[int(y)];
         if (y == Side::Centre && x != Side::Stretch) return horizontal[int(x)];
         return std::string(vertical[int(y)]) + "-" + horizontal[int(x)];
-    }
-};
-
-template <>
-struct Codec<Anchor> {
-    static Json encode(const Anchor& a) { return a.set ? Json(a.name()) : Json(nullptr); }
-    static void decode(const Json& j, Anchor& a, const RefResolver&) {
-        if (j.is_null()) {
-            a = Anchor{};
-            return;
-        }
-        if (!j.is_string()) throw FieldError(std::string("expected an anchor name, got ") + detail::jsonKind(j));
-        if (!Anchor::parse(j.get<std::string>(), a))
-            throw FieldError("unknown anchor '" + j.get<std::string>() +
-                             "' (top, bottom, left, right, center or stretch; two joined as vertical-horizontal: top-left)");
     }
 };
 
