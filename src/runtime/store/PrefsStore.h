@@ -194,6 +194,18 @@ private:
     void close(bool clean = false);
     // `now`: try to open the file even if the last try was less than a second ago.
     void commit(bool now);
+    // The parts of a commit: opening the file again (false while it cannot be), writing the
+    // dirty keys in one transaction with the file's generation, and what follows either end.
+    struct Failure {
+        int code = 0;  // SQLITE_OK until a step fails
+        std::string error;
+    };
+    bool reconnect(bool now);
+    bool writeDirty(Failure& failure);
+    bool stampGeneration(Failure& failure);
+    void bindRow(const std::string& key, const Value& value);
+    void commitFailed(Failure failure);
+    void committed();
     void failed(const std::string& why);
     void recovered();
 
