@@ -1,6 +1,8 @@
 // The damaged store's salvage: every row that can still be read from it, and moving its files
 // aside.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <map>
 #include <system_error>
@@ -69,8 +71,10 @@ PrefsStore::Moved PrefsStore::moveFilesAside(const std::filesystem::path& file, 
 
     // The main file goes first: a companion left behind would be applied to a fresh file of
     // the old name, so the store only starts fresh once every companion has moved too.
+    // A journal without its file (progress that only the -wal file holds) moves all the same.
     std::error_code ec;
-    std::filesystem::rename(from, to, ec);
+    if (pathTaken(from))
+        std::filesystem::rename(from, to, ec);
     for (const char* suffix : kCompanionSuffixes) {
         if (ec)
             break;
@@ -82,20 +86,34 @@ PrefsStore::Moved PrefsStore::moveFilesAside(const std::filesystem::path& file, 
     return {to, {}};
 }
 
-bool PrefsStore::inUse(const std::filesystem::path& file) {
-    if (!pathTaken(file.string()))
+namespace {
+
+// Whether another process holds an fcntl lock on `bytes` bytes of `file` from `start` (a read
+// lock, as an open SQLite connection holds one, or a write lock). The file is opened to ask and
+// nothing else: no byte of it changes.
+bool lockedByOthers(const std::string& file, off_t start, off_t bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
         return false;
-    // In WAL mode every open connection holds a shared lock for as long as it is open; the
-    // exclusive locking mode cannot be taken while one does.
-    sqlite3* db = nullptr;
-    bool busy = false;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 200);
-        int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
-        busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-    }
-    sqlite3_close(db);
-    return busy;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = bytes;
+    const bool locked = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+}  // namespace
+
+bool PrefsStore::inUse(const std::filesystem::path& file) {
+    // In WAL mode every open connection holds a read lock on the file's shared-lock bytes (from
+    // 2^30 + 2, 510 of them) and on the -shm file's byte 128 for as long as it is open. Asking
+    // for the locks opens no connection: one could apply and remove a -wal file.
+    constexpr off_t kSharedFirst = 0x40000000 + 2, kSharedSize = 510, kShmAlive = 128;
+    return lockedByOthers(file.string(), kSharedFirst, kSharedSize) ||
+           lockedByOthers(file.string() + "-shm", kShmAlive, 1);
 }
 
 std::string PrefsStore::moveAside(const std::string& why, std::string& to) {

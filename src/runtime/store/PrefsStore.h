@@ -141,8 +141,10 @@ public:
         std::string error;
     };
     static Moved moveFilesAside(const std::filesystem::path& file, std::string_view tag);
-    /// Whether another connection (a running game) has the store at `file` open: a store in
-    /// use must not be moved, its writer would go on writing to the moved file.
+    /// Whether another process (a running game) has the store at `file` open: a store in use
+    /// must not be moved, its writer would go on writing to the moved file. Asks the file's
+    /// locks and changes nothing; for a process that has no store open on `file` (closing
+    /// the descriptor it asks with would let go of that store's locks).
     static bool inUse(const std::filesystem::path& file);
 
 private:
