@@ -347,6 +347,7 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount, std::uint16_t vers
     cur.reachability = -1;
     // Each frame takes a byte at least: a count the rest of the body cannot hold is refused
     // before any room is made for it.
+    in.setWhere("the body");
     if (frameCount > in.left()) in.fail("implausible frame count " + std::to_string(frameCount));
     r.frames.reserve(frameCount);
     for (std::uint32_t i = 0; i < frameCount; ++i) {
