@@ -14,6 +14,7 @@
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 

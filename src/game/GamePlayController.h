@@ -14,7 +14,7 @@
 #include "frontend/CarSelection.h"
 #include "frontend/LevelSellection.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 #include "common/VehicleContract.h"
 #include "platform/Widgets.h"
