@@ -114,8 +114,7 @@ function statusOf(result) {
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 // Where the player's vehicle is ({x, y, angle, speed}), or null outside play.
 const player = (page) => page.evaluate(() => JSON.parse(Module.ccall("haul_web_player", "string", [], [])));
-// The middle of the widget at an object path, in the page's pixels (the canvas fills the
-// 1280 x 720 page, which is the widgets' own canvas size).
+// The middle of the widget at an object path, in the page's pixels (where it is drawn).
 async function middle(page, path) {
   const r = await page.evaluate((p) => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], [p])), path);
   if (!r) throw new Error("no widget at " + path);

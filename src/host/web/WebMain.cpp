@@ -13,6 +13,7 @@
 // Module._haul_web_rect(path) a widget's rectangle. window.haulFrames counts the frames the game
 // has run and window.haulFrameMs is the last one's time on the main thread, in milliseconds.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "host/headless/Runner.h"
 #include "host/web/WebGamepads.h"
 #include "runtime/core/Engine.h"
+#include "runtime/render/ScreenLayout.h"
 
 extern "C" void haul_web_keep_sdl_helpers();  // web/library.js
 
@@ -119,17 +121,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* haul_web_player() {
     return text.c_str();
 }
 
-// The rectangle of the widget at an object path, in the canvas's units, as JSON [x, y, w, h]
-// (null when there is no such widget).
+// Where the widget at an object path is drawn, in the page's pixels (the canvas's CSS size, its
+// anchors followed), as JSON [x, y, w, h] (null when there is no such widget).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* haul_web_rect(const char* path) {
     static std::string text;
     text = "null";
     haul::Engine* engine = haul::Engine::current();
     haul::GameObject* o = engine ? engine->findByPath(path) : nullptr;
-    auto* rt = o ? o->GetComponent<haul::RectTransform>() : nullptr;
-    if (!rt) return text.c_str();
+    if (!o || !o->GetComponent<haul::RectTransform>()) return text.c_str();
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    const haul::ScreenLayout layout(int(std::lround(w)), int(std::lround(h)));
+    const haul::Rect r = layout.toPixels(layout.rectOf(*o));
     char json[160];
-    std::snprintf(json, sizeof json, "[%.1f,%.1f,%.1f,%.1f]", rt->rect.x, rt->rect.y, rt->rect.w, rt->rect.h);
+    std::snprintf(json, sizeof json, "[%.1f,%.1f,%.1f,%.1f]", r.x, r.y, r.w, r.h);
     text = json;
     return text.c_str();
 }
