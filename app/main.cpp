@@ -24,7 +24,7 @@
 
 namespace haul {
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,
-            const std::string& firstScene, LogSink* log);
+            const std::string& firstScene, LogSink* log, bool demoAds);
 std::filesystem::path defaultDataDir();
 }  // namespace haul
 
@@ -91,12 +91,14 @@ std::string displayProblem() {
 Subcommand setupPlay(CLI::App& app) {
     struct Options {
         std::string dataDir, firstScene = "Splash";
-        bool devTools = false, verbose = false;
+        bool devTools = false, verbose = false, demoAds = false;
     };
     auto o = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("play", "Play the game in a window (what haul alone does)");
     cmd->add_option("--data-dir", o->dataDir, "Where the saved progress and the log live")->type_name("DIR");
     cmd->add_flag("--dev-tools", o->devTools, "Switch on the developer camera and capture tools");
+    cmd->add_flag("--demo-ads", o->demoAds,
+                  "Show the simulated ads as a demo (by default only the rewarded videos the player asks for fill)");
     cmd->add_option("--scene", o->firstScene, "The first scene")->type_name("NAME")->capture_default_str();
     cmd->add_flag("-v,--verbose", o->verbose, "Show the whole log on the terminal, not only warnings and errors");
     cmd->footer(environment({kAssetsVariable, kDataVariables,
@@ -117,7 +119,7 @@ Subcommand setupPlay(CLI::App& app) {
                 log.note("haul " HAUL_VERSION " plays with the assets in " + assets.string() + " and the progress in " +
                          data.string());
                 haul::app::AudioLibraryMessages quiet(log);
-                return haul::runPlay(assets, data, o->devTools, o->firstScene, &log);
+                return haul::runPlay(assets, data, o->devTools, o->firstScene, &log, o->demoAds);
             }};
 }
 

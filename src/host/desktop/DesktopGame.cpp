@@ -102,7 +102,7 @@ int DesktopGame::start() {
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});
     Session::setDevTools(options_.devTools);
-    sdk::installForPlay(*engine_);
+    sdk::installForPlay(*engine_, options_.demoAds || config_->demoAds);
     if (!options_.replay.empty()) {
         try {
             playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay),

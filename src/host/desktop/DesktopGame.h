@@ -72,6 +72,9 @@ struct DesktopOptions {
     LogSink* log = nullptr;
     /// A recording to play back in place of the player (ReplayPlayback.h); empty to play.
     std::filesystem::path replay;
+    /// The simulated ads show as they are (`--demo-ads`); else only the rewarded videos the
+    /// player asks for, unless the Options switch says otherwise.
+    bool demoAds = false;
 };
 
 class DesktopGame {

@@ -22,6 +22,7 @@
 #include "host/desktop/WatchReplayOffer.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/render/UiPainter.h"
+#include "host/standins/ads/AdSims.h"
 
 namespace haul {
 
@@ -51,12 +52,17 @@ bool DesktopGame::openWindow(std::string& error) {
         applyConfig();
         saveConfig();
     });
+    optionsScreen_->demoForced = options_.demoAds;
     return true;
 }
 
 void DesktopGame::applyConfig() {
     if (audio_) audio_->setVolumes(config_->volume.master, config_->volume.music, config_->volume.effects);
-    if (input_) input_->setKeys(config_->keys);
+    if (input_) {
+        input_->setKeys(config_->keys);
+        input_->setPad(config_->pad);
+    }
+    sdk::setDemoFill(options_.demoAds || config_->demoAds);
 }
 
 void DesktopGame::saveConfig() {
