@@ -74,7 +74,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "host/headless/Recorder.h"
-#include "host/headless/Runner.h"
+#include "host/headless/ScriptTokenizer.h"
 
 struct _SDL_Joystick;
 

@@ -6,15 +6,14 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/core/PrintableText.h"
 #include "host/headless/Recorder.h"
+#include "host/headless/ScriptTokenizer.h"
 
 namespace haul {
 
@@ -31,19 +30,6 @@ struct RunnerOptions {
     std::uint64_t seed = 0;
     bool echoLog = false;
     std::filesystem::path assetDir;
-};
-
-/// A bad script line: unknown command, query, component, field or operation; bad syntax. The
-/// message is made printable (printableText), so that a quoted input can neither run on for
-/// megabytes nor cut the line short.
-class ScriptError : public std::runtime_error {
-public:
-    explicit ScriptError(const std::string& message) : std::runtime_error(printableText(message)) {}
-};
-
-struct Token {
-    std::string text;
-    bool quoted = false;
 };
 
 /// One script line, read but not run: the command word and the words after it.
@@ -98,17 +84,14 @@ public:
     ScriptedHttpClient& http() { return *http_; }
     void runFrames(long count);
     double frameSeconds() const { return frameDt_; }
+    void setFrameSeconds(double seconds) { frameDt_ = seconds; }
+    /// The value of a query (docs/runner.md): throws ScriptError on an unknown one.
+    nlohmann::json query(const std::string& q);
+    /// The script and the line running, as error lines begin: "SCRIPT:LINE".
+    std::string where() const { return scriptName_ + ":" + std::to_string(line_); }
 
 private:
     int runLine(const ScriptLine& line);
-    nlohmann::json query(const std::string& q);
-    nlohmann::json readMember(const std::string& q);
-    nlohmann::json dump();
-    int expect(const std::vector<Token>& a);
-    void call(const std::vector<Token>& a);
-    void set(const std::vector<Token>& a);
-    void contact(bool trigger, const std::string& what);
-    void spawn(const std::vector<Token>& a);
 
     RunnerOptions options_;
     std::filesystem::path dataDir_;
@@ -123,10 +106,6 @@ private:
     std::string scriptName_;
     int line_ = 0;
 };
-
-/// Splits a script line into tokens: blanks separate, "..." quotes with \" and \\ escapes,
-/// # starts a comment outside quotes. Throws ScriptError on an unterminated quote.
-std::vector<Token> tokenize(const std::string& line);
 
 /// Reads one script line without running it: its words, a command of the table, and the
 /// number and form of the arguments that command takes (numbers where numbers go, one of the
