@@ -36,8 +36,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     /// Runs the game; its data and settings stay in the test's folder from one run to the next.
+    /// The screen is larger than the window, which a first start fits to nine tenths of it.
     /// `args`: more of `haul play`'s options (`--demo-ads` for the simulated ads as a demo).
-    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1280x720", const std::string& args = "") {
+    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1920x1080", const std::string& args = "") {
         std::ofstream(dir_ / "script.play") << script;
         // Window tests run side by side: each looks for a free display from a number of its own,
         // so that two servers starting at once do not race for the same one.

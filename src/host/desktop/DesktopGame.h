@@ -20,7 +20,9 @@
 //
 // Frame times are rounded to whole replay ticks, and every level attempt is recorded into the
 // data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on;
-// an attempt with a result offers "Watch replay".
+// an attempt with a result offers "Watch replay", which plays the attempt in this window on an
+// engine of its own (ReplayStage.h) while the game's stands still and silent, and gives the
+// game back as it was when the player closes it.
 //
 // What the store reports to the player (its error-log lines, "Prefs: ...": a damaged file
 // moved aside and what came over from it, progress that cannot be saved) shows in a panel over
@@ -56,6 +58,7 @@ class OptionsScreen;
 struct DesktopConfig;
 class LogSink;
 class ReplayPlayback;
+class ReplayStage;
 class WatchReplayOffer;
 
 struct DesktopOptions {
@@ -110,6 +113,11 @@ public:
 
 private:
     void frame(double seconds);
+    /// Plays a recording in the window over the game (Watch replay); false when it cannot.
+    bool watchReplay(const std::filesystem::path& file);
+    void closeReplay();
+    /// The engine on screen: the replay's while one is watched.
+    Engine& shownEngine();
     // DesktopLoop.cpp
     bool openWindow(std::string& error);
     void applyConfig();
@@ -143,6 +151,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
+    std::unique_ptr<ReplayStage> stage_;  // before playback_, which plays on its engine
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<WatchReplayOffer> watchOffer_;
     std::string ghostNotice_;

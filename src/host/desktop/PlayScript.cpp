@@ -1,6 +1,7 @@
 #include "host/desktop/PlayScript.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <charconv>
@@ -39,7 +40,7 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
         {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
         {"wait_ad", {0, 1}},      {"frame_times", {1, 64}}, {"expect_field", {4, 4}},
-        {"expect_ads", {1, 1}},   {"expect_window_inside", {0, 0}},
+        {"expect_ads", {1, 1}},   {"expect_window_inside", {0, 0}}, {"expect_sound", {1, 1}},
     };
     return a;
 }
@@ -506,6 +507,14 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         for (const DrawItem& item : renderer_.items())
             for (GameObject* p = item.object.get(); p && !drawn; p = p->parent()) drawn = o && p == o;
         if (drawn != (arg(2) == "yes")) fail(line, arg(1) + (drawn ? " was drawn" : " was not drawn"));
+        return true;
+    }
+    if (cmd == "expect_sound") {
+        // Channels that sound, and none held (the mixer's own count; 0 without a sound device).
+        const int playing = Mix_Playing(-1), paused = Mix_Paused(-1);
+        const bool sounds = playing > 0 && paused == 0;
+        if (sounds != (arg(1) == "playing"))
+            fail(line, std::to_string(playing) + " channels play and " + std::to_string(paused) + " are paused, not " + arg(1));
         return true;
     }
     if (cmd == "expect_ads") {

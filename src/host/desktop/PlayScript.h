@@ -55,6 +55,7 @@
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
 //   expect_ads none|some         no full-screen ad has held the screen since the script began, or one has
 //   expect_window_inside         the window, with its frame, lies inside its display
+//   expect_sound playing|paused  the mixer has channels sounding and none held, or not
 //   expect_field PATH TYPE FIELD VALUE
 //                                the field of the object's component reads VALUE (as JSON)
 //   dismiss_ad [SECONDS] [pad]   a full-screen ad that holds the screen, or comes within

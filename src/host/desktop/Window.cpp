@@ -63,7 +63,13 @@ std::unique_ptr<Window> Window::open(const Place& place, const std::string& titl
         if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
         displays.push_back({b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h});
     }
-    Place fit = fitted(Place{std::max(320, place.width), std::max(180, place.height), place.x, place.y, place.fullscreen}, displays);
+    Place fit{std::max(320, place.width), std::max(180, place.height), place.x, place.y, place.fullscreen};
+    if (place.fit) {
+        fit = fitted(fit, displays);
+    } else if (fit.x && fit.y && fitted(fit, displays).x != fit.x) {
+        fit.x.reset();  // off every display (or partly off its own): centred
+        fit.y.reset();
+    }
     int width = fit.width, height = fit.height;
     int x = fit.x.value_or(SDL_WINDOWPOS_CENTERED), y = fit.y.value_or(SDL_WINDOWPOS_CENTERED);
     w->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -22,9 +22,13 @@ public:
         int width = 1280, height = 720;
         std::optional<int> x, y;
         bool fullscreen = false;
+        /// Fitted to the displays (fitted()) before it opens: the game's window; a window of a
+        /// set size for tests opens as asked.
+        bool fit = false;
     };
-    /// Opens the window; nullptr with the reason in `error` when there is no display. The
-    /// place is fitted to the displays first (fitted()).
+    /// Opens the window; nullptr with the reason in `error` when there is no display. A place
+    /// to fit is fitted to the displays first (fitted()), else a position off every display
+    /// is dropped for a centred window.
     static std::unique_ptr<Window> open(const Place& place, const std::string& title, std::string& error);
 
     /// A display's whole area and the part of it windows may use (without panels and docks).
