@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 
@@ -73,6 +73,9 @@ public:
     /// Writes the next numbered capture, ImagePrefix + number + ".png", at resolutionX times
     /// the screen size. Also called by name as a delayed call while recording.
     void TakeScreenShot();
+    /// The number after `number`: the 32-bit counter comes round from the largest int to the
+    /// smallest, and the capture goes on.
+    static int nextImageNumber(int number);
     /// Flies, turns and zooms the camera from the held keys and the mouse axes.
     void MoveCamera();
 
