@@ -265,7 +265,7 @@ TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInTheSameWindowAndClosedBackToTheR
         << out;
     const auto shot = [&](const char* name) { return (dir.path() / name).string(); };
     // Easy level 0 driven to the pump with the gamepad's stick; on the results panel the V key
-    // plays the replay in this window, at x4 to its end; Escape gives the results back, with
+    // plays the replay in this window, at x4, then End takes it to its end; Escape gives the results back, with
     // their sound.
     const int status = inWindow(dir.path(), R"(wait 1
 click Canvas/HUD/EngineStartButton
@@ -282,7 +282,9 @@ expect_drawn /Canvas/NextCarPanel no
 window_shot )" + shot("replay.png") + R"(
 press right
 press right
-wait 16
+wait 2
+press end
+wait 1
 window_shot )" + shot("ended.png") + R"(
 press escape
 wait 1

@@ -28,6 +28,7 @@
 #include "runtime/replay/ReplayPlayer.h"
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/WatchReplayOffer.h"
+#include "host/desktop/UrlOpener.h"
 #include "host/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/ReplayFolder.h"
@@ -155,8 +156,13 @@ void DesktopGame::toggleGhosts() {
     const bool on = !replay::ghostsShown(folder);
     if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
     std::fprintf(stderr, "haul: ghosts %s\n", on ? "on from the next attempt on" : "off");
-    ghostNotice_ = on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)";
-    ghostNoticeUntil_ = SDL_GetTicks64() + 2500;
+    showNotice(on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)", 2500);
+}
+
+void DesktopGame::showNotice(std::string text, int milliseconds) {
+    ghostNotice_ = std::move(text);
+    ghostNoticeUntil_ = SDL_GetTicks64() + std::uint64_t(milliseconds);
+    mustPresent_ = true;
 }
 
 Engine& DesktopGame::shownEngine() { return stage_ ? stage_->engine() : *engine_; }
@@ -199,6 +205,8 @@ void DesktopGame::closeReplay() {
 }
 
 void DesktopGame::frame(double seconds) {
+    // A link the system could not open: the player is told, for a moment.
+    for (const std::string& failure : sdk::UrlOpener::takeFailures()) showNotice(failure, 4000);
     if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
     else engine_->runFrame(seconds);
     if (playback_ && playback_->closeRequested()) {

@@ -136,6 +136,8 @@ private:
     /// G: easy-mode ghosts on or off, kept in the replay folder; a notice says which for a
     /// moment.
     void toggleGhosts();
+    /// A short notice over the game for a moment (the ghosts switch, a link that cannot open).
+    void showNotice(std::string text, int milliseconds);
     /// Takes the store's error lines recorded since the last call into the notice panel.
     void collectStoreNotices();
     void drawStoreNotices(UiPainter& ui);

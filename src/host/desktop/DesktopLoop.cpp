@@ -174,7 +174,9 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
     if (SDL_GetTicks64() < ghostNoticeUntil_) {
-        Rect box{440, 70, 400, 34};
+        // As wide as its line, between the HUD's top row and the screen's middle.
+        const float w = std::clamp(float(ghostNotice_.size()) * 9.5f + 40, 400.0f, 1200.0f);
+        Rect box{(1280 - w) / 2, 70, w, 34};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, ghostNotice_, 18, kPromptText, "center", false);
     }

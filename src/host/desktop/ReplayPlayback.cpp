@@ -118,6 +118,8 @@ bool ReplayPlayback::handle(const SDL_Event& e) {
                 case SDLK_PERIOD:
                     if (paused_) stepRequested_ = true;
                     break;
+                case SDLK_HOME: seek(0); break;
+                case SDLK_END: seek(recording_.frames.size()); break;
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK: close_ = true; break;
                 default: break;

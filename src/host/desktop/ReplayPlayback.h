@@ -5,7 +5,8 @@
 // speed, and a bar at the bottom holds its controls: play/pause, the four speeds, the
 // scrubber (a press on it goes to that moment: back by playing the recording again from its
 // start, unseen), the free camera and Close. Keys: space pauses and resumes, the up or right
-// arrow is faster, the down or left arrow slower, "." steps one frame while paused; C frees
+// arrow is faster, the down or left arrow slower, "." steps one frame while paused, Home and
+// End go to the start and to the end (played through, for the verdict); C frees
 // the camera from the game's (W, A, S, D move it, the wheel or Q and E zoom, C again gives it
 // back); Escape, or the gamepad's B or Back, closes (A pauses and resumes). The game's own
 // free camera reads the game's input, which the recording holds while it plays; this one is
