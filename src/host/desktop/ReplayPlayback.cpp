@@ -10,6 +10,7 @@
 #include "host/desktop/DesktopGame.h"
 #include "runtime/render/FontCache.h"
 #include "runtime/render/Painter.h"
+#include "runtime/render/ScreenLayout.h"
 #include "runtime/replay/ReplayPlayer.h"
 #include "host/standins/ads/AdSims.h"
 
@@ -58,7 +59,8 @@ void ReplayPlayback::seek(std::size_t target) {
 
 void ReplayPlayback::scrubTo(float x) {
     // Its last hundredth is the end of the run, so that a press at the end plays it through.
-    const float f = std::clamp((x - kScrubber.x) / kScrubber.w, 0.0f, 1.0f);
+    const Rect scrubber = barOn(visible_).scrubber;
+    const float f = std::clamp((x - scrubber.x) / scrubber.w, 0.0f, 1.0f);
     seek(f >= 0.99f ? recording_.frames.size() : std::size_t(f * float(recording_.frames.size())));
 }
 
@@ -73,15 +75,29 @@ void ReplayPlayback::toggleCamera() {
     cameraChanged_ = true;
 }
 
+ReplayPlayback::Bar ReplayPlayback::barOn(const Rect& v) {
+    const float dy = v.y + v.h - 720, left = v.x, right = v.x + v.w - 1280;
+    auto moved = [](Rect r, float dx, float dy) { return Rect{r.x + dx, r.y + dy, r.w, r.h}; };
+    Bar b;
+    b.back = {v.x, kBarTop + dy, v.w, 720 - kBarTop};
+    b.play = moved(kPlayButton, left, dy);
+    b.speeds = moved(kSpeedButtons, left, dy);
+    b.scrubber = {kScrubber.x + left, kScrubber.y + dy, kScrubber.w + right - left, kScrubber.h};
+    b.camera = moved(kCameraButton, right, dy);
+    b.close = moved(kCloseButton, right, dy);
+    return b;
+}
+
 bool ReplayPlayback::press(float x, float y) {
-    if (y < kBarTop) return false;
-    if (kPlayButton.contains(x, y)) paused_ = !paused_;
-    else if (kSpeedButtons.contains(x, y)) speedIndex_ = std::min<std::size_t>(std::size(kSpeeds) - 1, std::size_t((x - kSpeedButtons.x) / 64));
-    else if (kScrubber.contains(x, y)) {
+    const Bar bar = barOn(visible_);
+    if (!bar.back.contains(x, y)) return false;
+    if (bar.play.contains(x, y)) paused_ = !paused_;
+    else if (bar.speeds.contains(x, y)) speedIndex_ = std::min<std::size_t>(std::size(kSpeeds) - 1, std::size_t((x - bar.speeds.x) / 64));
+    else if (bar.scrubber.contains(x, y)) {
         scrubbing_ = true;
         scrubTo(x);
-    } else if (kCameraButton.contains(x, y)) toggleCamera();
-    else if (kCloseButton.contains(x, y)) close_ = true;
+    } else if (bar.camera.contains(x, y)) toggleCamera();
+    else if (bar.close.contains(x, y)) close_ = true;
     return true;
 }
 
@@ -170,6 +186,7 @@ void ReplayPlayback::stepOne() {
 }
 
 void ReplayPlayback::advance(double realSeconds, Canvas& canvas, FontCache& fonts) {
+    visible_ = ScreenLayout(canvas.width(), canvas.height()).visible();
     moveCamera(realSeconds);
     if (player_ && !finished()) {
         if (paused_) {
@@ -198,38 +215,42 @@ void ReplayPlayback::advance(double realSeconds, Canvas& canvas, FontCache& font
 
 void ReplayPlayback::drawBar(Canvas& canvas, FontCache& fonts) const {
     Painter p(canvas);
-    const float k = float(canvas.width()) / 1280.0f;
-    auto at = [k](const Rect& r) { return Rect{r.x * k, r.y * k, r.w * k, r.h * k}; };
+    const ScreenLayout layout(canvas.width(), canvas.height());
+    const float k = layout.scale;
+    const Bar bar = barOn(layout.visible());
     auto label = [&](const Rect& r, const std::string& text, int size, Color c) {
+        const Rect px = layout.toPixels(r);
         const Mask& m = fonts.line(text, std::max(8, int(float(size) * k)), true);
-        p.drawMask(m, int(r.x * k + (r.w * k - float(m.width)) / 2), int(r.y * k + (r.h * k - float(m.height)) / 2), c);
+        p.drawMask(m, int(px.x + (px.w - float(m.width)) / 2), int(px.y + (px.h - float(m.height)) / 2), c);
     };
+    auto box = [&](const Rect& r, float radius, Color c) { p.fillRoundedRect(layout.toPixels(r), radius * k, c); };
     const Color white{1, 1, 1, 1}, back{0.16f, 0.19f, 0.26f, 0.95f}, lit{0.1f, 0.35f, 0.75f, 0.95f};
-    // The line at the top.
+    // The line at the top of the screen.
     const int size = std::max(10, int(18 * k));
     const float lineH = float(size) * 1.6f;
     p.fillRect({0, 0, float(canvas.width()), lineH}, {0, 0, 0, 0.7f});
     const Mask& text = fonts.line(status(), size, true);
     p.drawMask(text, int(10 * k), int((lineH - float(text.height)) / 2), white);
-    // The bar at the bottom.
-    p.fillRect(at({0, kBarTop, 1280, 720 - kBarTop}), {0, 0, 0, 0.72f});
-    p.fillRoundedRect(at(kPlayButton), 8 * k, back);
-    label(kPlayButton, paused_ || finished() ? "Play" : "Pause", 18, white);
+    // The bar along the bottom.
+    p.fillRect(layout.toPixels(bar.back), {0, 0, 0, 0.72f});
+    box(bar.play, 8, back);
+    label(bar.play, paused_ || finished() ? "Play" : "Pause", 18, white);
     for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
-        const Rect r{kSpeedButtons.x + float(i) * 64, kSpeedButtons.y, 60, kSpeedButtons.h};
-        p.fillRoundedRect(at(r), 8 * k, i == speedIndex_ ? lit : back);
+        const Rect r{bar.speeds.x + float(i) * 64, bar.speeds.y, 60, bar.speeds.h};
+        box(r, 8, i == speedIndex_ ? lit : back);
         char t[16];
         std::snprintf(t, sizeof t, "%gx", kSpeeds[i]);
         label(r, t, 17, white);
     }
-    p.fillRoundedRect(at(kScrubber), 10 * k, back);
+    const Rect& sc = bar.scrubber;
+    box(sc, 10, back);
     const float done = recording_.frames.empty() ? 0 : float(frame()) / float(recording_.frames.size());
-    if (done > 0) p.fillRoundedRect(at({kScrubber.x, kScrubber.y, std::max(20.0f, kScrubber.w * done), kScrubber.h}), 10 * k, lit);
-    p.fillRoundedRect(at({kScrubber.x + kScrubber.w * done - 7, kScrubber.y - 6, 14, kScrubber.h + 12}), 6 * k, white);
-    p.fillRoundedRect(at(kCameraButton), 8 * k, free_ ? lit : back);
-    label(kCameraButton, free_ ? "Camera: free (C)" : "Free camera (C)", 16, white);
-    p.fillRoundedRect(at(kCloseButton), 8 * k, {0.62f, 0.2f, 0.2f, 0.95f});
-    label(kCloseButton, "Close (Esc)", 17, white);
+    if (done > 0) box({sc.x, sc.y, std::max(20.0f, sc.w * done), sc.h}, 10, lit);
+    box({sc.x + sc.w * done - 7, sc.y - 6, 14, sc.h + 12}, 6, white);
+    box(bar.camera, 8, free_ ? lit : back);
+    label(bar.camera, free_ ? "Camera: free (C)" : "Free camera (C)", 16, white);
+    box(bar.close, 8, {0.62f, 0.2f, 0.2f, 0.95f});
+    label(bar.close, "Close (Esc)", 17, white);
 }
 
 std::string ReplayPlayback::status() const {

@@ -39,7 +39,9 @@ public:
     static constexpr double kSpeeds[] = {0.5, 1, 2, 4};
     /// Maps a window point to canvas units of the 1280 x 720 screen; false outside the picture.
     using ToCanvas = std::function<bool(float windowX, float windowY, float& x, float& y)>;
-    /// The bar's controls, in canvas units.
+    /// The bar's controls, in canvas units on a 1280 x 720 screen; on a screen of another shape
+    /// the bar keeps to the bottom edge, play and the speeds to the left, the camera and Close
+    /// to the right, and the scrubber stretches between them (barOn).
     static constexpr float kBarTop = 664;
     static constexpr Rect kPlayButton{16, 672, 96, 40};
     static constexpr Rect kSpeedButtons{124, 672, 256, 40};  // four of 64
@@ -74,6 +76,12 @@ public:
     void seek(std::size_t frame);
     std::size_t frames() const { return recording_.frames.size(); }
 
+    struct Bar {
+        Rect back, play, speeds, scrubber, camera, close;
+    };
+    /// The bar on a screen that shows these units (ScreenLayout::visible).
+    static Bar barOn(const Rect& visible);
+
 private:
     void stepOne();
     bool press(float x, float y);
@@ -98,6 +106,7 @@ private:
     ToCanvas toCanvas_;
     bool close_ = false;
     bool scrubbing_ = false;
+    Rect visible_{0, 0, 1280, 720};  // the units of the last picture drawn
 };
 
 }  // namespace haul

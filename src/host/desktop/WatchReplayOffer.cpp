@@ -8,6 +8,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/render/FontCache.h"
 #include "runtime/render/Painter.h"
+#include "runtime/render/ScreenLayout.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
 #include "host/standins/ads/AdOverlay.h"
@@ -71,8 +72,10 @@ void WatchReplayOffer::watch() {
 void WatchReplayOffer::draw(Canvas& canvas, FontCache& fonts) const {
     if (!offered_) return;
     Painter p(canvas);
-    const float s = float(canvas.width()) / 1280.0f;
-    const Rect r{kButton.x * s, kButton.y * s, kButton.w * s, kButton.h * s};
+    // Where the presses find it: the canvas's units on a screen of any shape.
+    const ScreenLayout layout(canvas.width(), canvas.height());
+    const float s = layout.scale;
+    const Rect r = layout.toPixels(kButton);
     p.fillRoundedRect(r, 8 * s, {0.1f, 0.35f, 0.75f, 0.92f});
     // The key cap at the left, the label in the rest.
     const Rect cap{r.x + 6 * s, r.y + 6 * s, r.h - 12 * s, r.h - 12 * s};
