@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -28,6 +29,28 @@ std::filesystem::path numbered(const std::filesystem::path& file, int n) {
 }
 
 }  // namespace
+
+std::filesystem::path defaultLogFile(const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        dir = fs::path(xdg) / "haul";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "state" / "haul";
+    else
+        return dataDir / "haul.log";
+    const fs::path file = dir / "haul.log", old = dataDir / "haul.log";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec)) && fs::is_regular_file(fs::symlink_status(old, ec))) {
+        fs::create_directories(dir, ec);
+        fs::rename(old, file, ec);
+        if (!ec)
+            for (int n = 1; n <= GameLog::kKeptOldFiles; ++n)
+                if (fs::is_regular_file(fs::symlink_status(numbered(old, n), ec)))
+                    fs::rename(numbered(old, n), numbered(file, n), ec);
+    }
+    return file;
+}
 
 GameLog::GameLog(std::filesystem::path file, bool verbose, std::uintmax_t capBytes)
     : file_(std::move(file)), verbose_(verbose), cap_(capBytes) {

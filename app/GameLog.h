@@ -55,4 +55,9 @@ private:
     std::mutex mutex_;  // library lines may come from the audio thread
 };
 
+/// Where `haul play` logs by default: $XDG_STATE_HOME/haul/haul.log (else
+/// ~/.local/state/haul/haul.log). A log an older Haul left in `dataDir` (haul.log and its
+/// numbered copies) is moved there the first time, when none is there yet.
+std::filesystem::path defaultLogFile(const std::filesystem::path& dataDir);
+
 }  // namespace haul::app

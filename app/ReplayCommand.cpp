@@ -37,8 +37,9 @@ std::unique_ptr<ReplayCommand> ReplayCommand::add(CLI::App& app) {
                           "Re-simulate headless: exit 0 when the end state matches, 1 at the first frame that differs, "
                           "2 for a file that is not a valid recording");
     c->command_->add_flag("--quiet", c->quiet_, "With --verify, print nothing on a match");
-    c->command_->add_option("--data-dir", c->dataDir_, "In the window, where captures go (the store stays untouched)");
-    c->command_->add_option("file", c->file_, "The recording")->required();
+    c->command_->add_option("--data-dir", c->dataDir_, "In the window, where captures go (the store stays untouched)")
+        ->type_name("DIR");
+    c->command_->add_option("file", c->file_, "The recording")->type_name("FILE")->required();
     return c;
 }
 

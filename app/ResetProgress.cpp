@@ -20,8 +20,10 @@ int resetProgress(const std::filesystem::path& dataDir, bool confirmed, std::ist
         return 1;
     }
     if (!confirmed) {
-        out << "Move the saved progress in " << store.string()
-            << " aside and start the next game afresh (levels, coins, vehicles, best times)? [y/N] " << std::flush;
+        // The question goes to standard error, as GNU tools ask theirs: standard output keeps
+        // only the outcome.
+        std::cerr << "Move the saved progress in " << store.string()
+                  << " aside and start the next game afresh (levels, coins, vehicles, best times)? [y/N] " << std::flush;
         std::string answer;
         if (!std::getline(in, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
             std::fprintf(stderr, "haul reset-progress: nothing changed\n");

@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <charconv>
 #include <functional>
+#include <stdexcept>
+#include <string_view>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -43,8 +47,18 @@ struct Subcommand {
 constexpr const char* kAssetsVariable =
     "  HAUL_ASSETS      the game's assets folder, used when none is installed beside the binary\n";
 constexpr const char* kDataVariables =
-    "  XDG_DATA_HOME    the saved progress and the log are in $XDG_DATA_HOME/haul\n"
-    "                   (else ~/.local/share/haul)\n";
+    "  XDG_DATA_HOME    the saved progress is in $XDG_DATA_HOME/haul (else ~/.local/share/haul)\n";
+constexpr const char* kConfigVariable =
+    "  XDG_CONFIG_HOME  the window's settings and key bindings are in $XDG_CONFIG_HOME/haul/desktop.json\n"
+    "                   (else ~/.config/haul/desktop.json)\n";
+constexpr const char* kStateVariable =
+    "  XDG_STATE_HOME   the log is in $XDG_STATE_HOME/haul/haul.log (else ~/.local/state/haul); with\n"
+    "                   --data-dir it is in that folder\n";
+
+/// A usage error found once the command line is read: one line, exit 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 std::string environment(std::initializer_list<const char*> lines) {
     std::string text = "Environment:\n";
@@ -64,7 +78,18 @@ const CLI::Validator kTimeZone(
             return "unknown time zone '" + name + "' (an IANA name such as UTC or Europe/Berlin)";
         }
     },
-    "ZONE");
+    "");
+
+/// A whole number, for `--seed`: said in our words before CLI11 converts it.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) -> std::string {
+        unsigned long long value = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (text.empty() || ec != std::errc() || ptr != end) return "takes a whole number, got '" + text + "'";
+        return {};
+    },
+    "");
 
 /// The script of `haul sim`: a file that exists, or - for standard input.
 const CLI::Validator kScriptFile(
@@ -73,7 +98,7 @@ const CLI::Validator kScriptFile(
         if (name == "-" || fs::is_regular_file(name, ec)) return {};
         return fs::exists(name, ec) ? "'" + name + "' is not a file" : "no such file '" + name + "'";
     },
-    "FILE");
+    "");
 
 /// Empty when SDL can open a visible window here; else why not. A video driver chosen in
 /// SDL_VIDEODRIVER is taken as it is; otherwise SDL is kept to the display servers the
@@ -88,31 +113,58 @@ std::string displayProblem() {
     return {};
 }
 
+/// The scene names a player can start with: the scene files of the assets folder.
+std::vector<std::string> sceneNames(const fs::path& assets) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(assets / "scenes", ec))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// The options of `haul play`, which `haul` alone takes as well.
+struct PlayOptions {
+    std::string dataDir, firstScene = "Splash";
+    bool devTools = false, verbose = false;
+};
+
+void addPlayOptions(CLI::App& cmd, PlayOptions& o) {
+    cmd.add_option("--data-dir", o.dataDir, "Where the saved progress and the log live")->type_name("DIR");
+    cmd.add_flag("--dev-tools", o.devTools, "Switch on the developer camera and capture tools");
+    cmd.add_option("--scene", o.firstScene, "The first scene (a name of the assets' scenes/ folder)")
+        ->type_name("NAME")
+        ->capture_default_str();
+    cmd.add_flag("-v,--verbose", o.verbose, "Show the whole log on the terminal, not only warnings and errors");
+}
+
 Subcommand setupPlay(CLI::App& app) {
-    struct Options {
-        std::string dataDir, firstScene = "Splash";
-        bool devTools = false, verbose = false;
-    };
-    auto o = std::make_shared<Options>();
+    auto o = std::make_shared<PlayOptions>();
+    addPlayOptions(app, *o);
     CLI::App* cmd = app.add_subcommand("play", "Play the game in a window (what haul alone does)");
-    cmd->add_option("--data-dir", o->dataDir, "Where the saved progress and the log live")->type_name("DIR");
-    cmd->add_flag("--dev-tools", o->devTools, "Switch on the developer camera and capture tools");
-    cmd->add_option("--scene", o->firstScene, "The first scene")->type_name("NAME")->capture_default_str();
-    cmd->add_flag("-v,--verbose", o->verbose, "Show the whole log on the terminal, not only warnings and errors");
-    cmd->footer(environment({kAssetsVariable, kDataVariables,
+    addPlayOptions(*cmd, *o);
+    cmd->footer(environment({kAssetsVariable, kDataVariables, kConfigVariable, kStateVariable,
                              "  SDL_VIDEODRIVER  the video driver (default: x11 or wayland, from DISPLAY and\n"
                              "                   WAYLAND_DISPLAY)\n",
                              "  SDL_AUDIODRIVER  the sound driver (dummy: silent)\n",
                              "  HAUL_PLAY_SCRIPT a play script that drives the window, for tests\n"}));
     return {cmd, [o] {
                 fs::path assets = haul::app::findAssets();
+                std::error_code ec;
+                if (!fs::is_regular_file(assets / "scenes" / (o->firstScene + ".json"), ec) ||
+                    o->firstScene.find('/') != std::string::npos) {
+                    std::string names;
+                    for (const std::string& n : sceneNames(assets)) names += (names.empty() ? "" : ", ") + n;
+                    throw UsageError("--scene: no scene '" + o->firstScene + "' (the scenes: " + names + ")");
+                }
                 if (std::string problem = displayProblem(); !problem.empty()) {
                     std::fprintf(stderr, "haul play: %s. In a source tree, bin/play runs a headless tour instead.\n",
                                  problem.c_str());
                     return 1;
                 }
                 const fs::path data = dataDirOr(o->dataDir);
-                haul::app::GameLog log(data / "haul.log", o->verbose);
+                const fs::path logFile = o->dataDir.empty() ? haul::app::defaultLogFile(data) : data / "haul.log";
+                haul::app::GameLog log(logFile, o->verbose);
                 if (!log.problem().empty()) log.warning(log.problem() + "; playing without a log file");
                 log.note("haul " HAUL_VERSION " plays with the assets in " + assets.string() + " and the progress in " +
                          data.string());
@@ -135,7 +187,10 @@ Subcommand setupSim(CLI::App& app) {
         ->type_name("ZONE")
         ->check(kTimeZone)
         ->capture_default_str();
-    cmd->add_option("--seed", o->runner.seed, "Seed of every random draw")->type_name("N")->capture_default_str();
+    cmd->add_option("--seed", o->runner.seed, "Seed of every random draw")
+        ->type_name("N")
+        ->check(kWholeNumber)
+        ->capture_default_str();
     cmd->add_flag("--echo-log", o->runner.echoLog, "Write the game's log lines to standard error");
     cmd->add_option("--record", o->record, "Record the script's level attempt to this file (docs/replays.md)")
         ->type_name("FILE");
@@ -198,6 +253,9 @@ int guarded(const Subcommand& s) {
     } catch (const haul::app::AssetsMissing& e) {
         std::fprintf(stderr, "haul: %s\n", e.what());
         return 1;
+    } catch (const UsageError& e) {
+        std::string command = s.cli->get_parent() ? "haul " + s.cli->get_name() : "haul";
+        return usageError(e.what(), command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul %s: %s\n", s.cli->get_name().c_str(), e.what());
         return s.failure;
@@ -211,11 +269,17 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "haul " HAUL_VERSION, "Print the version and exit");
     app.require_subcommand(0, 1);
     app.get_formatter()->label("REQUIRED", "(required)");  // the subcommands share the formatter
-    app.footer(environment({kAssetsVariable, kDataVariables}) +
+    app.footer(environment({kAssetsVariable, kDataVariables, kConfigVariable, kStateVariable}) +
                "\nWithout a subcommand haul plays. 'haul SUBCOMMAND --help' lists the options of each; man haul\n"
                "tells more.\n");
 
     std::vector<Subcommand> subcommands = {setupPlay(app), setupSim(app), setupReplay(app), setupResetProgress(app)};
+    subcommands[2].cli->footer(environment({kAssetsVariable, kDataVariables}));
+
+    // --version answers alone; CLI11 would answer it before it looks at the rest.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--version" && argc > 2)
+            return usageError("--version takes no other argument", "haul");
 
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
@@ -234,5 +298,8 @@ int main(int argc, char** argv) {
     }
     for (const Subcommand& s : subcommands)
         if (*s.cli) return guarded(s);
-    return guarded(subcommands.front());  // no subcommand: play
+    // No subcommand: play, with the options given to haul itself.
+    Subcommand play = subcommands.front();
+    play.cli = &app;
+    return guarded(play);
 }

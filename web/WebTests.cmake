@@ -8,4 +8,4 @@ add_test(NAME web/sim COMMAND ${haul_web_run} sim scenarios/game/completion.sim)
 add_test(NAME web/progress-across-reload COMMAND ${haul_web_run} progress)
 add_test(NAME web/input COMMAND ${haul_web_run} input)
 set_tests_properties(web/main-menu web/sim web/progress-across-reload web/input PROPERTIES
-  SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser)
+  SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser LABELS web)

@@ -16,7 +16,7 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/Routine.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
 #include "platform/Widgets.h"
 
 namespace haul {

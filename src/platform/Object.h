@@ -21,6 +21,7 @@ namespace haul {
 
 class Component;
 class GameObject;
+class Transform;
 struct TypeInfo;
 class Collider;
 struct Collision;
@@ -33,10 +34,11 @@ enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4
 template <class T>
 constexpr std::uint8_t hooksOf();
 std::uint64_t nextCreationOrder();
-/// Counts the changes code made to the local transforms the physics world follows (those of
-/// its static colliders and their parents): while it stands still, none of them has moved.
-inline std::uint64_t followedTransformChanges = 0;
+/// A watched local transform was changed: announced to the engine's listeners.
+void transformMoved(const Transform& transform);
 }  // namespace detail
+/// Has a transform's changes announced from now on (runtime/core/WorldEvents.h).
+void watchTransform(const Transform& transform);
 
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
 /// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
@@ -67,15 +69,16 @@ public:
     void Translate(Vec3 delta) { setLocalPosition(localPosition_ + delta); }
 
 private:
-    friend class PhysicsWorld;  // marks the transforms it follows
+    friend void watchTransform(const Transform& transform);
     void set(Vec3& field, Vec3 v) {
-        if (followed_ && !(v == field)) ++detail::followedTransformChanges;
+        const bool moved = watched_ && !(v == field);
         field = v;
+        if (moved) detail::transformMoved(*this);
     }
     Vec3 localPosition_;
     Vec3 localEulerAngles_;
     Vec3 localScale_{1, 1, 1};
-    mutable bool followed_ = false;  // by the physics world: its changes are counted (not part of the pose)
+    mutable bool watched_ = false;  // its changes are announced (not part of the pose)
     GameObject& owner_;
 };
 

@@ -13,12 +13,14 @@ class b2Body;
 namespace haul {
 
 class Rigidbody;
-class PhysicsWorld;
 class Collider;
 class HingeJoint;
 
-/// The physics world's lists of its components, kept by their constructors and destructors.
+/// The physics module's lists of its components, kept by their constructors and destructors.
 struct PhysicsParts {
+    /// The Box2D body the module keeps for a Rigidbody, while it has one.
+    static b2Body*& body(Rigidbody& rb);
+    static b2Body* body(const Rigidbody& rb);
     static void add(Collider& c);
     static void remove(Collider& c);
     static void add(Rigidbody& rb);
@@ -43,7 +45,6 @@ public:
     Rigidbody* attachedRigidbody() const;
 
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsParts;
     Vec2 size_{1, 1};
     Vec2 center_;
@@ -82,7 +83,6 @@ public:
     float pendingTorque = 0;
 
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsParts;
     std::size_t physicsSlot_ = 0;
     b2Body* body_ = nullptr;  // while the world has a body for it
@@ -107,7 +107,6 @@ public:
     static void registerType(TypeBuilder<HingeJoint>& t);
 
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsParts;
     std::size_t physicsSlot_ = 0;
 };

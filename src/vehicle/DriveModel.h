@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
 
 namespace haul {
 

@@ -8,7 +8,7 @@
 // brake and reverse pedals work in every scheme.
 #include "platform/Object.h"
 #include "platform/Registry.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
 
 namespace haul {
 

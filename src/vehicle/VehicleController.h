@@ -6,7 +6,7 @@
 #include "platform/Object.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
 #include "vehicle/DriveModel.h"
 
 namespace haul {

@@ -54,7 +54,10 @@ TEST(CommandLine, UsageErrorsExitTwoWithOneLineNamingTheProblem) {
         {"sim", "haul: script is required"},
         {"sim no-such.sim", "haul: script: no such file 'no-such.sim'"},
         {"sim --tz Mars/Olympus_Mons -", "haul: --tz: unknown time zone 'Mars/Olympus_Mons'"},
-        {"sim --seed many -", "--seed"},
+        {"sim --seed many -", "haul: --seed: takes a whole number, got 'many' (see 'haul sim --help')"},
+        {"--version extra", "haul: --version takes no other argument"},
+        {"--data-dir d --scene Nope", "haul: --scene: no scene 'Nope' (the scenes: "},
+        {"play --scene ../scenes/Splash", "haul: --scene: no scene '../scenes/Splash'"},
         {"reset-progress --yes extra", "haul: unexpected argument 'extra'"},
     };
     for (const Case& c : cases) {
@@ -65,6 +68,13 @@ TEST(CommandLine, UsageErrorsExitTwoWithOneLineNamingTheProblem) {
             << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+TEST(CommandLine, TheSceneListNamesEveryScene) {
+    Outcome r = runHaul("--scene Nope");
+    EXPECT_EQ(r.status, 2);
+    for (const char* scene : {"Splash", "MainMenu", "GamePlay", "EasyModePlay", "Garage"})
+        EXPECT_NE(r.err.find(scene), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, AKnownTimeZoneIsTaken) {
@@ -79,19 +89,27 @@ TEST(CommandLine, HelpListsEveryOptionAndTheEnvironment) {
         std::string args;
         std::vector<std::string> words;
     } cases[] = {
-        {"--help", {"play", "sim", "reset-progress", "--version", "HAUL_ASSETS", "XDG_DATA_HOME"}},
+        {"--help", {"play", "sim", "replay", "reset-progress", "--version", "HAUL_ASSETS", "XDG_DATA_HOME"}},
+        // haul alone takes every option of play.
+        {"--verbose --help",
+         {"--data-dir", "--dev-tools", "--scene", "--verbose", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}},
         {"play --help",
          {"--data-dir", "--dev-tools", "--scene", "--verbose", "HAUL_ASSETS", "XDG_DATA_HOME", "SDL_VIDEODRIVER",
           "HAUL_PLAY_SCRIPT"}},
         {"sim --help", {"--data-dir", "--tz", "--seed", "--echo-log", "SCRIPT", "HAUL_ASSETS", "Exit status"}},
         {"reset-progress --help", {"--data-dir", "--yes", "XDG_DATA_HOME"}},
+        {"replay --help", {"--verify", "--data-dir", "FILE", "HAUL_ASSETS"}},
     };
     for (const Case& c : cases) {
         Outcome r = runHaul(c.args);
         EXPECT_EQ(r.status, 0) << c.args;
         for (const std::string& w : c.words) EXPECT_NE(r.out.find(w), std::string::npos) << c.args << " lacks " << w;
         // CLI11's own words for the value types stay out of it.
-        for (const char* leak : {" TEXT", " UINT", "REQUIRED"}) EXPECT_EQ(r.out.find(leak), std::string::npos) << c.args;
+        for (const char* leak : {" TEXT", " UINT", "REQUIRED", "ZONE:ZONE", "FILE:FILE"})
+            EXPECT_EQ(r.out.find(leak), std::string::npos) << c.args;
+        // A subcommand's help is its own: the top-level footer stays at the top.
+        if (c.args != "--help" && c.args.rfind("--", 0) != 0)
+            EXPECT_EQ(r.out.find("Without a subcommand"), std::string::npos) << c.args;
     }
 }
 
@@ -117,7 +135,8 @@ TEST(CommandLine, ResetProgressAsksAndMovesTheStoreAside) {
 
     Outcome no = runHaul("reset-progress --data-dir " + data.string(), "", "n\n");
     EXPECT_EQ(no.status, 1);
-    EXPECT_NE(no.out.find("[y/N]"), std::string::npos) << no.out;
+    EXPECT_NE(no.err.find("[y/N]"), std::string::npos) << no.err;  // asked on standard error
+    EXPECT_EQ(no.out, "");
     EXPECT_NE(no.err.find("nothing changed"), std::string::npos) << no.err;
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
 

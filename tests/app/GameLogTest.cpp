@@ -2,6 +2,7 @@
 // files, and what reaches the terminal with and without --verbose.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -74,4 +75,30 @@ TEST(GameLog, AnUnwritableFileIsReportedAndLinesStillReachTheTerminal) {
     const std::string terminal = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.problem().find("cannot write the log file"), std::string::npos) << log.problem();
     EXPECT_NE(terminal.find("error: it went wrong"), std::string::npos) << terminal;
+}
+
+TEST(GameLog, TheDefaultPlaceIsTheStateHomeAndAnOldLogMovesThereOnce) {
+    namespace fs = std::filesystem;
+    haul::TempDir dir("haul-log");
+    const fs::path data = dir.path() / "data", state = dir.path() / "state";
+    fs::create_directories(data);
+    std::ofstream(data / "haul.log") << "old\n";
+    std::ofstream(data / "haul.log.1") << "older\n";
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string before = saved ? saved : "";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+    const fs::path file = haul::app::defaultLogFile(data);
+    EXPECT_EQ(file, state / "haul" / "haul.log");
+    EXPECT_EQ(read(file), "old\n");
+    EXPECT_EQ(read(state / "haul" / "haul.log.1"), "older\n");
+    EXPECT_FALSE(fs::exists(data / "haul.log"));
+
+    // Once there, a log left in the data folder again is not moved over it.
+    std::ofstream(data / "haul.log") << "stray\n";
+    EXPECT_EQ(haul::app::defaultLogFile(data), file);
+    EXPECT_EQ(read(file), "old\n");
+    EXPECT_TRUE(fs::exists(data / "haul.log"));
+
+    if (saved) ::setenv("XDG_STATE_HOME", before.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
 }

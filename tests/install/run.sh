@@ -20,8 +20,10 @@ DESTDIR="$work/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$work/root$prefix"
 
 # --- the files, each under its validator
-for f in bin/haul share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/haul.6.gz \
-         share/haul/scenes/Splash.json share/haul/demo/tour.sim share/doc/haul/README.md; do
+for f in games/haul share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/haul.6.gz \
+         share/haul/scenes/Splash.json share/haul/demo/tour.sim share/doc/haul/README.md share/doc/haul/copyright \
+         share/doc/haul/runner.md share/doc/haul/replays.md share/icons/hicolor/scalable/apps/haul.svg \
+         share/haul/screenshots/level.png share/haul/screenshots/levels.png share/haul/screenshots/shop.png; do
   [ -e "$root/$f" ] || fail "$f is not installed"
 done
 [ -z "$(find "$root/share/haul" -name README.md)" ] || fail "the asset folders' READMEs are installed"
@@ -40,7 +42,26 @@ zcat "$man" >"$work/haul.6"
 for section in SYNOPSIS OPTIONS ENVIRONMENT FILES "EXIT STATUS"; do
   grep -q "^\.SH $section" "$work/haul.6" || fail "haul.6 has no $section section"
 done
-if readelf -d "$root/bin/haul" | grep -Eq 'R(UN)?PATH'; then fail "the installed binary has an RPATH"; fi
+# Every subcommand, option, file and variable of the command line is in the manual.
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man" 2>/dev/null >"$work/haul.txt"
+for word in "haul replay" "reset-progress" "--record" "--verify" "--quiet" "--data-dir" "--dev-tools" "--scene" \
+            "--verbose" "--tz" "--seed" "--echo-log" "--yes" desktop.json XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME \
+            HAUL_ASSETS HAUL_PLAY_SCRIPT SDL_VIDEODRIVER SDL_AUDIODRIVER TMPDIR runner.md replays.md; do
+  grep -qF -- "$word" "$work/haul.txt" || fail "the manual does not name $word"
+done
+for sub in play sim replay reset-progress; do
+  "$build/haul" $sub --help | grep -oE '^  (-[a-z],)?--[a-z-]+' | sed -E 's/^ +(-[a-z],)?//' | while read -r option; do
+    [ "$option" = --help ] || grep -qF -- "$option" "$work/haul.txt" || { echo "the manual does not name $sub $option" >&2; exit 1; }
+  done || fail "the manual misses an option of $sub"
+done
+# The binary of a build without a build type is installed stripped.
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=.\+' "$build/CMakeCache.txt"; then
+  file -b "$root/games/haul" | grep -q 'stripped' && ! file -b "$root/games/haul" | grep -q 'not stripped' ||
+    fail "the installed binary is not stripped: $(file -b "$root/games/haul")"
+  size=$(stat -c %s "$root/games/haul")
+  [ "$size" -lt 10485760 ] || fail "the installed binary is $size bytes"
+fi
+if readelf -d "$root/games/haul" | grep -Eq 'R(UN)?PATH'; then fail "the installed binary has an RPATH"; fi
 
 # --- the installed tree runs elsewhere, from /, with the source and build trees out of reach
 cp -a "$root" "$work/moved"
@@ -49,7 +70,7 @@ cat >"$work/play-tour.sh" <<SCRIPT
 set -euo pipefail
 cd /
 unset HAUL_ASSETS
-bin="$work/moved/bin/haul"
+bin="$work/moved/games/haul"
 [ "\$("\$bin" --version)" = "haul @VERSION@" ] || { echo "wrong version: \$("\$bin" --version)" >&2; exit 1; }
 "\$bin" sim --data-dir "$work/data" "$work/moved/share/haul/demo/tour.sim" >"$work/tour.out"
 ls "$work/data/screenshots" | grep -q '\.png\$' || { echo "the tour wrote no screenshot" >&2; exit 1; }
@@ -67,10 +88,10 @@ fi
 
 # --- no assets beside it and none in HAUL_ASSETS: one line naming each folder tried
 if unshare -rm true 2>/dev/null; then
-  mkdir -p "$work/bare/bin"
-  cp "$root/bin/haul" "$work/bare/bin/haul"
+  mkdir -p "$work/bare/games"
+  cp "$root/games/haul" "$work/bare/games/haul"
   set +e
-  out=$(cd / && unshare -rm bash -c "mount --bind '$work/empty' '$source' && HAUL_ASSETS='$work/empty' '$work/bare/bin/haul' sim -" 2>&1 </dev/null)
+  out=$(cd / && unshare -rm bash -c "mount --bind '$work/empty' '$source' && HAUL_ASSETS='$work/empty' '$work/bare/games/haul' sim -" 2>&1 </dev/null)
   status=$?
   set -e
   [ $status -eq 1 ] || fail "missing assets: exit $status, not 1 ($out)"
@@ -91,7 +112,12 @@ if command -v dpkg-shlibdeps >/dev/null; then
     [[ "$depends" == *"$lib"* ]] || fail "the .deb does not depend on $lib: $depends"
   done
   dpkg-deb -c "$deb" >"$work/deb.list"
-  grep -q ' ./usr/bin/haul$' "$work/deb.list" || fail "the .deb has no /usr/bin/haul"
+  grep -q ' ./usr/games/haul$' "$work/deb.list" || fail "the .deb has no /usr/games/haul"
+  grep -q ' ./usr/share/doc/haul/copyright$' "$work/deb.list" || fail "the .deb has no copyright file"
+  if command -v lintian >/dev/null; then
+    lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || true
+    ! grep -q '^E: ' "$work/lintian.txt" || { grep '^E: ' "$work/lintian.txt" >&2; fail "lintian reports errors"; }
+  fi
   grep -q ' ./usr/share/haul/scenes/Splash.json$' "$work/deb.list" || fail "the .deb has no assets"
   grep -q " ./usr/share/applications/$id.desktop$" "$work/deb.list" || fail "the .deb has no desktop entry"
 fi

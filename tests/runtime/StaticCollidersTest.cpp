@@ -230,9 +230,9 @@ TEST_F(StaticColliders, AShapeChangedInCodeOrByItsFieldsRemakesTheFixture) {
          {3, 3, 0, 0}, false, true},
     };
     for (const Case& k : cases) {
-        const std::uint64_t version = detail::physicsVersion();
+        const std::uint64_t version = PhysicsWorld::partsVersion();
         k.change();
-        EXPECT_EQ(detail::physicsVersion() != version, k.changed) << k.what;
+        EXPECT_EQ(PhysicsWorld::partsVersion() != version, k.changed) << k.what;
         engine_.runFrame(0.02);  // one step
         const std::vector<Collider*> colliders = {&wall, &bumper};
         for (std::size_t i = 0; i < colliders.size(); ++i) {

@@ -4,7 +4,7 @@
 
 #include "VehicleFixture.h"
 #include "common/PrefsKeys.h"
-#include "platform/Vehicle.h"
+#include "common/VehicleContract.h"
 #include "platform/Widgets.h"
 #include "vehicle/MobileControls.h"
 

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "runtime/core/SceneLoader.h"
+#include "runtime/core/WorldEvents.h"
 
 namespace haul {
 
@@ -260,6 +261,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
         sceneRoots_.push_back(std::move(owned));
     }
     detail::treeChanged();
+    detail::announce(WorldEvent::Kind::ObjectCreated, obj);
     return obj;
 }
 
@@ -270,7 +272,7 @@ void Engine::attachComponent(GameObject& object, std::unique_ptr<Component> comp
     object.components_.push_back(std::move(component));
     detail::lookupsComponentAdded(c);
     detail::treeChanged();
-    detail::physicsChangedBy(c);
+    detail::announce(WorldEvent::Kind::ComponentAdded, &object, &c);
     if (object.live_ && object.activeInHierarchy() && !object.pendingDestroy_) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -332,7 +334,7 @@ void Engine::deactivate(GameObject& root) {
 void Engine::setActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active) return;
     detail::liveChanged();
-    detail::physicsChangedAt(object);
+    detail::announce(active ? WorldEvent::Kind::ObjectActivated : WorldEvent::Kind::ObjectDeactivated, &object);
     bool parentActive = !object.parent_ || object.parent_->activeInHierarchy();
     if (!object.live_ || !parentActive) {
         object.activeSelf_ = active;
@@ -354,7 +356,8 @@ void Engine::setEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
     detail::enabledChanged();
-    detail::physicsChangedBy(c);
+    detail::announce(enabled ? WorldEvent::Kind::ComponentEnabled : WorldEvent::Kind::ComponentDisabled,
+                     c.owner_, &c);
     GameObject& o = c.gameObject();
     if (!o.live_ || !o.activeInHierarchy()) return;
     if (enabled) {
@@ -378,7 +381,7 @@ void Engine::destroy(GameObject* object) {
     for (GameObject* p = object->parent_; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     destroyPending_ = true;
     detail::liveChanged();
-    detail::physicsDestroyMarked(*object);
+    detail::announce(WorldEvent::Kind::ObjectDestroyMarked, object);
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -404,7 +407,7 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
     sceneRoots_.erase(it);
     detail::lookupsReset();
     detail::treeChanged();
-    detail::physicsChangedAt(*root);
+    detail::announce(WorldEvent::Kind::ObjectMoved, root);
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -558,7 +561,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     auto old = std::move(sceneRoots_);
     sceneRoots_.clear();
     detail::treeChanged();
-    detail::physicsChanged();
+    detail::announce(WorldEvent::Kind::SceneReplacing, nullptr);
     for (auto& r : old) destroyNow(*r);
     old.clear();
     activeScene_ = std::move(name);
@@ -575,7 +578,7 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
     }
     detail::lookupsReset();
     detail::treeChanged();
-    detail::physicsChanged();
+    detail::announce(WorldEvent::Kind::SceneReplacing, nullptr);
     for (auto& m : modules_) m->sceneStarting(activeScene_);
     for (GameObject* r : added)
         if (!r->pendingDestroy_) activate(*r);

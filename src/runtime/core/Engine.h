@@ -36,25 +36,6 @@ namespace haul {
 class Engine;
 
 namespace detail {
-/// The physics version: bumped only by changes that can alter which colliders, bodies and
-/// hinges take part or what they attach to (one of them made, destroyed, enabled or
-/// disabled; an object holding one, or above one, activated, deactivated, moved, marked for
-/// destruction; a scene committed). Objects without any of them come and go without it.
-std::uint64_t physicsVersion();
-/// A collider, body or hinge was made or is going (called by the physics parts themselves).
-void physicsPartAdded(const Component& part);
-void physicsPartGone(const Component& part);
-/// Bumps the physics version when the object or one below it holds a physics part.
-void physicsChangedAt(const GameObject& object);
-/// Bumps the physics version when the component is a physics part.
-void physicsChangedBy(const Component& component);
-/// Bumps it whatever changed.
-void physicsChanged();
-/// Bumped instead of the physics version when the physics parts under an object are marked
-/// for destruction, and when such a part goes: once the engine has swept every object marked,
-/// the physics world has already dropped what those parts had (it forgets each object swept).
-std::uint64_t physicsDestroyVersion();
-void physicsDestroyMarked(const GameObject& object);
 /// The remembered lookups by type after an object moved between parents: only those that
 /// hold a component of its subtree are collected again.
 void lookupsObjectMoved(const GameObject& object);
@@ -183,9 +164,6 @@ public:
     /// Changes with every change of which objects and components take part: objects added,
     /// moved, activated, deactivated or destroyed, components added, enabled or disabled.
     std::uint64_t liveVersion() const { return detail::liveVersion(); }
-    /// Moves only with the changes of the live version that concern the physics parts.
-    std::uint64_t physicsVersion() const { return detail::physicsVersion(); }
-    std::uint64_t physicsDestroyVersion() const { return detail::physicsDestroyVersion(); }
     /// Objects are marked for destruction that the end of the frame has not swept yet.
     bool destroysPending() const { return destroyPending_; }
     /// Part of this engine's running world, not of a scene being staged.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "platform/Application.h"
 #include "platform/Input.h"
@@ -14,6 +13,7 @@
 #include "platform/Time.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/SceneLoader.h"
+#include "runtime/core/WorldEvents.h"
 
 namespace haul {
 
@@ -160,7 +160,7 @@ void GameObject::setParent(GameObject* newParent) {
     else
         detail::lookupsReset();
     detail::treeChanged();
-    detail::physicsChangedAt(*this);
+    detail::announce(WorldEvent::Kind::ObjectMoved, this);
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
@@ -201,6 +201,7 @@ bool GameObject::isPersistent() const {
 // ---------------------------------------------------------------- components
 
 Component::~Component() {
+    detail::announce(WorldEvent::Kind::ComponentGone, owner_, this);
     if (lookupSlots_) detail::lookupsComponentGone(*this);
     detail::treeChanged();
     invalidateHandles();
@@ -375,9 +376,6 @@ struct LookupIndex {
             if (slots & (std::uint64_t(1) << i)) all[i].valid = false;
     }
 
-    // Null for a component never attached to an object.
-    static const GameObject* ownerOf(const Component& c) { return c.owner_; }
-
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -395,48 +393,6 @@ void detail::liveChanged() {
 }
 void detail::enabledChanged() { ++g_liveVersion; }
 
-namespace {
-std::uint64_t g_physicsVersion = 1;
-std::uint64_t g_physicsDestroyVersion = 1;
-// Every collider, body and hinge in existence, loaded or staged.
-std::unordered_set<const Component*>& physicsParts() {
-    static std::unordered_set<const Component*> all;
-    return all;
-}
-bool holdsPhysicsPart(const GameObject& object) {
-    const auto& parts = physicsParts();
-    for (const auto& c : object.components())
-        if (parts.count(c.get())) return true;
-    for (std::size_t i = 0; const GameObject* child = object.GetChild(i); ++i)
-        if (holdsPhysicsPart(*child)) return true;
-    return false;
-}
-}  // namespace
-
-std::uint64_t detail::physicsVersion() { return g_physicsVersion; }
-void detail::physicsPartAdded(const Component& part) {
-    physicsParts().insert(&part);
-    ++g_physicsVersion;
-}
-void detail::physicsPartGone(const Component& part) {
-    physicsParts().erase(&part);
-    const GameObject* owner = LookupIndex::ownerOf(part);
-    if (owner && owner->isPendingDestroy())
-        ++g_physicsDestroyVersion;
-    else
-        ++g_physicsVersion;
-}
-std::uint64_t detail::physicsDestroyVersion() { return g_physicsDestroyVersion; }
-void detail::physicsDestroyMarked(const GameObject& object) {
-    if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsDestroyVersion;
-}
-void detail::physicsChangedAt(const GameObject& object) {
-    if (!physicsParts().empty() && holdsPhysicsPart(object)) ++g_physicsVersion;
-}
-void detail::physicsChangedBy(const Component& component) {
-    if (physicsParts().count(&component)) ++g_physicsVersion;
-}
-void detail::physicsChanged() { ++g_physicsVersion; }
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
 std::uint64_t detail::activeVersion() { return g_activeVersion; }
 

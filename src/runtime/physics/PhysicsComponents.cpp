@@ -4,6 +4,7 @@
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "runtime/core/Engine.h"
+#include "runtime/physics/PhysicsBooks.h"
 
 namespace haul {
 
@@ -14,18 +15,18 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 namespace {
-// A shape field of `c` set: the physics world remakes its fixture at the next step.
+// A shape field of a collider set: the physics world remakes its fixture at the next step.
 template <class T>
-void reshape(const Collider& c, T& field, T value) {
+void reshape(T& field, T value) {
     if (field == value) return;
     field = value;
-    detail::physicsChangedBy(c);
+    ++physics::books().version;
 }
 }  // namespace
 
-void Collider::setSize(Vec2 size) { reshape(*this, size_, size); }
-void Collider::setCenter(Vec2 center) { reshape(*this, center_, center); }
-void Collider::setTrigger(bool isTrigger) { reshape(*this, isTrigger_, isTrigger); }
+void Collider::setSize(Vec2 size) { reshape(size_, size); }
+void Collider::setCenter(Vec2 center) { reshape(center_, center); }
+void Collider::setTrigger(bool isTrigger) { reshape(isTrigger_, isTrigger); }
 
 void BoxCollider::registerType(TypeBuilder<BoxCollider>& t) {
     t.field("size", &Collider::size, &Collider::setSize)

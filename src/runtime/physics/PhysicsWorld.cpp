@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/WorldEvents.h"
+#include "runtime/physics/PhysicsBooks.h"
 
 namespace haul {
 
@@ -89,7 +91,7 @@ b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
         rec.body = world_->CreateBody(&def);
         rec.lastPosition = p;
         rec.lastAngle = rb->transform().angleZ();
-        rb->body_ = rec.body;
+        PhysicsParts::body(*rb) = rec.body;
     }
     return rec.body;
 }
@@ -112,30 +114,6 @@ b2Body* PhysicsWorld::bodyFor(Collider& c, Rigidbody* rb) {
 
 namespace {
 
-template <class T>
-std::vector<T*>& parts() {
-    static std::vector<T*> all;
-    return all;
-}
-
-template <class T>
-void addPart(T& part, std::size_t& slot) {
-    auto& all = parts<T>();
-    slot = all.size();
-    all.push_back(&part);
-}
-
-// Takes the part out of its slot; returns the part moved into that slot, if any.
-template <class T>
-T* removePart(T& part, std::size_t slot) {
-    auto& all = parts<T>();
-    if (slot >= all.size() || all[slot] != &part) return nullptr;
-    all[slot] = all.back();
-    all.pop_back();
-    return slot < all.size() ? all[slot] : nullptr;
-}
-
-
 Rigidbody* ownBody(const HingeJoint& j) {
     Rigidbody* own = nullptr;
     for (GameObject* o = &j.gameObject(); o && !own; o = o->parent()) own = o->GetComponent<Rigidbody>();
@@ -144,30 +122,7 @@ Rigidbody* ownBody(const HingeJoint& j) {
 
 }  // namespace
 
-void PhysicsParts::add(Collider& c) {
-    addPart(c, c.physicsSlot_);
-    detail::physicsPartAdded(c);
-}
-void PhysicsParts::add(Rigidbody& rb) {
-    addPart(rb, rb.physicsSlot_);
-    detail::physicsPartAdded(rb);
-}
-void PhysicsParts::add(HingeJoint& j) {
-    addPart(j, j.physicsSlot_);
-    detail::physicsPartAdded(j);
-}
-void PhysicsParts::remove(Collider& c) {
-    if (Collider* moved = removePart(c, c.physicsSlot_)) moved->physicsSlot_ = c.physicsSlot_;
-    detail::physicsPartGone(c);
-}
-void PhysicsParts::remove(Rigidbody& rb) {
-    if (Rigidbody* moved = removePart(rb, rb.physicsSlot_)) moved->physicsSlot_ = rb.physicsSlot_;
-    detail::physicsPartGone(rb);
-}
-void PhysicsParts::remove(HingeJoint& j) {
-    if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
-    detail::physicsPartGone(j);
-}
+std::uint64_t PhysicsWorld::partsVersion() { return physics::books().version; }
 
 // Part of this engine's running world (not a scene being staged) and taking part.
 bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
@@ -175,7 +130,7 @@ bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.g
 void PhysicsWorld::reconcile() {
     // Colliders that take part now, in the order they were made.
     std::map<Collider*, Rigidbody*, ByCreation> live;
-    for (Collider* c : parts<Collider>())
+    for (Collider* c : physics::parts<Collider>())
         if (takesPartNow(*c)) live[c] = c->attachedRigidbody();
     // Drop fixtures whose collider left, changed shape or changed body.
     for (auto it = fixtures_.begin(); it != fixtures_.end();) {
@@ -208,13 +163,13 @@ void PhysicsWorld::reconcile() {
     std::map<Rigidbody*, bool, ByCreation> usedBodies;
     for (auto& [c, rb] : live)
         if (rb) usedBodies[rb] = true;
-    for (Rigidbody* rb : parts<Rigidbody>())
+    for (Rigidbody* rb : physics::parts<Rigidbody>())
         if (takesPartNow(*rb)) usedBodies[rb] = true;
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (!usedBodies.count(it->first)) {
             forgetFixturesOf(it->second.body);
             world_->DestroyBody(it->second.body);
-            it->first->body_ = nullptr;
+            PhysicsParts::body(*it->first) = nullptr;
             it = bodies_.erase(it);
         } else {
             ++it;
@@ -274,7 +229,7 @@ void PhysicsWorld::reconcile() {
 void PhysicsWorld::listHinges() {
     // Joints that take part now (whether their bodies are there is checked every step).
     hinges_.clear();
-    for (HingeJoint* j : parts<HingeJoint>())
+    for (HingeJoint* j : physics::parts<HingeJoint>())
         if (takesPartNow(*j)) hinges_.push_back({j, ownBody(*j)});
     std::sort(hinges_.begin(), hinges_.end(), [](const LiveHinge& a, const LiveHinge& b) { return a.joint < b.joint; });
     hingeRecordsKnown_ = false;
@@ -293,7 +248,7 @@ void PhysicsWorld::rebuildLists() {
         colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1});
     }
     // From now on code's changes to these transforms are counted.
-    for (const Node& n : nodes_) n.object->transform().followed_ = true;
+    for (const Node& n : nodes_) watchTransform(n.object->transform());
     listsStale_ = false;
 }
 
@@ -415,8 +370,8 @@ bool PhysicsWorld::jointsChanged() const {
     std::size_t withJoint = 0;
     for (const LiveHinge& h : hinges_) {
         Rigidbody* other = h.joint->connectedBody.get();
-        b2Body* a = h.own ? h.own->body_ : nullptr;
-        b2Body* b = other ? other->body_ : nullptr;
+        b2Body* a = h.own ? PhysicsParts::body(*h.own) : nullptr;
+        b2Body* b = other ? PhysicsParts::body(*other) : nullptr;
         bool joined = a && b && a != b;
         const JointRecord* rec = h.rec;
         if (!joined) {
@@ -434,8 +389,8 @@ void PhysicsWorld::syncJoints() {
     std::map<HingeJoint*, std::pair<b2Body*, b2Body*>, ByCreation> live;
     for (const LiveHinge& h : hinges_) {
         Rigidbody* other = h.joint->connectedBody.get();
-        b2Body* a = h.own ? h.own->body_ : nullptr;
-        b2Body* b = other ? other->body_ : nullptr;
+        b2Body* a = h.own ? PhysicsParts::body(*h.own) : nullptr;
+        b2Body* b = other ? PhysicsParts::body(*other) : nullptr;
         if (a && b && a != b) live[h.joint] = {a, b};
     }
     for (auto it = joints_.begin(); it != joints_.end();) {
@@ -471,8 +426,8 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    const std::uint64_t version = engine_.physicsVersion();
-    const std::uint64_t destroyVersion = engine_.physicsDestroyVersion();
+    const std::uint64_t version = physics::books().version;
+    const std::uint64_t destroyVersion = physics::books().destroyVersion;
     bool changed = version != seenVersion_;
     if (!changed && destroyVersion != seenDestroyVersion_) {
         if (engine_.destroysPending()) {
@@ -489,8 +444,8 @@ void PhysicsWorld::step(float seconds) {
     if (!changed) {
         const bool rebuilt = listsStale_;
         if (rebuilt) rebuildLists();
-        if (rebuilt || detail::followedTransformChanges != seenTransformChanges_) {
-            seenTransformChanges_ = detail::followedTransformChanges;
+        if (rebuilt || physics::books().watchedMoves != seenTransformChanges_) {
+            seenTransformChanges_ = physics::books().watchedMoves;
             followStatics();
         }
     }
@@ -502,7 +457,7 @@ void PhysicsWorld::step(float seconds) {
         for (LiveCollider& e : colliderList_)
             if (e.staticBody) pushStatic(e);
         for (Node& n : nodes_) snap(n);
-        seenTransformChanges_ = detail::followedTransformChanges;
+        seenTransformChanges_ = physics::books().watchedMoves;
     }
     pushBodies();
     if (changed || jointsChanged()) syncJoints();
@@ -583,7 +538,7 @@ void PhysicsWorld::forget(GameObject& object) {
                 // The body's own fixtures name their colliders: no walk over every fixture.
                 forgetFixturesOf(b->second.body);
                 world_->DestroyBody(b->second.body);
-                rb->body_ = nullptr;
+                PhysicsParts::body(*rb) = nullptr;
                 bodies_.erase(b);
             }
         }

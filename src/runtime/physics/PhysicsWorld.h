@@ -5,16 +5,17 @@
 // object). After the step bodies write their motion back to their objects. Contacts that
 // began during the step are kept and delivered by deliverContacts(), outside Box2D.
 //
-// Every collider, body and joint component is on the world's lists from its construction to
-// its destruction, so following the scene never walks the scene: the world's bodies, fixtures
-// and joints are matched to those components only when something that decides which of them
-// take part or how has changed (the engine's physics version: one of them added, enabled,
-// disabled or destroyed, a collider's size, centre or trigger flag set, an object holding one
-// activated, deactivated, moved or destroyed); objects and components with no physics part
-// below them come and go without it, and objects destroyed need none once swept (forget()
-// dropped their parts). The static colliders' objects and their parents are looked at only
-// after code changed one of their transforms (detail::followedTransformChanges). Between such
-// changes a step only pushes the motion code gave the bodies and pulls back what the step did.
+// Every collider, body and joint component is in the world's books from its construction to
+// its destruction (physics::Books, kept from the core's announcements of what happens to
+// objects, runtime/core/WorldEvents.h), so following the scene never walks the scene: the
+// world's bodies, fixtures and joints are matched to those components only when the books'
+// version moved (one of them added, enabled, disabled or destroyed, a collider's size, centre
+// or trigger flag set, an object holding one activated, deactivated, moved or destroyed);
+// objects and components with no physics part below them come and go without it, and objects
+// destroyed need none once swept (forget() dropped their parts). The static colliders' objects
+// and their parents are watched transforms, looked at only after code changed one of them.
+// Between such changes a step only pushes the motion code gave the bodies and pulls back what
+// the step did.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     /// Delivers one contact now, as a step would: nothing when a collider is disabled or
     /// inactive. Trigger when either collider is a trigger.
     void deliver(Collider& a, Collider& b);
+    /// The books' version (see physics::Books): moves with every change that concerns the parts.
+    static std::uint64_t partsVersion();
     /// The Box2D world itself, for measuring it beside the engine.
     const b2World& box2d() const { return *world_; }
 
@@ -107,10 +110,10 @@ private:
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
 
     // What a step walks, made from the maps by rebuildLists.
-    std::uint64_t seenVersion_ = 0;  // the engine's physics version at the last reconcile
+    std::uint64_t seenVersion_ = 0;  // the books' version at the last reconcile
     std::uint64_t seenDestroyVersion_ = 0;  // its destroy version, at the last reconcile or forget
     // The count of changes to the transforms of the static colliders' objects and their parents
-    // (detail::followedTransformChanges) when the static bodies last followed them: while it
+    // (the transforms it watches announce them) when the static bodies last followed them: while it
     // stands, no static collider has moved.
     std::uint64_t seenTransformChanges_ = 0;
     bool listsStale_ = true;
