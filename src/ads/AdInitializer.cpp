@@ -50,8 +50,7 @@ std::weak_ptr<ads::InterstitialAd> AdInitializer::interstitial;
 std::weak_ptr<ads::BannerView> AdInitializer::bannerView_BottomRight, AdInitializer::bannerView2,
     AdInitializer::bannerView_TopRight, AdInitializer::bannerView_TopLeft;
 bool AdInitializer::initialized = false;
-Ref<AdInitializer> AdInitializer::intance;
-AdInitializer::StartedIds AdInitializer::lastStarted;
+AdManagerRef AdInitializer::intance;
 double AdInitializer::reloadWait = 0;
 RoutineHandle AdInitializer::pendingReload;
 std::string AdInitializer::waitingReloadUnit;
@@ -86,7 +85,6 @@ void AdInitializer::resetStatics() {
     bannerView_TopLeft.reset();
     initialized = false;
     intance = nullptr;
-    lastStarted = {};
     reloadWait = 0;
     pendingReload = {};
     waitingReloadUnit.clear();
@@ -125,10 +123,11 @@ void AdInitializer::InitializeIds() {
     adUnitId = QTZSettings::getAD_UNIT_ID_ANDROID();
     adUnitIdIntestetial = QTZSettings::getAD_UNIT_ID_INTERSTETIAL_ANDROID();
     ApplicationUploadBrand = QTZSettings::getAPPLICATION_UPLOAD_BRAND_ANDROID();
-    if (intance.get() == this) rememberIds();
 }
 
-void AdInitializer::rememberIds() { lastStarted = {true, adUnitId, adUnitIdIntestetial}; }
+void AdInitializer::OnDestroy() {
+    if (intance.get() == this) intance.keep(*this);
+}
 
 // ---------------------------------------------------------------- interstitials
 
@@ -190,8 +189,8 @@ void AdInitializer::ShowAdmobIntestetial() {
             ad->Show();
         } else {
             Debug::Log("Interstitial is not ready!");
-            if (intance.get() || !lastStarted.any) intance->CreateAndLoadInterstitial();
-            else createAndLoadInterstitial(lastStarted.adUnitIdIntestetial, nullptr);
+            // intance's CreateAndLoadInterstitial: it needs only that manager's identifier.
+            createAndLoadInterstitial(intance.adUnitIdIntestetial(), intance.get());
         }
     });
 }
@@ -272,8 +271,8 @@ void AdInitializer::HideBannerView() {
 
 void AdInitializer::ShowBannerViewTopRightCorner() {
     guard("Error!", [] {
-        if (intance.get() || !lastStarted.any) intance->CreateAndLoadAdUnitBanner();
-        else createAndLoadAdUnitBanner(lastStarted.adUnitId);
+        // intance's CreateAndLoadAdUnitBanner, likewise.
+        createAndLoadAdUnitBanner(intance.adUnitId());
     });
 }
 

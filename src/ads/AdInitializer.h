@@ -6,16 +6,15 @@
 // video-ad SDK's rewarded video and the outbound links. No entry point ever fails towards its
 // caller: a failure is one log line, a fixed prefix followed by the failure's text.
 //
-// The static fields are per process and outlive every ad manager. `intance` and the SDK
-// objects are weak handles. The identifiers of the ad manager that started last are kept
-// beside `intance`, so the reloads of interstitials and banners made through it still work
-// after its scene has gone; work that has to run on the ad manager itself (its timed
-// routines) fails into its log line once it is gone, as when none has started.
+// The static fields are per process and outlive every ad manager. The SDK objects are weak
+// handles; `intance` keeps naming the ad manager that started last, with the identifiers the
+// reloads made through it need, after its scene has gone (AdManagerRef).
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ads/AdHandles.h"
+#include "ads/AdManagerRef.h"
 #include "ads/Brand.h"
 #include "common/PrefsKeys.h"
 #include "platform/AdSdk.h"
@@ -51,7 +50,7 @@ public:
     /// The SDKs have been initialized in this process.
     static bool initialized;
     /// The ad manager that started last; not cleared when it goes away.
-    static Ref<AdInitializer> intance;
+    static AdManagerRef intance;
 
     /// Sets every static field to its initial value: the class's static initializer, which the
     /// runtime runs once per process before the first scene (tests, between cases).
@@ -60,6 +59,8 @@ public:
     /// Start-up: becomes `intance`, keeps the screen awake, reads the identifiers, and the
     /// first start-up of the process that finds internet initializes the SDKs.
     void Start() override;
+    /// Leaves in `intance` what calls through it read, when this is the manager it names.
+    void OnDestroy() override;
     void InitializeIds();
     void CreateAndLoadInterstitial();
 
@@ -132,13 +133,6 @@ private:
     /// called on; nullptr when that one has gone); a backoff wait runs on host, else on intance.
     static void createAndLoadInterstitial(const std::string& unitId, AdInitializer* host);
     static void createAndLoadAdUnitBanner(const std::string& unitId);
-    /// The identifiers of the ad manager that started last, kept when it goes away.
-    struct StartedIds {
-        bool any = false;
-        std::string adUnitId, adUnitIdIntestetial;
-    };
-    static StartedIds lastStarted;
-    void rememberIds();
     static void loadInterstitialNow(const std::string& unitId, Ref<AdInitializer> creator);
     static Routine loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds);
     static double reloadWait;

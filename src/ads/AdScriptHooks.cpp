@@ -1,6 +1,7 @@
 // The ad code's commands and queries for test scripts (docs/runner.md):
 //
 //   ads record FILE|none    read "QTZ Ids" from FILE, or as a build without it
+//   ads record text "JSON"  read it from a file of the data folder holding JSON
 //   ads incentivized        AdInitializer.ShowVantorAdIncentivized with a callback that
 //                           appends true or false to the list ads.played
 //   ads wp8 host on|off     a Windows-phone host registers its three callbacks (they append
@@ -10,6 +11,7 @@
 // after failed ones), and the identifier getters of QTZSettings and AdInitializer by name
 // (QTZSettings.getNAME, AdInitializer.GetproductName).
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "ads/AdInitializer.h"
 #include "ads/AdManagerWP8.h"
 #include "ads/QTZSettings.h"
+#include "platform/Application.h"
 #include "platform/Registry.h"
 #include "platform/ScriptHooks.h"
 #include "platform/Session.h"
@@ -37,7 +40,14 @@ std::vector<std::string>& played() {
 [[noreturn]] void usage(const std::string& form) { throw ScriptHooks::UsageError("usage: ads " + form); }
 
 void record(const Words& a) {
-    if (a.size() != 1) usage("record FILE|none");
+    const char* form = "record FILE|none | record text \"JSON\"";
+    if (a.size() == 2 && a[0].text == "text" && !a[0].quoted) {
+        std::filesystem::path file = Application::persistentDataPath() / "QTZ Ids (script).json";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << a[1].text;
+        QTZSettings::setRecordFile(file);
+        return;
+    }
+    if (a.size() != 1) usage(form);
     if (a[0].text == "none" && !a[0].quoted) QTZSettings::setRecordFile(std::nullopt);
     else QTZSettings::setRecordFile(std::filesystem::path(a[0].text));
 }

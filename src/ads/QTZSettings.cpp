@@ -4,8 +4,6 @@
 
 #include "platform/JsonFile.h"
 
-#include "platform/Log.h"
-
 namespace haul {
 
 std::unique_ptr<QTZSettings> QTZSettings::instance;
@@ -66,11 +64,11 @@ QTZSettings& QTZSettings::Instance() {
     if (instance) return *instance;
     instance = std::make_unique<QTZSettings>();
     if (recordFile && std::filesystem::exists(*recordFile)) {
+        // An unreadable record is not reported: the defaults take its place (read() says why).
         try {
             *instance = read(*recordFile);
-        } catch (const std::exception& e) {
-            Debug::Log(std::string("The record \"") + cbSettingsAssetName + "\" in " + recordFile->string() + " " +
-                       e.what() + "; using the defaults");
+        } catch (const std::exception&) {
+            *instance = QTZSettings();
         }
     }
     return *instance;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -105,6 +106,12 @@ void ScreenShotScript::onCaptureKey() {
     TakeScreenShot();
 }
 
+int ScreenShotScript::nextImageNumber(int number) {
+    // In unsigned arithmetic, where the step past the largest int is defined: it comes round
+    // to the smallest.
+    return int(std::uint32_t(number) + 1u);
+}
+
 void ScreenShotScript::TakeScreenShot() {
     inScreenShot = true;
     Debug::Log("Taking Screen Shot");
@@ -112,13 +119,7 @@ void ScreenShotScript::TakeScreenShot() {
         Debug::Log("Screen shot refused: the image prefix '" + ImagePrefix + "' must not hold a path separator or '..'");
         return;
     }
-    if (imageName == std::numeric_limits<int>::max()) {
-        // The counter stops at its largest value rather than wrap onto the numbers of earlier
-        // captures, whose files a new one would overwrite.
-        Debug::Log("Screen shot refused: the image counter is at its largest (" + std::to_string(imageName) + ")");
-        return;
-    }
-    imageName = imageName + 1;
+    imageName = nextImageNumber(imageName);
     keys::set(keys::ImageName, imageName);
     Debug::Log("Capturing Screen Shot");
     ScreenCapture::CaptureScreenshot(ImagePrefix + std::to_string(imageName) + ".png", resolutionX);

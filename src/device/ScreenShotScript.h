@@ -73,6 +73,9 @@ public:
     /// Writes the next numbered capture, ImagePrefix + number + ".png", at resolutionX times
     /// the screen size. Also called by name as a delayed call while recording.
     void TakeScreenShot();
+    /// The number after `number`: the 32-bit counter comes round from the largest int to the
+    /// smallest, and the capture goes on.
+    static int nextImageNumber(int number);
     /// Flies, turns and zooms the camera from the held keys and the mouse axes.
     void MoveCamera();
 

@@ -49,7 +49,7 @@ TEST_F(QTZSettingsTest, TheShippedRecordHoldsEveryFieldInItsForm) {
     EXPECT_EQ(r.FLURRY_API_ANDROID.size(), 20u);
 }
 
-TEST_F(QTZSettingsTest, AMalformedRecordGivesTheDefaultsAndOneLineNamingTheFileAndTheFault) {
+TEST_F(QTZSettingsTest, AMalformedRecordGivesTheDefaultsSilentlyAndReadSaysWhy) {
     struct Case {
         const char* text;
         const char* fault;
@@ -69,12 +69,15 @@ TEST_F(QTZSettingsTest, AMalformedRecordGivesTheDefaultsAndOneLineNamingTheFileA
         QTZSettings::setRecordFile(dir_ / "resources" / "QTZ Ids.json");
         log().clear();
         EXPECT_EQ(QTZSettings::getNAME(), "NAME");
+        EXPECT_EQ(QTZSettings::getANDROID_PACKAGE(), "ANDROID_PACKAGE");
         EXPECT_EQ(QTZSettings::getAPPLICATION_UPLOAD_BRAND_ANDROID(), Brand::QTZ);
-        ASSERT_EQ(log().size(), 1u);
-        EXPECT_NE(log()[0].find((dir_ / "resources" / "QTZ Ids.json").string()), std::string::npos) << log()[0];
-        EXPECT_NE(log()[0].find(c.fault), std::string::npos) << log()[0];
-        QTZSettings::getANDROID_PACKAGE();
-        EXPECT_EQ(log().size(), 1u) << "reported once";
+        EXPECT_TRUE(log().empty()) << "an unreadable record is not reported";
+        try {
+            QTZSettings::read(dir_ / "resources" / "QTZ Ids.json");
+            ADD_FAILURE() << "read takes a malformed record";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -56,21 +56,20 @@ TEST_F(ScreenShotScriptTest, TheNumberingContinuesFromTheStore) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screenshots" / "Image 42.png"));
 }
 
-// The counter stops at the largest int: a capture past it is refused, so that no number comes
-// round again and no earlier capture is overwritten.
-TEST_F(ScreenShotScriptTest, TheCounterStopsAtTheLargestInt) {
-    const int largest = std::numeric_limits<int>::max();
+// The counter is a 32-bit int and the step never fails: past the largest it comes round to
+// the smallest, and every capture is taken.
+TEST_F(ScreenShotScriptTest, TheCounterWrapsFromTheLargestIntToTheSmallest) {
+    const int largest = std::numeric_limits<int>::max(), smallest = std::numeric_limits<int>::min();
     keys::set(keys::ImageName, largest - 1);
     ScreenShotScript& t = tool();
     t.resolutionX = 1;
-    t.TakeScreenShot();
-    EXPECT_EQ(recorded_.screenshots, std::vector<std::string>{"Image 2147483647.png"});
-    t.TakeScreenShot();
-    EXPECT_EQ(recorded_.screenshots.size(), 1u);
-    EXPECT_EQ(recorded_.log.back(), "Screen shot refused: the image counter is at its largest (2147483647)");
-    EXPECT_TRUE(t.inScreenShot) << "the next frame still resumes time";
-    EXPECT_EQ(t.imageName, largest);
-    EXPECT_EQ(Prefs::GetInt("ImageName"), largest);
+    for (int i = 0; i < 3; ++i) t.TakeScreenShot();
+    EXPECT_EQ(recorded_.screenshots,
+              (std::vector<std::string>{"Image 2147483647.png", "Image -2147483648.png", "Image -2147483647.png"}));
+    EXPECT_EQ(t.imageName, smallest + 1);
+    EXPECT_EQ(Prefs::GetInt("ImageName"), smallest + 1);
+    const std::pair<int, int> steps[] = {{0, 1}, {-1, 0}, {largest, smallest}, {smallest, smallest + 1}};
+    for (auto [from, to] : steps) EXPECT_EQ(ScreenShotScript::nextImageNumber(from), to) << from;
 }
 
 TEST_F(ScreenShotScriptTest, APrefixThatWouldLeaveTheScreenshotsFolderIsRefused) {

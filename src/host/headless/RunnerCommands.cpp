@@ -276,9 +276,10 @@ void pointer(Runner& r, const Args& a) {
 void contact(Runner& r, bool trigger, const std::string& what) {
     Engine& e = r.engine();
     const char* hook = trigger ? "OnTriggerEnter" : "OnCollisionEnter";
-    // The player's vehicle: the object of the "player" role.
+    // The player's vehicle: the object of the "player" role, else the first tagged Player.
     GameObject* vehicle = Role::first(kPlayerRole);
-    if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role)");
+    if (!vehicle) vehicle = e.findWithTag("Player");
+    if (!vehicle) throw ScriptError("no player vehicle (no live object of the player role, and none tagged Player)");
     const bool byName = trigger || what.rfind("name=", 0) == 0;
     const std::string name = !trigger && byName ? what.substr(5) : what;
     GameObject* other = byName ? firstNamed(e, name) : e.findWithTag(what);
