@@ -5,6 +5,7 @@
 #include "ads/AdInitializer.h"
 #include "common/PrefsKeys.h"
 #include "common/QTZApplication.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

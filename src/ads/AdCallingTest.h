@@ -1,7 +1,7 @@
 #pragma once
 // The ad test screen's buttons: every kind of ad on demand, and the coin total in a label.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Widgets.h"
 
 namespace haul {

@@ -7,7 +7,8 @@
 #include <type_traits>
 
 #include "platform/AdSdk.h"
-#include "platform/Registry.h"
+#include "platform/Codec.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Net.h"
 #include "platform/Random.h"
+#include "platform/Registry.h"
 #include "platform/Session.h"
 
 namespace haul {

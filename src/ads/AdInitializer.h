@@ -19,7 +19,7 @@
 #include "common/PrefsKeys.h"
 #include "platform/AdSdk.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 
 namespace haul {

@@ -1,4 +1,5 @@
 #include "ads/AdManagerWP8.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Event.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdManagerWP8.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -1,5 +1,6 @@
 #include "ads/AdsTestSceneHandler.h"
 
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

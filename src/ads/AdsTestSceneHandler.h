@@ -1,7 +1,7 @@
 #pragma once
 // The ad test screen's back button: straight to "AdViewScene", without the loading screen.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

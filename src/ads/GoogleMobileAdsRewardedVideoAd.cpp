@@ -9,6 +9,7 @@
 #include "common/LevelReward.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -10,7 +10,7 @@
 #include "ads/AdHandles.h"
 #include "platform/AdSdk.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/JsonFile.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ads/Brand.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 // The text fields of the record, in the order of the record (after the two brands).
 #define HAUL_QTZ_TEXT_FIELDS(X)                                                                          \

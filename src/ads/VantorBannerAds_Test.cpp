@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/AdSdk.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

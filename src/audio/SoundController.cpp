@@ -2,6 +2,7 @@
 
 #include "common/Constant.h"
 #include "platform/Prefs.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -5,7 +5,7 @@
 // every other effect follows the music switch.
 #include "platform/Audio.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Widgets.h"
 
 namespace haul {

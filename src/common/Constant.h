@@ -1,6 +1,6 @@
 #pragma once
 // Reads the inverted sound and music switches and keeps two counters in the store.
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -2,6 +2,7 @@
 
 #include "common/PrefsKeys.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

@@ -2,7 +2,7 @@
 // Scene changes through the in-game loading scene.
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,6 +1,7 @@
 #include "daily/DailyBackButton.h"
 
 #include "common/QTZApplication.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The daily reward screen's way back: the main menu, through the in-game loading scene.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

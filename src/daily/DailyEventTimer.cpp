@@ -6,6 +6,7 @@
 
 #include "daily/TimeManager.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 namespace haul {

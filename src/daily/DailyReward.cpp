@@ -7,6 +7,7 @@
 #include "common/PrefsKeys.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 namespace haul {

@@ -11,7 +11,7 @@
 
 #include "daily/TimeSpanText.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 

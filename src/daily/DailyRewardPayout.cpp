@@ -5,6 +5,7 @@
 #include "frontend/Notice.h"
 #include "frontend/NumberFormat.h"
 #include "common/PrefsKeys.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/Codec.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -8,6 +8,7 @@
 #include "daily/OptionalTextCodec.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -9,7 +9,7 @@
 
 #include "platform/Net.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 
 namespace haul {

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Registry.h"
+#include "platform/Codec.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

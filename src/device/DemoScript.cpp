@@ -1,6 +1,7 @@
 #include "device/DemoScript.h"
 
 #include "platform/Application.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 
 namespace haul {

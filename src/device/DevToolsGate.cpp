@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/Session.h"
 
 namespace haul {

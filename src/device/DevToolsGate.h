@@ -5,7 +5,7 @@
 // capture tool forces the time scale back to 1 every physics step, which would undo the slowed
 // and paused states of play, so it must not run unless asked for.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,6 +1,7 @@
 #include "device/ImmersiveModeEnabler.h"
 
 #include "platform/Application.h"
+#include "platform/Registry.h"
 #include "platform/Session.h"
 
 namespace haul {

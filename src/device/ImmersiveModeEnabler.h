@@ -13,7 +13,7 @@
 #include "device/JavaRefCodec.h"
 #include "platform/JavaBridge.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

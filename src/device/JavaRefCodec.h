@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/JavaBridge.h"
-#include "platform/Registry.h"
+#include "platform/Codec.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/View.h"
 

@@ -5,6 +5,7 @@
 #include "ads/QTZSettings.h"
 #include "platform/Application.h"
 #include "platform/JavaBridge.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

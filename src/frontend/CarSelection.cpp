@@ -4,6 +4,7 @@
 #include "frontend/NumberFormat.h"
 #include "common/PrefsKeys.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

@@ -6,6 +6,7 @@
 #include "frontend/NumberFormat.h"
 #include "common/PrefsKeys.h"
 #include "frontend/SelectionScreens.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -1,6 +1,7 @@
 #include "frontend/GamePlaySceneBackHandler.h"
 
 #include "ads/AdInitializer.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

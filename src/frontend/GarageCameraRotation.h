@@ -1,7 +1,7 @@
 #pragma once
 // The vehicle screen's turntable: turns a camera rig slowly about its own vertical axis.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,6 +1,7 @@
 #include "frontend/LevelSelectionRouter.h"
 
 #include "common/PrefsKeys.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

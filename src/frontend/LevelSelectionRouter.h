@@ -3,7 +3,7 @@
 // player on to the level selection of the chosen mode, or to the mode selection when no mode
 // has been chosen yet.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

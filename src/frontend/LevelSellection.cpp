@@ -4,6 +4,7 @@
 #include "common/PrefsKeys.h"
 #include "frontend/SelectionScreens.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -7,7 +7,7 @@
 
 #include "audio/SoundController.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 

@@ -3,6 +3,7 @@
 #include "ads/AdInitializer.h"
 #include "common/QTZApplication.h"
 #include "platform/Application.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -2,7 +2,7 @@
 // The main menu: play, rate, settings, quit and more apps through one choice operation.
 #include "audio/SoundController.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

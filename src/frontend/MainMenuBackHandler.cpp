@@ -3,6 +3,7 @@
 #include "ads/AdInitializer.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

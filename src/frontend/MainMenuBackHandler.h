@@ -2,7 +2,7 @@
 // On the main menu: the banner decision 0.1 s after the screen starts, taken only when the
 // internet is reachable at start. The main menu does not answer the back key.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdInitializer.h"
 #include "common/QTZApplication.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -3,7 +3,7 @@
 // settings and exit controls, the daily reward, the ad test screen and the rewarded-video
 // dialogue. None plays the click sound.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,6 +1,7 @@
 #include "frontend/MainMenuHandler.h"
 
 #include "common/QTZApplication.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

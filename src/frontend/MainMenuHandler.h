@@ -1,7 +1,7 @@
 #pragma once
 // Opens the ad test screen from a control of the main menu.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

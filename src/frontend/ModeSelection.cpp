@@ -2,6 +2,7 @@
 
 #include "common/PrefsKeys.h"
 #include "common/QTZApplication.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The mode selection: records the chosen mode in the store and opens its level selection.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,5 +1,6 @@
 #include "frontend/Notice.h"
 
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 namespace haul {

@@ -2,7 +2,7 @@
 // The in-game loading screen: loads the scene named under "QTZSceneToLoadName" behind a
 // progress bar (0 to 100) and a spinner, as soon as the scene starts.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 #include "platform/Widgets.h"
 

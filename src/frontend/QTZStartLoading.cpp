@@ -4,6 +4,7 @@
 #include "frontend/NumberFormat.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

@@ -3,6 +3,7 @@
 #include "ads/AdInitializer.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

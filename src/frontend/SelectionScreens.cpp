@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/LevelIndices.h"
 #include "common/QTZApplication.h"
 #include "frontend/NumberFormat.h"
 #include "platform/Scene.h"
@@ -10,16 +9,16 @@
 namespace haul {
 
 bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click) {
-    if (choice >= 0 && choice <= levels::kLastSelectableLevel) {
+    if (choice >= 0 && choice <= selection::kLastButtonLevel) {
         click();
         keys::set(levelKey, choice);
         QTZApplication::LoadLevel(playScene);
         return true;
     }
-    if (choice == levels::kBackChoice) {
+    if (choice == selection::kBackChoice) {
         click();
         QTZApplication::LoadLevel("ModeSelection");
-    } else if (choice == levels::kClickOnlyChoice) {
+    } else if (choice == selection::kClickOnlyChoice) {
         click();
     }
     return false;
@@ -32,7 +31,7 @@ void openLevelButtons(const std::vector<Ref<Button>>& buttons, int openIndex) {
 }
 
 void openOneLevelButton(const std::vector<Ref<Button>>& buttons, int openIndex) {
-    if (openIndex < 0 || openIndex > levels::kLastSelectableLevel || std::size_t(openIndex) >= buttons.size()) return;
+    if (openIndex < 0 || openIndex > selection::kLastButtonLevel || std::size_t(openIndex) >= buttons.size()) return;
     buttons[std::size_t(openIndex)]->interactable = true;
 }
 

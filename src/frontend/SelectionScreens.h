@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelIndices.h"
 #include "common/PrefsKeys.h"
 
 #include "platform/Object.h"
@@ -14,9 +13,19 @@
 
 namespace haul {
 
+namespace selection {
+/// Each selection screen has twenty level buttons, for level indices 0 to 19 (the levels
+/// beyond them are reached through its further-levels page).
+inline constexpr int kLevelButtons = 20;
+inline constexpr int kLastButtonLevel = kLevelButtons - 1;
+/// The choices after the level buttons: back to the mode selection, and one that only clicks.
+inline constexpr int kBackChoice = kLevelButtons;
+inline constexpr int kClickOnlyChoice = kLevelButtons + 1;
+}  // namespace selection
+
 /// A choice of a level selection screen, each with the click sound: a level index 0 to 19
-/// stores it under levelKey and opens playScene through the loading scene; levels::kBackChoice
-/// opens "ModeSelection" the same way; levels::kClickOnlyChoice only clicks; other values do
+/// stores it under levelKey and opens playScene through the loading scene; selection::kBackChoice
+/// opens "ModeSelection" the same way; selection::kClickOnlyChoice only clicks; other values do
 /// nothing. True when a level was chosen.
 bool chooseLevel(int choice, keys::IntKey levelKey, const std::string& playScene, const std::function<void()>& click);
 

@@ -3,6 +3,7 @@
 #include "common/Constant.h"
 #include "common/PrefsKeys.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

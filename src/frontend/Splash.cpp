@@ -1,5 +1,6 @@
 #include "frontend/Splash.h"
 
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace haul {

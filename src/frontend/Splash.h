@@ -1,7 +1,7 @@
 #pragma once
 // The splash screen: shows for 3 seconds of scaled time, then opens "MainMenu" directly.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 
 namespace haul {

@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 #include "common/PrefsKeys.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

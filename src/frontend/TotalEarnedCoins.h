@@ -1,7 +1,7 @@
 #pragma once
 // A coin total kept in the store under "TotalEarnedCoins"; the ad test screen shows it.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -8,6 +8,7 @@
 #include "game/GamePlayController.h"
 #include "game/RoadMapArrows.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

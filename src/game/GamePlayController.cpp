@@ -14,6 +14,7 @@
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 
@@ -267,25 +268,21 @@ void GamePlayController::levelCompletePanel_On() {
     Debug::Log("Total Earnings " + std::to_string(totalMoney));
     keys::set(keys::totaleEarningsAre, totalMoney);
 
-    if (challangeMode == 1) {
-        levelCounter = keys::get(keys::unLockLevels);
-        if (selectedLevel < levelCounter) {
-            Debug::Log("select level value is less from level counter");
-        } else {
-            levelCounter = money::SaturatingAdd(levelCounter, 1);
-            keys::set(keys::unLockLevels, levelCounter);
-        }
-    }
-    if (easyMode == 1) {
-        easyModeLevelCounter = keys::get(keys::unLockEasyModeLevels);
-        if (easyModeSelectedLevel < easyModeLevelCounter) {
-            Debug::Log("select level value is less from level counter");
-        } else {
-            easyModeLevelCounter = money::SaturatingAdd(easyModeLevelCounter, 1);
-            keys::set(keys::unLockEasyModeLevels, easyModeLevelCounter);
-        }
-    }
+    if (challangeMode == 1) bookUnlock(keys::unLockLevels, selectedLevel, levelCounter);
+    if (easyMode == 1) bookUnlock(keys::unLockEasyModeLevels, easyModeSelectedLevel, easyModeLevelCounter);
     keys::set(keys::controllerButtons, 1);
+}
+
+void GamePlayController::bookUnlock(keys::IntKey key, int played, int& counter) {
+    counter = keys::get(key);
+    // A level the player added is open from the start and opens none of the shipped ones.
+    if (const levels::LevelEntry* level = levels::LevelCatalog::at(played); level && level->added) return;
+    if (std::optional<int> next = levels::unlockAfter(played, counter)) {
+        counter = *next;
+        keys::set(key, counter);
+    } else {
+        Debug::Log("select level value is less from level counter");
+    }
 }
 
 void GamePlayController::timerStorAfterLevelComplete() {

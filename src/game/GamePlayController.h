@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "audio/SoundController.h"
+#include "common/PrefsKeys.h"
 #include "frontend/CarSelection.h"
 #include "frontend/LevelSellection.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Routine.h"
 #include "common/VehicleContract.h"
 #include "platform/Widgets.h"
@@ -122,6 +123,9 @@ public:
 
 private:
     friend class LevelAttempt;  // reads the end state of the attempt
+    /// The unlock rule at completion for one mode: reads the mode's counter into `counter`,
+    /// then opens the next level by levels::unlockAfter, or logs that the level was open.
+    void bookUnlock(keys::IntKey key, int played, int& counter);
     /// Calls a sound operation, skipped when there is no sound controller.
     void sound(void (SoundController::*play)());
     /// The list element at a level index, or none with a log line when the index is outside

@@ -1,6 +1,7 @@
 #include "game/HazardReporter.h"
 
 #include "game/LevelFailedReason.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

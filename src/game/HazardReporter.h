@@ -4,7 +4,7 @@
 // object tagged "OilBarrel"). It changes nothing of the mission rules.
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -1,4 +1,5 @@
 #include "game/LevelFailedReason.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

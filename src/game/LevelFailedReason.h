@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Widgets.h"
 
 namespace haul {

@@ -6,6 +6,7 @@
 #include "common/PrefsKeys.h"
 #include "game/CarCollisionDetection.h"
 #include "game/GamePlayController.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

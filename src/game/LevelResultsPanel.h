@@ -5,7 +5,7 @@
 // the reward). Filled once, on the first frame after the
 // completion has been booked; it books nothing itself.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Widgets.h"
 
 namespace haul {

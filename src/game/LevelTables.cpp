@@ -1,16 +1,23 @@
 #include "game/LevelTables.h"
 
+#include "common/Money.h"
+
 namespace haul::levels {
 
 std::optional<std::string_view> objectiveText(int index) {
-    if (index < 0 || index >= kObjectiveCount) return std::nullopt;
-    return data::kObjectives[std::size_t(index)];
+    const LevelEntry* level = LevelCatalog::at(index);
+    if (!level || !level->hasInfo || !level->problem.empty()) return std::nullopt;
+    return std::string_view(level->objective);
 }
 
 LevelMusic musicFor(int index) {
-    // Compared as unsigned: a negative index is in no set.
-    auto i = static_cast<unsigned>(index);
-    return i < data::kMusic.size() ? data::kMusic[i] : LevelMusic::None;
+    const LevelEntry* level = LevelCatalog::at(index);
+    return level && level->problem.empty() ? level->music : LevelMusic::None;
+}
+
+std::optional<int> unlockAfter(int played, int counter) {
+    if (played < counter) return std::nullopt;
+    return money::SaturatingAdd(counter, 1);
 }
 
 }  // namespace haul::levels

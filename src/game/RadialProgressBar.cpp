@@ -8,6 +8,7 @@
 #include "game/GamePlayController.h"
 #include "game/WidgetOf.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/Widgets.h"
 

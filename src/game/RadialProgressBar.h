@@ -2,7 +2,7 @@
 // The level-complete countdown: a radial bar that fills while its object is shown and, once
 // full, opens the next-vehicle showcase of the gameplay controller, once.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

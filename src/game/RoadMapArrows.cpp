@@ -1,4 +1,5 @@
 #include "game/RoadMapArrows.h"
+#include "platform/Registry.h"
 
 namespace haul {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 
@@ -11,16 +11,6 @@ struct AudioClip {
     std::string name;  // assets/sounds/<name>.wav
     bool empty() const { return name.empty(); }
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
-};
-
-template <>
-struct Codec<AudioClip> {
-    static Json encode(const AudioClip& c) { return c.empty() ? Json(nullptr) : Json(c.name); }
-    static void decode(const Json& j, AudioClip& c, const RefResolver&) {
-        if (j.is_null()) c.name.clear();
-        else if (j.is_string()) c.name = j.get<std::string>();
-        else throw FieldError(std::string("expected a clip name, got ") + detail::jsonKind(j));
-    }
 };
 
 class AudioSource : public Component {

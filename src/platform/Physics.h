@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 class b2Body;
 

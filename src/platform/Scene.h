@@ -1,10 +1,13 @@
 #pragma once
 // Scenes by name. A scene is the JSON file assets/scenes/<name>.json.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace haul {
+
+class GameObject;
 
 /// An asynchronous scene load. progress runs from 0 to 0.9 while the scene loads; the new
 /// scene replaces the old one at the end of the frame in which the load completes, and
@@ -35,6 +38,16 @@ public:
     /// Whether the build holds a scene of that name (a loadable name with a scene file).
     static bool IsInBuild(std::string_view name);
     static std::string GetActiveSceneName();
+    /// The folder the scene files are read from (assets/scenes of the running engine).
+    static std::filesystem::path sceneFolder();
+    /// Builds the one object of a scene file into the loaded scene, as the last child of
+    /// `parent` (a scene root when null), active or not: its components awake at once when it
+    /// is active in the hierarchy. `file` is a path under assets/scenes ("levels/level00.json");
+    /// with a `folder`, it is a file beneath that folder instead, whose includes still come from
+    /// assets/scenes. References of the file resolve within it, "/A/B" in the loaded scene.
+    /// Throws std::runtime_error naming the file, the object and the field; nothing is added.
+    static GameObject* Instantiate(std::string_view file, GameObject* parent = nullptr, bool active = true,
+                                   const std::filesystem::path& folder = {});
 };
 
 }  // namespace haul

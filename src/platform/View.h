@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

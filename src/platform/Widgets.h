@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 
@@ -14,16 +14,6 @@ struct Sprite {
     std::string name;
     bool empty() const { return name.empty(); }
     friend bool operator==(const Sprite&, const Sprite&) = default;
-};
-
-template <>
-struct Codec<Sprite> {
-    static Json encode(const Sprite& s) { return s.empty() ? Json(nullptr) : Json(s.name); }
-    static void decode(const Json& j, Sprite& s, const RefResolver&) {
-        if (j.is_null()) s.name.clear();
-        else if (j.is_string()) s.name = j.get<std::string>();
-        else throw FieldError(std::string("expected a sprite name, got ") + detail::jsonKind(j));
-    }
 };
 
 /// The operations bound to a widget event, each the component type on its target object,
@@ -41,12 +31,6 @@ struct Binding {
 
 private:
     void invokeOne() const;
-};
-
-template <>
-struct Codec<Binding> {
-    static Json encode(const Binding& b);
-    static void decode(const Json& j, Binding& b, const RefResolver& r);
 };
 
 /// Where a widget sits on the canvas, in canvas pixels from the top left, and whether the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/PrefsKeys.h"
+#include "platform/Registry.h"
 #include "vehicle/VehicleController.h"
 
 namespace haul {

@@ -2,7 +2,7 @@
 // The dashboard over the driving view: the speed, and in its full display mode the driving
 // controls kept on screen until the level is complete.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/Widgets.h"
 
 namespace haul {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Registry.h"
 #include "platform/View.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/VehicleController.h"

@@ -6,7 +6,7 @@
 
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

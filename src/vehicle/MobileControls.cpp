@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Input.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 namespace haul {

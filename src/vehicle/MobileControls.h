@@ -7,7 +7,7 @@
 // let go), 3 joystick (the "Joystick X" axis steers, "Joystick Y" drives). The throttle,
 // brake and reverse pedals work in every scheme.
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "common/VehicleContract.h"
 
 namespace haul {

@@ -4,7 +4,7 @@
 // standing unhitched it keeps its parking brake on.
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

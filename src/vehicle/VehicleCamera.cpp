@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/View.h"
 #include "vehicle/VehicleController.h"

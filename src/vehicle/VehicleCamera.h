@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Object.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "platform/View.h"
 
 namespace haul {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 #include "vehicle/MobileControls.h"
 

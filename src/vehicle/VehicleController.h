@@ -5,7 +5,7 @@
 
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 #include "common/VehicleContract.h"
 #include "vehicle/DriveModel.h"
 

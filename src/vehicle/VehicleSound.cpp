@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Constant.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 #include "vehicle/VehicleController.h"
 

@@ -13,7 +13,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/RegistryFwd.h"
 
 namespace haul {
 

@@ -6,6 +6,7 @@
 
 #include "daily/DailyEventTimer.h"
 #include "daily/TimeSpanText.h"
+#include "platform/Registry.h"
 
 namespace haul {
 namespace {

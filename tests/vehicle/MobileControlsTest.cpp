@@ -5,6 +5,7 @@
 #include "VehicleFixture.h"
 #include "common/PrefsKeys.h"
 #include "common/VehicleContract.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "vehicle/MobileControls.h"
 

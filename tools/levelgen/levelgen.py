@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the playable levels and every per-level table from the one description in levels.py:
-the level scenes (assets/scenes/levels/level00.json to level20.json, their scenario each and
-the gameplay scenes' Levels.json), the gameplay controller's level and reward lists
-(GamePlayController.json), the objective texts and music (src/game/LevelData.h) and the level
-counts (src/common/LevelIndices.h).
+"""Writes the shipped levels from the one description in levels.py: each level is one file,
+assets/scenes/levels/level00.json to level20.json, holding its objects and, on its root, its
+LevelInfo (objective text, music, reward, next vehicle), which the game reads at run time;
+beside each, the scenario that loads it in both gameplay scenes.
 
     python3 tools/levelgen/levelgen.py          # write every level
     python3 tools/levelgen/levelgen.py --check  # exit 1 when a committed file differs
@@ -19,7 +18,6 @@ import json
 import math
 import os
 import random
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,10 +26,6 @@ from jsonfmt import format_json  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVEL_DIR = os.path.join(ROOT, "assets", "scenes", "levels")
 SIM_DIR = os.path.join(ROOT, "tests", "scenarios", "vehicle", "levels")
-LEVELS_SCENE = os.path.join(ROOT, "assets", "scenes", "gameplay", "Levels.json")
-CONTROLLER = os.path.join(ROOT, "assets", "scenes", "gameplay", "GamePlayController.json")
-LEVEL_DATA = os.path.join(ROOT, "src", "game", "LevelData.h")
-LEVEL_INDICES = os.path.join(ROOT, "src", "common", "LevelIndices.h")
 MUSIC = ("InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3")
 
 WALL = 1.0          # wall thickness
@@ -149,9 +143,14 @@ def heading(d):
 class Level:
     """Collects the objects of one level, in world coordinates, and writes its file."""
 
-    def __init__(self, index, objective):
+    def __init__(self, index, objective, reward=0, music=None, next_vehicle=""):
+        if music is not None and music not in MUSIC:
+            raise ValueError(f"level {index}: music {music!r} is none of {MUSIC}")
         self.index = index
         self.objective = objective
+        self.reward = reward
+        self.music = music or ""
+        self.next_vehicle = next_vehicle
         self.name = f"Level{index:02d}"
         self.objects = []
         self.arrows = []
@@ -455,11 +454,14 @@ class Level:
                     c["children"] = o["children"]
             children.append(c)
         return {
-            "// purpose": f"Level index {self.index}: \"{self.objective.rstrip()}\". Written by tools/levelgen from "
-                          "tools/levelgen/levels.py; edit the description there and run the generator.",
+            "// purpose": f"Level index {self.index}: \"{self.objective.rstrip()}\", with its LevelInfo (objective, music, "
+                          "reward, next vehicle). Written by tools/levelgen from tools/levelgen/levels.py; edit the "
+                          "description there and run the generator.",
             "name": self.name,
             "position": [rnd(cx), rnd(cy)],
             "components": [
+                {"type": "LevelInfo", "objective": self.objective, "music": self.music, "reward": self.reward,
+                 "nextVehicle": self.next_vehicle},
                 renderer("box", (rnd(x1 - x0), rnd(y1 - y0)), GROUND, 0, "ground"),
                 {"type": "RoadMapArrows", "arrowsList": self.arrows},
             ],
@@ -479,7 +481,7 @@ def obj(name, components, active=True, pos=None, children=None):
     return o
 
 
-def level_sim(level):
+def level_sim(level, count):
     """The scenario that loads the level in both gameplay scenes."""
     n = level.name
     towing = any("include" in o and "Trailer" in o.get("name", "") for o in level.objects)
@@ -500,7 +502,7 @@ def level_sim(level):
             f"expect /Levels/{n}.active == true",
         ]
         for other in (level.index - 1, level.index + 1):
-            if 0 <= other <= 20:
+            if 0 <= other < count:
                 lines.append(f"expect /Levels/Level{other:02d}.active == false")
         lines += [
             "expect count.VehicleController == 1",
@@ -521,83 +523,6 @@ def level_sim(level):
     return "\n".join(lines) + "\n"
 
 
-def levels_scene(count):
-    """The gameplay scenes' holder of every level, all inactive."""
-    return {
-        "// purpose": f"The {count} levels of the gameplay scenes, level indices 0 to {count - 1}, all inactive: the controller "
-                      "activates the one of the mode's level index. Each level holds its own vehicle, route and finish. "
-                      "Written by tools/levelgen.",
-        "name": "Levels",
-        "children": [{"include": f"levels/level{i:02d}.json", "active": False} for i in range(count)],
-    }
-
-
-def controller_lists(text, count, rewards):
-    """The gameplay controller's scene file with its per-level lists replaced: the level objects
-    by index and the reward of each."""
-    lists = {"levelsList": json.dumps([f"/Levels/Level{i:02d}" for i in range(count)]),
-             "levelRewards": json.dumps(rewards)}
-    for key, value in lists.items():
-        text, n = re.subn(r'("' + key + r'": )\[[^\]]*\]', lambda m: m.group(1) + value, text)
-        if n != 1:
-            raise ValueError(f"{os.path.relpath(CONTROLLER, ROOT)}: expected one \"{key}\" list, found {n}")
-    return text
-
-
-def cpp_string(text):
-    return json.dumps(text)  # the texts are plain ASCII: a JSON string is a C++ string literal
-
-
-def level_data_header(levels_table):
-    """The game's per-level tables, by level index."""
-    lines = [
-        "#pragma once",
-        "// The per-level tables of the game, by level index. Written by tools/levelgen/levelgen.py from",
-        "// tools/levelgen/levels.py: edit the levels there and run the generator.",
-        "#include <array>",
-        "#include <string_view>",
-        "",
-        "#include \"common/LevelIndices.h\"",
-        "",
-        "namespace haul::levels {",
-        "",
-        "/// Which SoundController music operation a level index starts.",
-        "enum class LevelMusic { None, " + ", ".join(MUSIC) + " };",
-        "",
-        "namespace data {",
-        "// Several texts end with one blank; it is part of the text.",
-        "inline constexpr std::array<std::string_view, kLevelCount> kObjectives{",
-    ]
-    lines += [f"    {cpp_string(objective)}," for objective, _, _, _ in levels_table]
-    lines += ["};", "", "inline constexpr std::array<LevelMusic, kLevelCount> kMusic{"]
-    lines += [f"    LevelMusic::{music or 'None'}," for _, _, music, _ in levels_table]
-    lines += ["};", "}  // namespace data", "", "}  // namespace haul::levels", ""]
-    return "\n".join(lines)
-
-
-def level_indices_header(count, selectable):
-    return "\n".join([
-        "#pragma once",
-        "// How many levels there are and which indices the screens offer. Written by",
-        "// tools/levelgen/levelgen.py from tools/levelgen/levels.py.",
-        "",
-        "namespace haul::levels {",
-        "",
-        f"/// Level indices 0 to {count - 1} exist (levels, objective texts, rewards).",
-        f"inline constexpr int kLevelCount = {count};",
-        f"/// The level selection screens offer indices 0 to {selectable - 1}; the next-level choice reaches one more.",
-        f"inline constexpr int kSelectableLevels = {selectable};",
-        "inline constexpr int kLastSelectableLevel = kSelectableLevels - 1;",
-        "/// The selection screens' choices after their level buttons: back to the mode selection, and",
-        "/// a choice that only clicks.",
-        "inline constexpr int kBackChoice = kSelectableLevels;",
-        "inline constexpr int kClickOnlyChoice = kSelectableLevels + 1;",
-        "",
-        "}  // namespace haul::levels",
-        "",
-    ])
-
-
 def main():
     import levels
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -606,17 +531,12 @@ def main():
     os.makedirs(LEVEL_DIR, exist_ok=True)
     os.makedirs(SIM_DIR, exist_ok=True)
     outputs = {}
-    for index, (objective, _, _, describe) in enumerate(levels.LEVELS):
-        level = Level(index, objective)
+    count = len(levels.LEVELS)
+    for index, (objective, reward, music, next_vehicle, describe) in enumerate(levels.LEVELS):
+        level = Level(index, objective, reward, music, next_vehicle)
         describe(level)
         outputs[os.path.join(LEVEL_DIR, f"level{index:02d}.json")] = format_json(tidy(level.build())) + "\n"
-        outputs[os.path.join(SIM_DIR, f"level{index:02d}.sim")] = level_sim(level)
-    count = len(levels.LEVELS)
-    outputs[LEVELS_SCENE] = format_json(levels_scene(count)) + "\n"
-    with open(CONTROLLER, encoding="utf-8") as f:
-        outputs[CONTROLLER] = controller_lists(f.read(), count, [reward for _, reward, _, _ in levels.LEVELS])
-    outputs[LEVEL_DATA] = level_data_header(levels.LEVELS)
-    outputs[LEVEL_INDICES] = level_indices_header(count, levels.SELECTABLE)
+        outputs[os.path.join(SIM_DIR, f"level{index:02d}.sim")] = level_sim(level, count)
     stale = []
     for path, text in outputs.items():
         if args.check:

@@ -1,6 +1,6 @@
-"""The one source of the 21 levels, by level index: each level's objective text (the text the
-gameplay controller shows for the index), reward, music and description. levelgen.py turns
-them into the scene files and the game's per-level tables.
+"""The one source of the 21 shipped levels, by level index: each level's objective text (the
+text the gameplay controller shows for the index), reward, music, next vehicle and
+description. levelgen.py turns each into its one level file.
 
 Stations are units along the route's centre line from its start; offsets are units to the
 right of it. Every level: a vehicle at the start, walls along the road, coins on the centre
@@ -365,16 +365,26 @@ def level20(L):
 # Level music: which SoundController music operation a level starts (None: no music).
 PLAY, SOUND1, SOUND2, SOUND3 = "InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3"
 
-# The levels by index: objective text, challenge-mode reward (money), music, description. The
-# level selection screens offer the first SELECTABLE; the one after them is reached through
-# the next-level choice only. A passenger level pays what its objective names.
-SELECTABLE = 20
+# What the next-vehicle showcase names after a level.
+FLATBED, DRUMS_T, CARGO, LOADED_T = "FLATBED TRAILER", "OIL DRUM TRAILER", "CARGO TRAILER", "LOADED TRAILER"
+HAULER, MATERIALS, LOW, CARRIER = "CITY HAULER", "MATERIALS TRAILER", "LOW LOADER", "CAR CARRIER"
+TRANSPORTER, FUEL, BUS = "CAR TRANSPORTER", "FUEL TRUCK", "CITY BUS"
+
+# The levels by index: objective text, challenge-mode reward (money), music, the next vehicle
+# the showcase names, description. The level selection screens offer the first twenty; the one
+# after them is reached through the next-level choice (or the selection's further levels). A
+# passenger level pays what its objective names. One run of levels 0 to 5 buys the 5000
+# vehicle, 0 to 11 the next 10000 as well; the 20000 and 50000 ones take replays (every
+# completion pays).
 LEVELS = [
-    (PETROL, 500, PLAY, level00), (CONNECT, 750, SOUND1, level01), (OIL, 1000, SOUND2, level02),
-    (UNLOAD_DROP, 1000, SOUND3, level03), (LOADED, 1250, SOUND3, level04), (CITY_UNLOAD, 1250, PLAY, level05),
-    (PICK, 1500, SOUND1, level06), (DROP_LOAD, 1500, SOUND2, level07), (CAR, 1750, SOUND3, level08),
-    (CAR, 1750, SOUND3, level09), (CARS_DROP, 2000, PLAY, level10), (PETROL, 2000, SOUND1, level11),
-    (CONNECT, 2250, SOUND2, level12), (OIL, 2250, SOUND2, level13), (PETROL, 2500, SOUND1, level14),
-    (*paid(35), PLAY, level15), (*paid(40), None, level16), (*paid(45), None, level17),
-    (*paid(50), None, level18), (*paid(45), None, level19), (*paid(55), None, level20),
+    (PETROL, 500, PLAY, FLATBED, level00), (CONNECT, 750, SOUND1, DRUMS_T, level01),
+    (OIL, 1000, SOUND2, CARGO, level02), (UNLOAD_DROP, 1000, SOUND3, LOADED_T, level03),
+    (LOADED, 1250, SOUND3, HAULER, level04), (CITY_UNLOAD, 1250, PLAY, MATERIALS, level05),
+    (PICK, 1500, SOUND1, LOW, level06), (DROP_LOAD, 1500, SOUND2, CARRIER, level07),
+    (CAR, 1750, SOUND3, CARRIER, level08), (CAR, 1750, SOUND3, TRANSPORTER, level09),
+    (CARS_DROP, 2000, PLAY, FUEL, level10), (PETROL, 2000, SOUND1, FLATBED, level11),
+    (CONNECT, 2250, SOUND2, DRUMS_T, level12), (OIL, 2250, SOUND2, FUEL, level13),
+    (PETROL, 2500, SOUND1, BUS, level14), (*paid(35), PLAY, BUS, level15), (*paid(40), None, BUS, level16),
+    (*paid(45), None, BUS, level17), (*paid(50), None, BUS, level18), (*paid(45), None, BUS, level19),
+    (*paid(55), None, BUS, level20),
 ]

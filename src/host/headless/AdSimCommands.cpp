@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "runtime/core/Engine.h"
 #include "host/headless/Runner.h"
 #include "host/standins/ads/AdSims.h"

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 

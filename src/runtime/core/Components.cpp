@@ -5,10 +5,28 @@
 
 #include "platform/Audio.h"
 #include "platform/Physics.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
 
 namespace haul {
+
+// ---------------------------------------------------------------- sprites and clips
+
+namespace {
+// A value named by a text, null for none.
+Json encodeName(const std::string& name) { return name.empty() ? Json(nullptr) : Json(name); }
+void decodeName(const Json& j, std::string& name, const char* what) {
+    if (j.is_null()) name.clear();
+    else if (j.is_string()) name = j.get<std::string>();
+    else throw FieldError(std::string("expected a ") + what + " name, got " + detail::jsonKind(j));
+}
+}  // namespace
+
+Json Codec<Sprite>::encode(const Sprite& s) { return encodeName(s.name); }
+void Codec<Sprite>::decode(const Json& j, Sprite& s, const RefResolver&) { decodeName(j, s.name, "sprite"); }
+Json Codec<AudioClip>::encode(const AudioClip& c) { return encodeName(c.name); }
+void Codec<AudioClip>::decode(const Json& j, AudioClip& c, const RefResolver&) { decodeName(j, c.name, "clip"); }
 
 // ---------------------------------------------------------------- bindings
 

@@ -584,6 +584,27 @@ void Engine::commitScene(std::string name, std::vector<std::unique_ptr<GameObjec
         if (!r->pendingDestroy_) activate(*r);
 }
 
+GameObject* Engine::instantiate(std::string_view file, GameObject* parent, bool active,
+                                const std::filesystem::path& folder) {
+    std::unique_ptr<GameObject> built = loader_->buildObject(file, folder);  // throws SceneError
+    GameObject* obj = built.get();
+    obj->activeSelf_ = active;
+    obj->parent_ = parent;
+    std::function<void(GameObject&)> makeLive = [&](GameObject& o) {
+        o.live_ = true;
+        o.hierActive_ = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy());
+        for (auto& c : o.children_) makeLive(*c);
+    };
+    makeLive(*obj);
+    if (parent) parent->children_.push_back(std::move(built));
+    else sceneRoots_.push_back(std::move(built));
+    detail::lookupsReset();
+    detail::treeChanged();
+    detail::announce(WorldEvent::Kind::ObjectMoved, obj);  // a staged tree now stands in the world
+    if (obj->activeInHierarchy()) activate(*obj);
+    return obj;
+}
+
 void Engine::loadSceneNow(std::string_view name) {
     auto roots = loader_->build(name);  // throws SceneError; the current scene stays
     commitScene(std::string(name), std::move(roots));

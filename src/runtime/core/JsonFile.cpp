@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Registry.h"
+
 namespace haul {
 
 namespace {

@@ -480,6 +480,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return Engine::get().loadSceneAsync(name);
 }
 std::string SceneManager::GetActiveSceneName() { return Engine::get().activeScene(); }
+std::filesystem::path SceneManager::sceneFolder() { return Engine::get().config().assetDir / "scenes"; }
+GameObject* SceneManager::Instantiate(std::string_view file, GameObject* parent, bool active,
+                                      const std::filesystem::path& folder) {
+    return Engine::get().instantiate(file, parent, active, folder);
+}
 bool SceneManager::IsInBuild(std::string_view name) {
     return SceneLoader::isValidName(name) &&
            std::filesystem::is_regular_file(Engine::get().config().assetDir / "scenes" / (std::string(name) + ".json"));

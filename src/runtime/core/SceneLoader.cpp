@@ -131,6 +131,35 @@ public:
         for (auto& [k, v] : doc.items())
             if (k != "objects" && !isComment(k)) throw SceneError(location(file) + ": unknown key '" + k + "'");
         for (auto& entry : doc["objects"]) roots_.push_back(makeObject(entry, nullptr, file, nullptr));
+        resolvePending();
+        return std::move(roots_);
+    }
+
+    // The one object of a file, as an include makes it; with a folder, the file is read from
+    // beneath it. References from the root resolve in the loaded scene.
+    std::unique_ptr<GameObject> buildObject(const std::string& fileName, const std::filesystem::path& folder) {
+        const std::string& file = files_.emplace_back(fileName);
+        inWorld_ = true;
+        if (!folder.empty()) {
+            std::error_code ec;
+            topRoot_ = std::filesystem::weakly_canonical(folder, ec);
+            if (ec) topRoot_ = folder;
+            topFile_ = &file;
+        }
+        const Json& body = readFile(file);
+        if (!body.is_object()) throw SceneError(location(file) + ": expected one object");
+        if (body.contains("include")) throw SceneError(location(file) + ": an included file holds one object, not an include");
+        includeStack_.push_back(file);
+        ++includeDepth_;
+        auto obj = makeObject(body, nullptr, file, nullptr);
+        --includeDepth_;
+        includeStack_.pop_back();
+        resolvePending();
+        return obj;
+    }
+
+private:
+    void resolvePending() {
         for (auto& p : pending_) {
             FileResolver resolver(*this, p.fileRoot);
             try {
@@ -140,10 +169,8 @@ public:
                                  ": field '" + p.field->name + "': " + e.what());
             }
         }
-        return std::move(roots_);
     }
 
-private:
     class FileResolver : public RefResolver {
     public:
         FileResolver(SceneBuilder& b, GameObject* root) : b_(b), root_(root) {}
@@ -187,22 +214,26 @@ private:
             if (s == std::string_view::npos) return r;
             if (GameObject* f = findBelow(r, path.substr(s + 1))) return f;
         }
-        return nullptr;
+        return inWorld_ ? engine_.findByPath(path) : nullptr;
     }
 
-    std::string location(const std::string& file) const { return "assets/scenes/" + file; }
+    std::string location(const std::string& file) const {
+        return &file == topFile_ ? (topRoot_ / file).string() : "assets/scenes/" + file;
+    }
 
     // The parsed file, held by the build until it ends.
     const Json& readFile(const std::string& file, const std::string& includedFrom = {}) {
         std::string text;
-        if (std::string problem = readSceneFile(root_, file, SceneLoader::kMaxFileBytes, text); !problem.empty())
+        const bool top = &file == topFile_;
+        if (std::string problem = readSceneFile(top ? topRoot_ : root_, file, SceneLoader::kMaxFileBytes, text);
+            !problem.empty())
             throw SceneError(includedFrom.empty() ? location(file) + ": " + problem
                                                   : location(includedFrom) + ": include '" + file + "': " + problem);
         bytesRead_ += text.size();
         if (bytesRead_ > SceneLoader::limits().loadBytes)
             throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::limits().loadBytes) +
                              " bytes of files in all");
-        const std::filesystem::path path = dir_ / file;
+        const std::filesystem::path path = (top ? topRoot_ : dir_) / file;
         ParsedFile& cached = parsedFiles()[path];
         if (!cached.doc || cached.text != text) {
             try {
@@ -379,6 +410,9 @@ private:
     std::vector<std::string> includeStack_;
     GameObject* currentFileRoot_ = nullptr;
     int includeDepth_ = 0;
+    bool inWorld_ = false;                // building one object into the loaded scene
+    std::filesystem::path topRoot_;       // the folder of topFile_, when not the scene folder
+    const std::string* topFile_ = nullptr;
 };
 
 SceneLoader::Limits& SceneLoader::limits() {
@@ -413,6 +447,21 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view nam
         throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
     } catch (const std::filesystem::filesystem_error& e) {
         throw SceneError("assets/scenes/" + std::string(name) + ".json (or a file it includes): " + e.what());
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::buildObject(std::string_view file, const std::filesystem::path& folder) {
+    const std::string where = folder.empty() ? "assets/scenes/" + std::string(file) : (folder / file).string();
+    if (file.empty() || file.front() == '/' || file.find("..") != std::string_view::npos ||
+        file.find('\\') != std::string_view::npos)
+        throw SceneError(where + ": must be a path inside its folder");
+    SceneBuilder builder(engine_, dir_);
+    try {
+        return builder.buildObject(std::string(file), folder);
+    } catch (const Json::exception& e) {
+        throw SceneError(where + " (or a file it includes): " + e.what());
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw SceneError(where + " (or a file it includes): " + e.what());
     }
 }
 

@@ -50,6 +50,11 @@ public:
     /// The scene's objects, with every field set and every reference resolved, not yet part
     /// of the world. Throws SceneError naming the file, the object and the field.
     std::vector<std::unique_ptr<GameObject>> build(std::string_view sceneName);
+    /// The one object of a file, as an include would make it (paths under assets/scenes), not
+    /// yet part of the world; with a `folder`, the file is read beneath that folder (its own
+    /// includes still from assets/scenes). References "/A/B" resolve in the loaded scene.
+    /// Throws SceneError as build() does.
+    std::unique_ptr<GameObject> buildObject(std::string_view file, const std::filesystem::path& folder = {});
 
     /// Scene names are plain words: letters, digits, '_', '-' and blanks.
     static bool isValidName(std::string_view name);

@@ -1,4 +1,5 @@
 // The camera and role components of platform/View.h.
+#include "platform/Registry.h"
 #include "platform/View.h"
 
 namespace haul {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/WorldEvents.h"
 #include "runtime/physics/PhysicsBooks.h"

@@ -54,9 +54,13 @@ struct Hash {
     void flag(bool b) { bytes(b ? "1" : "0", 1); }
 };
 
+// An inactive object takes no part in the run: it and what is below it are left out, so that
+// what the scene holds but the attempt does not use (the stand-ins of the other levels, a
+// closed panel's contents) changes no hash.
 void hashObject(Hash& h, const GameObject& o) {
+    if (!o.activeSelf()) return;
     h.text(o.name());
-    h.flag(o.activeSelf());
+    h.flag(true);
     h.vec(o.transform().localPosition());
     h.vec(o.transform().localEulerAngles());
     for (auto& c : o.components()) h.flag(c->enabled());

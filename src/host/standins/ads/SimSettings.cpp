@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/JsonFile.h"
+#include "platform/Registry.h"
 
 namespace haul::sdk {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Record.h"
+#include "platform/Registry.h"
 #include "runtime/core/Engine.h"
 
 namespace haul {
