@@ -95,13 +95,12 @@ bool UrlOpener::open(std::string_view url) {
         failed("Refused to open an address that is not https, http or market: " + std::string(url));
         return false;
     }
+    const std::string address = webAddress(url);
 #ifdef __EMSCRIPTEN__
     // In the browser: a new tab, not the game's own page.
-    const std::string address(url);
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
     return true;
-#endif
-    const std::string address = webAddress(url);
+#else
     pid_t pid = spawn("xdg-open", address);
     if (pid < 0) {
         failed("Could not open " + address + ": xdg-open cannot be started (" + std::strerror(errno) + ")");
@@ -113,6 +112,7 @@ bool UrlOpener::open(std::string_view url) {
             failed("Could not open " + address + ": the system has no program for it");
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace haul::sdk
