@@ -30,4 +30,8 @@ Attempt::Outcome Attempt::read() {
 
 void Attempt::clear() { current() = {}; }
 
+std::function<void()> Attempt::keep() {
+    return [kept = current()] { current() = kept; };
+}
+
 }  // namespace haul
