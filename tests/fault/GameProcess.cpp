@@ -16,6 +16,18 @@
 
 namespace haul::fault {
 
+bool userCanRunTheGame(uid_t user) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const bool ok = setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 &&
+                        access(HAUL_BINARY, X_OK) == 0 && access(HAUL_SOURCE_DIR "/assets/scenes", R_OK | X_OK) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;

@@ -18,6 +18,10 @@ namespace haul::fault {
 /// The unprivileged user a root test runs the game as, so that file permissions hold for it.
 inline constexpr uid_t kUnprivilegedUser = 65534;
 
+/// Whether `user` can run the game of this build: reach its binary and its assets (not so when
+/// the tree sits in a folder closed to others, such as root's home).
+bool userCanRunTheGame(uid_t user);
+
 struct GameOptions {
     std::filesystem::path dataDir;
     /// The script to run; empty: the script is what send() writes.

@@ -125,6 +125,9 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
 
     std::optional<uid_t> user;
     if (geteuid() == 0) {
+        if (!userCanRunTheGame(kUnprivilegedUser))
+            GTEST_SKIP() << "the unprivileged user " << kUnprivilegedUser
+                         << " cannot reach this build's binary or assets (a folder on the way is closed to others)";
         user = kUnprivilegedUser;
         for (const fs::path& path : {data, file})
             ASSERT_EQ(chown(path.c_str(), *user, *user), 0) << path;

@@ -10,6 +10,7 @@
 
 #include "runtime/replay/Recording.h"
 #include "runtime/replay/ReplayFolder.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace haul::replay {
@@ -230,6 +231,48 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(refusal(c.bytes).rfind(c.message, 0), 0u) << refusal(c.bytes);
+    }
+}
+
+// Where the header keeps the frame count: after four texts (each shorter than 128 bytes here,
+// so with a one-byte length), the seed, the clock and the state check interval.
+std::size_t frameCountAt(const std::string& header) {
+    std::size_t at = 0;
+    for (int text = 0; text < 4; ++text) at += 1 + std::uint8_t(header[at]);
+    return at + 8 + 8 + 3 * 4 + 3 * 8 + 2;
+}
+
+std::string withFrameCount(const std::string& file, std::uint32_t count) {
+    Parts p = split(file);
+    const std::size_t at = frameCountAt(p.header);
+    EXPECT_EQ(le32(p.header, at), sample().frames.size());
+    for (int i = 0; i < 4; ++i) p.header[at + i] = char((count >> (8 * i)) & 0xff);
+    return join(p);
+}
+
+TEST(ReplayFormat, AFrameCountTheFileCannotHoldIsRefusedBeforeAnyRoomIsMade) {
+    const std::string good = encode(sample());
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0xFFFFFFFFu, "the header: implausible frame count 4294967295"},
+        {500000000u, "the header: implausible frame count 500000000"},
+        {1000000u, "the body: implausible frame count 1000000 for a body of "},
+        // As many as the body has bytes: more than the frames' part of it holds.
+        {std::uint32_t(split(good).body.size()), "the body: implausible frame count "},
+    };
+    for (const auto& [count, message] : cases) {
+        SCOPED_TRACE(count);
+        const std::string why = refusal(withFrameCount(good, count));
+        EXPECT_EQ(why.rfind(message, 0), 0u) << why;
+    }
+    // The command says the file is not a valid recording: exit 2, not 1 ("differs").
+    TempDir dir;
+    const auto file = dir.path() / "huge.haulreplay";
+    std::ofstream(file, std::ios::binary) << withFrameCount(good, 0xFFFFFFFFu);
+    for (const char* how : {"--verify ", ""}) {
+        const ShellResult r = runShell("timeout 60 " + std::string(HAUL_BINARY) + " replay " + how + file.string() +
+                                       " 2>&1 </dev/null");
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("implausible frame count 4294967295"), std::string::npos) << r.out;
     }
 }
 

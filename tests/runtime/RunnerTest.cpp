@@ -62,7 +62,20 @@ TEST(Runner, ExitStatusAndMessageNameTheLine) {
          "Joystick X, Joystick Y)\n"},
         // Durations that would run nothing, or more than a run can hold.
         {"advance 1e300\n", 2, "S:1: advance 1e300 would run too many frames; at most 100000000 at a time\n"},
-        {"advance 1e-300\n", 2, "S:1: advance 1e-300 is shorter than a frame and would run none\n"},
+        // An advance runs at least one frame, however short.
+        {"load RuntimeTest\nprint frame\nadvance 0\nprint frame\nadvance 1e-300\nprint frame\n", 0, "0\n1\n2\n"},
+        {"advance -1\n", 2, "S:1: advance takes a finite number of seconds, not negative\n"},
+        // The store's floats follow call's rule for a 32-bit float.
+        {"prefs set_float k nan\n", 2, "S:1: set_float's value is not a finite number, got 'nan'\n"},
+        {"prefs set_float k -inf\n", 2, "S:1: set_float's value is not a finite number, got '-inf'\n"},
+        {"prefs set_float k 1e300\n", 2, "S:1: set_float's value does not fit a 32-bit float, got '1e300'\n"},
+        {"prefs set_float k \"1\"\n", 2, "S:1: set_float's value is a number, got the text \"1\"\n"},
+        {"prefs set_float k 3.4e38\nprint prefs.float.k\n", 0, "3.4e+38\n"},
+        // A pointer event on a button that does not hear it would do nothing: it is refused.
+        {"load RuntimeTest\npointer Canvas/PingButton down\n", 2,
+         "S:2: the button at 'Canvas/PingButton' has no onPointerDown binding: pointer down would do nothing\n"},
+        {"load RuntimeTest\npointer Canvas/PingButton up\n", 2,
+         "S:2: the button at 'Canvas/PingButton' has no onPointerUp binding: pointer up would do nothing\n"},
         {"frame_dt 1e-300\n", 2, "S:1: frame_dt must be from 0.000001 to 3600 seconds\n"},
         {"frame_dt 1e300\n", 2, "S:1: frame_dt must be from 0.000001 to 3600 seconds\n"},
         {"frames 200000000\n", 2, "S:1: frames 200000000 would run 200000000 frames; at most 100000000 at a time\n"},
@@ -166,7 +179,8 @@ TEST(ParseScriptLine, ChecksTheFormOfEachCommandWithoutRunningIt) {
         {"load", "usage: load SCENE"},
         {"frames 1.5", "frames takes a whole number, got '1.5'"},
         {"advance \"1\"", "advance must be a number, got '1'"},
-        {"advance inf", "advance takes a positive number of seconds"},
+        {"advance inf", "advance takes a finite number of seconds, not negative"},
+        {"prefs set_float k inf", "set_float's value is not a finite number, got 'inf'"},
         {"loading hold nan", "loading hold takes a progress from 0 to 0.9"},
         {"call NoDot", "expected TYPE.OP, got 'NoDot'"},
         {"set Nope@/Missing.field[x] 1", "bad index in 'Nope@/Missing.field[x]'"},

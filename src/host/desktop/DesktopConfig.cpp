@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/core/PrintableText.h"
+#include "runtime/store/RegularFile.h"
+
 namespace haul {
 
 namespace {
@@ -102,7 +105,7 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
         return c;
     }
     auto bad = [&](const std::string& entry, const std::string& why) {
-        report.push_back(where + ": " + entry + ": " + why + "; using its default");
+        report.push_back(where + ": " + printableText(entry) + ": " + printableText(why) + "; using its default");
     };
     auto section = [&](const char* name) -> const json* {
         auto it = j.find(name);
@@ -187,15 +190,14 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
 DesktopConfig DesktopConfig::load(const std::filesystem::path& file, std::vector<std::string>& report) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        report.push_back(file.string() + ": cannot be read; using the default settings");
+    // Only a regular file is read: a FIFO would wait for a writer.
+    std::string text, why;
+    if (!readRegularFile(file, text, why, 1 << 20)) {
+        report.push_back(file.string() + ": cannot be read (it " + why + "); using the default settings");
         return {};
     }
     bool damaged = false;
-    DesktopConfig c = fromJson(text.str(), file.string(), report, damaged);
+    DesktopConfig c = fromJson(text, file.string(), report, damaged);
     if (damaged) {
         std::filesystem::path aside = file;
         aside += ".damaged";

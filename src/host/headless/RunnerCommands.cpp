@@ -47,12 +47,11 @@ double checkedFrameDt(double seconds) {
     return seconds;
 }
 
+/// The frames an advance runs: until the time has passed, and at least one.
 long framesToAdvance(double seconds, double frameDt, const std::string& asked) {
-    const double frames = std::ceil(seconds / frameDt - 1e-9);
-    if (seconds > 0 && frames < 1)
-        throw ScriptError("advance " + asked + " is shorter than a frame and would run none");
-    checkFrameCount(frames < 9e18 ? (long long)std::max(0.0, frames) : LLONG_MAX, "advance " + asked);
-    return long(std::max(0.0, frames));
+    const double frames = std::max(1.0, std::ceil(seconds / frameDt - 1e-9));
+    checkFrameCount(frames < 9e18 ? (long long)frames : LLONG_MAX, "advance " + asked);
+    return long(frames);
 }
 
 class WorldResolver : public RefResolver {
@@ -77,11 +76,27 @@ Json valueOf(const Token& t) {
 /// A call's argument read as the operation declares the parameter: a text takes the word as
 /// it is; an int, a 64-bit int, a number (32-bit float) or a 64-bit number an unquoted
 /// literal that fits the type; true or false the words (or 1 and 0).
+[[noreturn]] void refuseWord(const Token& t, const std::string& what, const std::string& why) {
+    throw ScriptError(what + " " + why + ", got " + (t.quoted ? "the text \"" + t.text + "\"" : "'" + t.text + "'"));
+}
+
+/// A number where a 32-bit float (Float) or a 64-bit one (Double) goes: an unquoted finite
+/// literal within the type's range. One rule for call's arguments and the store's floats.
+double floatOf(const Token& t, ArgKind kind, const std::string& what) {
+    if (t.quoted) refuseWord(t, what, std::string("is ") + describe(kind));
+    double d = 0;
+    auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
+    if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) refuseWord(t, what, std::string("is ") + describe(kind));
+    const char* type = kind == ArgKind::Float ? "does not fit a 32-bit float" : "does not fit a 64-bit float";
+    if (r.ec == std::errc::result_out_of_range) refuseWord(t, what, type);
+    if (r.ec != std::errc() || !std::isfinite(d)) refuseWord(t, what, "is not a finite number");
+    if (kind == ArgKind::Float && std::fabs(d) > double(std::numeric_limits<float>::max())) refuseWord(t, what, type);
+    return d;
+}
+
 Json argumentOf(const Token& t, ArgKind kind, const std::string& op, std::size_t i) {
     const std::string what = op + "'s argument " + std::to_string(i);
-    auto refuse = [&](const std::string& why) -> Json {
-        throw ScriptError(what + " " + why + ", got " + (t.quoted ? "the text \"" + t.text + "\"" : "'" + t.text + "'"));
-    };
+    auto refuse = [&](const std::string& why) -> Json { refuseWord(t, what, why); };
     if (kind == ArgKind::String) return t.text;
     if (t.quoted) return refuse(std::string("is ") + describe(kind));
     switch (kind) {
@@ -96,16 +111,7 @@ Json argumentOf(const Token& t, ArgKind kind, const std::string& op, std::size_t
             return v;
         }
         case ArgKind::Float:
-        case ArgKind::Double: {
-            double d = 0;
-            auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
-            if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) return refuse(std::string("is ") + describe(kind));
-            const char* type = kind == ArgKind::Float ? "does not fit a 32-bit float" : "does not fit a 64-bit float";
-            if (r.ec == std::errc::result_out_of_range) return refuse(type);
-            if (r.ec != std::errc() || !std::isfinite(d)) return refuse("is not a finite number");
-            if (kind == ArgKind::Float && std::fabs(d) > double(std::numeric_limits<float>::max())) return refuse(type);
-            return d;
-        }
+        case ArgKind::Double: return floatOf(t, kind, what);
         case ArgKind::Bool:
             if (t.text == "true" || t.text == "1") return true;
             if (t.text == "false" || t.text == "0") return false;
@@ -161,7 +167,7 @@ void frames(Runner& r, const Args& a) { r.runFrames(long(*asInteger(a[0].text)))
 void checkAdvance(const Args& a) {
     need(a, 1, "advance SECONDS");
     double s = number(a[0], "advance");
-    if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a positive number of seconds");
+    if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a finite number of seconds, not negative");
 }
 
 void advance(Runner& r, const Args& a) { r.runFrames(framesToAdvance(number(a[0], "advance"), r.frameSeconds(), a[0].text)); }
@@ -270,7 +276,11 @@ void checkPointer(const Args& a) {
 
 void pointer(Runner& r, const Args& a) {
     Button& b = buttonAt(r, a[0].text);
-    replay::pressButton(r.engine(), b, a[1].text == "down" ? DriverEvent::Kind::PointerDown : DriverEvent::Kind::PointerUp);
+    const bool down = a[1].text == "down";
+    const char* event = down ? "onPointerDown" : "onPointerUp";
+    if (!(down ? b.onPointerDown : b.onPointerUp).bound())
+        throw ScriptError("the button at '" + a[0].text + "' has no " + event + " binding: pointer " + a[1].text + " would do nothing");
+    replay::pressButton(r.engine(), b, down ? DriverEvent::Kind::PointerDown : DriverEvent::Kind::PointerUp);
 }
 
 void contact(Runner& r, bool trigger, const std::string& what) {
@@ -391,10 +401,10 @@ void prefsInt(Runner&, const Args& a) { Prefs::SetInt(a[0].text, int(*asInteger(
 
 void checkPrefsFloat(const Args& a) {
     need(a, 2, kPrefsUsage);
-    number(a[1], "set_float's value");
+    floatOf(a[1], ArgKind::Float, "set_float's value");
 }
 
-void prefsFloat(Runner&, const Args& a) { Prefs::SetFloat(a[0].text, float(number(a[1], "set_float's value"))); }
+void prefsFloat(Runner&, const Args& a) { Prefs::SetFloat(a[0].text, float(floatOf(a[1], ArgKind::Float, "set_float's value"))); }
 void prefsString(Runner&, const Args& a) { Prefs::SetString(a[0].text, a[1].text); }
 
 void checkNet(const Args& a) {

@@ -51,6 +51,9 @@ std::string text(const Json& v);
 std::string printable(std::string s);
 /// The queries other parts added (Runner::addQuery).
 std::vector<Runner::Query>& queries();
+/// The list a list query names: a recorded list, or a query another part answers with a
+/// list; nullopt for anything else.
+std::optional<Json> listNamed(Runner& r, const std::string& q);
 /// The whole observable state, as `dump` prints it.
 Json dump(Runner& r);
 

@@ -228,6 +228,22 @@ Json dump(Runner& r) {
 
 }  // namespace runner
 
+namespace runner {
+
+std::optional<Json> listNamed(Runner& r, const std::string& q) {
+    if (auto* list = r.recorder().list(q)) return Json(*list);
+    std::optional<Json> v;
+    for (auto& h : queries())
+        if ((v = h(r, q))) break;
+    if (!v)
+        for (auto& h : ScriptHooks::queries())
+            if ((v = h(q))) break;
+    if (v && v->is_array()) return v;
+    return std::nullopt;
+}
+
+}  // namespace runner
+
 void Runner::addQuery(Query handler) { runner::queries().push_back(std::move(handler)); }
 
 Json Runner::query(const std::string& q) {
@@ -243,13 +259,16 @@ Json Runner::query(const std::string& q) {
     if (q == "app.sleepTimeout") return app_->sleepTimeout;
     if (q == "app.cursorLocked") return app_->cursorLocked;
     if (auto* list = recorder_.list(q)) return Json(*list);
+    // Every list, recorded or another part's, reads as LIST[I] (none past the end) and LIST.count.
     if (auto b = q.find('['); b != std::string::npos && q.back() == ']') {
-        if (auto* list = recorder_.list(q.substr(0, b))) {
+        if (auto list = runner::listNamed(*this, q.substr(0, b))) {
             std::size_t i = runner::toIndex(q.substr(b + 1, q.size() - b - 2), q);
             if (i >= list->size()) return nullptr;
             return (*list)[i];
         }
     }
+    if (q.ends_with(".count"))
+        if (auto list = runner::listNamed(*this, q.substr(0, q.size() - 6))) return list->size();
     auto dot = q.find('.');
     if (dot != std::string::npos) {
         std::string head = q.substr(0, dot), rest = q.substr(dot + 1);

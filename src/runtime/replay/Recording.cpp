@@ -1,4 +1,5 @@
 #include "runtime/replay/Recording.h"
+#include "runtime/store/RegularFile.h"
 
 #include <zlib.h>
 
@@ -68,6 +69,13 @@ std::int64_t ticksOf(double seconds) {
     return t >= 0 && t < 1e12 && t / kTicksPerSecond == seconds ? std::int64_t(t) : -1;
 }
 constexpr std::uint32_t kMaxBody = 256u << 20;
+/// The most frames a recording may hold: over 77 hours at 60 frames a second. Each frame takes
+/// at least one byte of the body, so a count is also never above the body's length.
+constexpr std::uint32_t kMaxFrames = 1u << 24;
+/// zlib packs at most about 1032 to 1: a body said to unpack to more than that is not one.
+constexpr std::uint64_t kMaxPackRatio = 1032;
+/// The largest file a recording can be: its header and its packed body at their limits.
+constexpr std::uintmax_t kMaxFile = 2 * std::uintmax_t(kMaxBody) + (1 << 20);
 
 std::uint32_t crc(std::string_view bytes) {
     return std::uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
@@ -168,6 +176,7 @@ public:
         return s;
     }
     bool atEnd() const { return pos_ == bytes_.size(); }
+    std::size_t left() const { return bytes_.size() - pos_; }
     std::size_t pos() const { return pos_; }
     void setWhere(std::string where) { where_ = std::move(where); }
 
@@ -337,6 +346,10 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount, std::uint16_t vers
     }
     Frame cur;
     cur.reachability = -1;
+    // Each frame takes a byte at least: a count the rest of the body cannot hold is refused
+    // before any room is made for it.
+    in.setWhere("the body");
+    if (frameCount > in.left()) in.fail("implausible frame count " + std::to_string(frameCount));
     r.frames.reserve(frameCount);
     for (std::uint32_t i = 0; i < frameCount; ++i) {
         in.setWhere("frame " + std::to_string(i + 1));
@@ -479,6 +492,9 @@ Recording decode(std::string_view bytes) {
     r.checkEvery = h.fixed<std::uint16_t>();
     if (r.checkEvery == 0) h.fail("a state check interval of 0");
     const auto frameCount = h.fixed<std::uint32_t>();
+    if (frameCount > kMaxFrames)
+        h.fail("implausible frame count " + std::to_string(frameCount) + " (at most " + std::to_string(kMaxFrames) +
+               ")");
     r.end.result = h.text();
     std::size_t values = h.count(1024, "end values");
     for (std::size_t i = 0; i < values; ++i) {
@@ -495,7 +511,11 @@ Recording decode(std::string_view bytes) {
     in.setWhere("the body");
     const auto rawSize = in.fixed<std::uint32_t>();
     const auto packedSize = in.fixed<std::uint32_t>();
-    if (rawSize > kMaxBody) in.fail("implausible body length");
+    if (rawSize > kMaxBody || rawSize > std::uint64_t(packedSize) * kMaxPackRatio + 64)
+        in.fail("implausible body length");
+    if (frameCount > rawSize)
+        in.fail("implausible frame count " + std::to_string(frameCount) + " for a body of " + std::to_string(rawSize) +
+                " bytes");
     if (bytes.size() - in.pos() < std::size_t(packedSize) + 4)
         in.fail("truncated: it holds " + std::to_string(bytes.size() - in.pos()) + " of " +
                 std::to_string(std::size_t(packedSize) + 4) + " bytes");
@@ -515,18 +535,16 @@ Recording decode(std::string_view bytes) {
 }
 
 Recording readFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw FormatError(file.string() + ": cannot be read: it is a folder");
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const std::string why = errno ? std::string(": ") + std::strerror(errno) : std::string();
-        throw FormatError(file.string() + ": cannot be read" + why);
+    // Only a regular file is read: a FIFO would wait for a writer, a device might not end.
+    std::string bytes, why;
+    if (!readRegularFile(file, bytes, why, kMaxFile)) {
+        if (why.starts_with("cannot be opened: ")) why = "cannot be read: " + why.substr(18);
+        else if (why == "is a folder, not a regular file") why = "cannot be read: it is a folder";
+        else why = "cannot be read: it " + why;
+        throw FormatError(file.string() + ": " + why);
     }
-    std::ostringstream s;
-    s << in.rdbuf();
     try {
-        return decode(s.str());
+        return decode(bytes);
     } catch (const FormatError& e) {
         throw FormatError(file.string() + ": " + e.what());
     }

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "runtime/store/RegularFile.h"
 
 namespace haul {
 
@@ -19,16 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Take { Held, Busy, NoFile };
+enum class Take { Held, Busy, NoFile, Refused };
 
 // Opens the lock file of `folder` and takes its lock without waiting. A missing file is made
 // under a temporary name, locked, and only then linked into place, so that whoever finds the
 // file under its name finds it locked by its maker. The lock is only kept when the file still
-// has its name afterwards (removeAbandoned() may have just removed the folder's files).
-Take take(const fs::path& folder, int& fdOut) {
+// has its name afterwards (removeAbandoned() may have just removed the folder's files). A lock
+// file that is not a regular file (a symbolic link, a FIFO, a folder) is refused, with `why`
+// saying what it is: a FIFO would block the open, and a link would lock some other file.
+Take take(const fs::path& folder, int& fdOut, bool& made, std::string& why) {
     const fs::path file = folder / DataFolderLock::kFileName;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int fd = openRegularFile(file, O_RDONLY, Links::Refuse, why);
+        if (fd < 0 && (errno == ELOOP || errno == EINVAL || errno == EISDIR))
+            return Take::Refused;
         if (fd < 0 && errno == ENOENT) {
             std::string temp = (folder / (std::string(DataFolderLock::kFileName) + ".XXXXXX")).string();
             fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -45,6 +50,7 @@ Take take(const fs::path& folder, int& fdOut) {
             ::unlink(temp.c_str());
             if (linked) {
                 fdOut = fd;
+                made = true;
                 return Take::Held;
             }
             ::close(fd);
@@ -74,22 +80,30 @@ Take take(const fs::path& folder, int& fdOut) {
 
 }  // namespace
 
-std::unique_ptr<DataFolderLock> DataFolderLock::acquire(const fs::path& folder, std::string& why) {
+std::unique_ptr<DataFolderLock> DataFolderLock::acquire(const fs::path& folder, std::string& why, bool* busy) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     int fd = -1;
-    switch (take(folder, fd)) {
+    std::string refused;
+    bool made = false;
+    switch (take(folder, fd, made, refused)) {
     case Take::Held:
-        return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+        return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd, made ? folder / kFileName : fs::path()));
     case Take::Busy:
         why = "the data folder " + folder.string() + " is in use by another running game";
+        if (busy)
+            *busy = true;
+        return nullptr;
+    case Take::Refused:
+        why = "the lock file " + (folder / kFileName).string() + " " + refused +
+              "; remove it to play on this data folder";
         return nullptr;
     case Take::NoFile:
         break;
     }
     Debug::Log("Prefs: cannot lock the data folder " + folder.string() + " (" + std::strerror(errno) +
                "); running without the lock");
-    return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1));
+    return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1, {}));
 }
 
 void DataFolderLock::removeAbandoned(const fs::path& parent, std::string_view prefix) {
@@ -103,10 +117,12 @@ void DataFolderLock::removeAbandoned(const fs::path& parent, std::string_view pr
         struct stat info {};
         if (lstat(folder.c_str(), &info) != 0 || info.st_uid != geteuid())
             continue;  // another user's
-        const int fd = ::open((folder / kFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        std::string why;
+        const int fd = openRegularFile(folder / kFileName, O_RDONLY, Links::Refuse, why);
         if (fd < 0) {
+            const int error = errno;
             const auto modified = fs::last_write_time(folder, own);
-            if (errno != ENOENT || own || now - modified < std::chrono::hours(1))
+            if (error != ENOENT || own || now - modified < std::chrono::hours(1))
                 continue;
         } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
@@ -117,6 +133,16 @@ void DataFolderLock::removeAbandoned(const fs::path& parent, std::string_view pr
         if (fd >= 0)
             ::close(fd);
     }
+}
+
+void DataFolderLock::removeIfMade() {
+    if (fd_ < 0 || made_.empty())
+        return;
+    struct stat opened {}, named {};
+    if (fstat(fd_, &opened) == 0 && lstat(made_.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino)
+        ::unlink(made_.c_str());
+    made_.clear();
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -16,9 +16,11 @@ namespace haul {
 
 class DataFolderLock {
 public:
-    /// Takes the lock of `folder`, creating the folder. Null when another process holds it,
-    /// with `why` naming the folder.
-    static std::unique_ptr<DataFolderLock> acquire(const std::filesystem::path& folder, std::string& why);
+    /// Takes the lock of `folder`, creating the folder. Null when another process holds it, or
+    /// when its lock file is not a regular file (a symbolic link, a FIFO...), with `why` naming
+    /// the folder or the file; `busy`, when given, tells the first case from the second.
+    static std::unique_ptr<DataFolderLock> acquire(const std::filesystem::path& folder, std::string& why,
+                                                   bool* busy = nullptr);
 
     /// Removes every folder directly in `parent` whose name starts with `prefix` and that no
     /// running process holds: the temporary data folders of runs that were killed. A folder
@@ -31,12 +33,17 @@ public:
 
     /// Whether the lock is held (false for a folder where no lock file can be made).
     bool held() const { return fd_ >= 0; }
+    /// Removes the lock file when this lock made it, still holding it (whoever opened it
+    /// meanwhile finds it gone once they have the lock, and makes another): for a command that
+    /// leaves the folder as it found it.
+    void removeIfMade();
 
     static constexpr const char* kFileName = "haul.lock";
 
 private:
-    explicit DataFolderLock(int fd) : fd_(fd) {}
+    DataFolderLock(int fd, std::filesystem::path made) : fd_(fd), made_(std::move(made)) {}
     int fd_;
+    std::filesystem::path made_;  // the lock file, when this lock made it
 };
 
 }  // namespace haul

@@ -141,8 +141,10 @@ public:
         std::string error;
     };
     static Moved moveFilesAside(const std::filesystem::path& file, std::string_view tag);
-    /// Whether another connection (a running game) has the store at `file` open: a store in
-    /// use must not be moved, its writer would go on writing to the moved file.
+    /// Whether another process (a running game) has the store at `file` open: a store in use
+    /// must not be moved, its writer would go on writing to the moved file. Asks the file's
+    /// locks and changes nothing; for a process that has no store open on `file` (closing
+    /// the descriptor it asks with would let go of that store's locks).
     static bool inUse(const std::filesystem::path& file);
 
 private:
@@ -194,6 +196,18 @@ private:
     void close(bool clean = false);
     // `now`: try to open the file even if the last try was less than a second ago.
     void commit(bool now);
+    // The parts of a commit: opening the file again (false while it cannot be), writing the
+    // dirty keys in one transaction with the file's generation, and what follows either end.
+    struct Failure {
+        int code = 0;  // SQLITE_OK until a step fails
+        std::string error;
+    };
+    bool reconnect(bool now);
+    bool writeDirty(Failure& failure);
+    bool stampGeneration(Failure& failure);
+    void bindRow(const std::string& key, const Value& value);
+    void commitFailed(Failure failure);
+    void committed();
     void failed(const std::string& why);
     void recovered();
 
