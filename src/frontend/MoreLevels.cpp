@@ -26,7 +26,9 @@ int MoreLevels::pages() const {
 void MoreLevels::Start() {
     soundController_ = FindObjectOfType<SoundController>();
     levels::LevelCatalog::refresh();
-    if (GameObject* more = moreButton.get()) more->SetActive(pages() > 0);
+    // Level 20 alone (the shipped game) keeps the screen as it was: the next-level choice after
+    // level 19 reaches it. A level beyond it (one a player added) brings the page.
+    if (GameObject* more = moreButton.get()) more->SetActive(int(levels::LevelCatalog::count()) > kFirstLevel + 1);
 }
 
 void MoreLevels::click() {

@@ -1,7 +1,9 @@
 #pragma once
 // The further levels of a level selection screen: the levels beyond its twenty buttons (the
 // shipped level 20 and the ones a player adds to the data folder's levels/) on pages of
-// twenty, opened by a "More levels" button that shows only when there are such levels. A
+// twenty, opened by a "More levels" button that shows only when there is a level beyond level
+// 20 (which the next-level choice after level 19 reaches): the shipped game's screen is as it
+// was. A
 // further level is chosen as a level button chooses: the mode's level key, then its gameplay
 // scene through the loading scene. A level the player added is always open; a shipped one
 // opens by the mode's unlock counter as the twenty buttons do. The twenty buttons and the Back

@@ -103,9 +103,9 @@ expect /Canvas/MoreLevels.active == true
     EXPECT_NE(r.out.find("NEXT VEHICLE\nFERRY\n"), std::string::npos) << r.out;
 
     fs::remove(data_.path() / "levels/river.json");
-    r = sim("load ChallangeLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == true\n"
-            "load EasyLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == true\n");
-    EXPECT_EQ(r.status, 0) << r.out;  // level 20 is beyond the twenty buttons as well
+    r = sim("load ChallangeLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == false\n"
+            "load EasyLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == false\n");
+    EXPECT_EQ(r.status, 0) << r.out;  // level 20 alone is reached by the next-level choice
 }
 
 TEST_F(AddedLevels, ABrokenLevelFileShowsItsFaultAndLeadsBackToTheMenu) {
