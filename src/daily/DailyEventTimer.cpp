@@ -68,25 +68,20 @@ std::string DailyEventTimer::GetRemainingTime(double x) {
     return Timeformat;
 }
 
-void DailyEventTimer::startCountdown() {
+void DailyEventTimer::countDown(bool& ready, bool open, const std::string& caption) {
     timerSet = false;
     tcounter = tcounter + double(Time::deltaTime() * -1000.0f);
-    disableButton("Starting Soon : " + GetRemainingTime(tcounter));
+    std::string text = caption + GetRemainingTime(tcounter);
+    if (open) enableButton(std::move(text));
+    else disableButton(std::move(text));
     if (tcounter <= 0) {
-        countIsReady = false;
+        ready = false;
         validateTime();
     }
 }
 
-void DailyEventTimer::startCountdown2() {
-    timerSet = false;
-    tcounter = tcounter + double(Time::deltaTime() * -1000.0f);
-    enableButton("Event Started! Time Remaining : " + GetRemainingTime(tcounter));
-    if (tcounter <= 0) {
-        countIsReady2 = false;
-        validateTime();
-    }
-}
+void DailyEventTimer::startCountdown() { countDown(countIsReady, false, "Starting Soon : "); }
+void DailyEventTimer::startCountdown2() { countDown(countIsReady2, true, "Event Started! Time Remaining : "); }
 
 Routine DailyEventTimer::CheckTime() {
     Debug::Log("==> Checking the time");

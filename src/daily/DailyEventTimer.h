@@ -55,6 +55,11 @@ public:
     void validateTime();
 
     static void registerType(TypeBuilder<DailyEventTimer>& t);
+
+private:
+    /// One frame of a countdown: the button open or closed with the caption and the time left,
+    /// and at zero the countdown's flag `ready` cleared and the time checked again.
+    void countDown(bool& ready, bool open, const std::string& caption);
 };
 
 }  // namespace haul

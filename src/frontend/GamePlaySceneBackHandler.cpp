@@ -1,18 +1,10 @@
 #include "frontend/GamePlaySceneBackHandler.h"
 
-#include "ads/AdInitializer.h"
 #include "platform/Registry.h"
 
 namespace haul {
 
-void GamePlaySceneBackHandler::Start() { Invoke("ShowingBannerStatus", 0.1f); }
-
-void GamePlaySceneBackHandler::ShowingBannerStatus() {
-    if (ShowBannerInThisScene)
-        AdInitializer::ShowBannerView();
-    else
-        AdInitializer::HideBannerView();
-}
+void GamePlaySceneBackHandler::Start() { askForBannerStatus(); }
 
 void GamePlaySceneBackHandler::registerType(TypeBuilder<GamePlaySceneBackHandler>& t) {
     t.field("BackSceneName", &GamePlaySceneBackHandler::BackSceneName)

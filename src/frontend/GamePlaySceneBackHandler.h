@@ -3,20 +3,18 @@
 // behaviour.
 #include <string>
 
+#include "frontend/BannerDecision.h"
 #include "platform/Object.h"
 #include "platform/RegistryFwd.h"
 
 namespace haul {
 
-class GamePlaySceneBackHandler : public Component {
+class GamePlaySceneBackHandler : public BannerDecision {
 public:
     std::string BackSceneName = "LevelSelection";  // not used
-    bool ShowBannerInThisScene = false;
 
     /// Started: asks for "ShowingBannerStatus" in 0.1 s of scaled time.
     void Start() override;
-    /// Shows the banner when ShowBannerInThisScene is set, else hides it.
-    void ShowingBannerStatus();
 
     static void registerType(TypeBuilder<GamePlaySceneBackHandler>& t);
 };

@@ -1,6 +1,5 @@
 #include "frontend/MainMenuBackHandler.h"
 
-#include "ads/AdInitializer.h"
 #include "platform/Log.h"
 #include "platform/Net.h"
 #include "platform/Registry.h"
@@ -9,16 +8,9 @@ namespace haul {
 
 void MainMenuBackHandler::Start() {
     if (Network::internetReachability() != NetworkReachability::NotReachable)
-        Invoke("ShowingBannerStatus", 0.1f);
+        askForBannerStatus();
     else
         Debug::Log("Please Check Your Internet Connection !");
-}
-
-void MainMenuBackHandler::ShowingBannerStatus() {
-    if (ShowBannerInThisScene)
-        AdInitializer::ShowBannerView();
-    else
-        AdInitializer::HideBannerView();
 }
 
 void MainMenuBackHandler::registerType(TypeBuilder<MainMenuBackHandler>& t) {

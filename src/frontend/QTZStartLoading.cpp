@@ -2,10 +2,8 @@
 
 #include "ads/AdInitializer.h"
 #include "frontend/NumberFormat.h"
-#include "platform/Log.h"
 #include "platform/Net.h"
 #include "platform/Registry.h"
-#include "platform/Scene.h"
 
 namespace haul {
 
@@ -17,27 +15,12 @@ void QTZStartLoading::Awake() {
     Invoke("StartLoading", DelayTimeToLoadScene + 0.2f);
 }
 
-void QTZStartLoading::Update() {
-    z -= 10;
-    LoadingIndicator->transform().setLocalEulerAngles({0, 0, z});
-}
-
 void QTZStartLoading::LoadGameStartAd() { AdInitializer::ShowGamePlayStartAdd(); }
 
 void QTZStartLoading::StartLoading() { StartCoroutine(LoadYourAsyncScene()); }
 
 Routine QTZStartLoading::LoadYourAsyncScene() {
-    auto operation = SceneManager::LoadSceneAsync(SceneToLoad);
-    LoadingScreen->SetActive(true);
-    // A failed load is done at once (the engine has written its error line): this screen stays.
-    while (!operation->isDone()) {
-        float p = numfmt::LoadFraction(operation->progress());
-        Debug::Log("################" + numfmt::FloatText(p));
-        int percent = numfmt::RoundHalfEven(p * 100);
-        slider->setValue(float(percent));
-        ProgressText->text = std::to_string(percent) + "%";
-        co_await NextFrame{};
-    }
+    return loadBehind(SceneToLoad, [](float p) { return "################" + numfmt::FloatText(p); });
 }
 
 void QTZStartLoading::registerType(TypeBuilder<QTZStartLoading>& t) {

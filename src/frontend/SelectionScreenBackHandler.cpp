@@ -1,6 +1,5 @@
 #include "frontend/SelectionScreenBackHandler.h"
 
-#include "ads/AdInitializer.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
@@ -8,20 +7,13 @@
 
 namespace haul {
 
-void SelectionScreenBackHandler::Start() { Invoke("ShowingBannerStatus", 0.1f); }
+void SelectionScreenBackHandler::Start() { askForBannerStatus(); }
 
 void SelectionScreenBackHandler::Update() {
     if (!Input::backKeyDown()) return;
     Debug::Log("selectionscene Back1 ");
     SceneManager::LoadScene(BackSceneName);
     Debug::Log("selectionscene Back 2");
-}
-
-void SelectionScreenBackHandler::ShowingBannerStatus() {
-    if (ShowBannerInThisScene)
-        AdInitializer::ShowBannerView();
-    else
-        AdInitializer::HideBannerView();
 }
 
 void SelectionScreenBackHandler::registerType(TypeBuilder<SelectionScreenBackHandler>& t) {

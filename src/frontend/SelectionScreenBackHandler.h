@@ -3,22 +3,20 @@
 // which opens BackSceneName directly (not through the loading scene).
 #include <string>
 
+#include "frontend/BannerDecision.h"
 #include "platform/Object.h"
 #include "platform/RegistryFwd.h"
 
 namespace haul {
 
-class SelectionScreenBackHandler : public Component {
+class SelectionScreenBackHandler : public BannerDecision {
 public:
     std::string BackSceneName = "MainMenu";  // scene opened by the back key
-    bool ShowBannerInThisScene = false;
 
     /// Started: asks for "ShowingBannerStatus" in 0.1 s of scaled time.
     void Start() override;
     /// Each frame: when the back key went down, opens BackSceneName directly.
     void Update() override;
-    /// Shows the banner when ShowBannerInThisScene is set, else hides it.
-    void ShowingBannerStatus();
 
     static void registerType(TypeBuilder<SelectionScreenBackHandler>& t);
 };

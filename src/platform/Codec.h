@@ -22,6 +22,7 @@ namespace haul {
 struct Sprite;
 struct AudioClip;
 struct Binding;
+struct Anchor;
 
 using Json = nlohmann::json;
 
@@ -227,6 +228,12 @@ template <>
 struct Codec<Binding> {
     static Json encode(const Binding& b);
     static void decode(const Json& j, Binding& b, const RefResolver& r);
+};
+/// A widget's anchor by its name ("top-left", "stretch", ...), null for none.
+template <>
+struct Codec<Anchor> {
+    static Json encode(const Anchor& a);
+    static void decode(const Json& j, Anchor& a, const RefResolver&);
 };
 
 }  // namespace haul

@@ -1,7 +1,9 @@
 #pragma once
 // User-interface widgets. Each is a component on a scene object; the object's RectTransform
 // gives where it is drawn on the canvas.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Object.h"
@@ -33,6 +35,54 @@ private:
     void invokeOne() const;
 };
 
+/// Where a widget keeps when the screen is wider or taller than the 1280 x 720 canvas the
+/// scene is written for, per axis: by its near edge (left, top), its centre, its far edge
+/// (right, bottom), or stretched between both edges. A scene writes one word or two joined
+/// by '-', the vertical first: "top-left", "top" (top, centred across), "left" (left,
+/// centred up and down), "center", "bottom-right", "stretch" (both axes), "top-stretch" (the
+/// top edge, the whole width), "stretch-left", "center-stretch", ... Unset, a widget moves
+/// with its parent (a stretched parent's children keep its centre); one as large as the
+/// canvas stretches.
+struct Anchor {
+    enum class Side : std::uint8_t { Near, Centre, Far, Stretch };
+    Side x = Side::Centre, y = Side::Centre;
+    bool set = false;
+    friend bool operator==(const Anchor&, const Anchor&) = default;
+
+    static bool parse(std::string_view text, Anchor& out) {
+        auto side = [](std::string_view w, bool vertical, Side& s) {
+            if (w == "center") s = Side::Centre;
+            else if (w == "stretch") s = Side::Stretch;
+            else if (w == (vertical ? "top" : "left")) s = Side::Near;
+            else if (w == (vertical ? "bottom" : "right")) s = Side::Far;
+            else return false;
+            return true;
+        };
+        Anchor a;
+        a.set = true;
+        const auto dash = text.find('-');
+        if (dash != std::string_view::npos) {
+            if (!side(text.substr(0, dash), true, a.y) || !side(text.substr(dash + 1), false, a.x)) return false;
+        } else if (text == "center" || text == "stretch") {
+            side(text, true, a.y);
+            side(text, false, a.x);
+        } else if (!side(text, true, a.y) && !side(text, false, a.x)) {
+            return false;
+        }
+        out = a;
+        return true;
+    }
+    std::string name() const {
+        if (!set) return "";
+        static const char* const vertical[] = {"top", "center", "bottom", "stretch"};
+        static const char* const horizontal[] = {"left", "center", "right", "stretch"};
+        if (x == y && (x == Side::Centre || x == Side::Stretch)) return vertical[int(y)];
+        if (x == Side::Centre && y != Side::Stretch) return vertical[int(y)];
+        if (y == Side::Centre && x != Side::Stretch) return horizontal[int(x)];
+        return std::string(vertical[int(y)]) + "-" + horizontal[int(x)];
+    }
+};
+
 /// Where a widget sits on the canvas, in canvas pixels from the top left, and whether the
 /// object draws a plain panel behind its children.
 class RectTransform : public Component {
@@ -43,6 +93,8 @@ public:
     /// On-screen controls that stand in for a keyboard or a gamepad (pedals, steering): a
     /// desktop may leave this object and its children undrawn while those are in use.
     bool touchOnly = false;
+    /// How it keeps to the screen's edges on a screen of another shape than the canvas.
+    Anchor anchor;
     static void registerType(TypeBuilder<RectTransform>& t);
 };
 

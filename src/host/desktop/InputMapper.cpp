@@ -58,7 +58,7 @@ GameObject* InputMapper::joystickAt(float x, float y) const {
     GameObject* found = nullptr;
     engine_.forEachLiveComponent([&](Component& c) {
         auto* rt = dynamic_cast<RectTransform*>(&c);
-        if (rt && rt->enabled() && rt->rect.contains(x, y) && c.name().find("Joystick") != std::string::npos &&
+        if (rt && rt->enabled() && renderer_.rectOf(c.gameObject()).contains(x, y) && c.name().find("Joystick") != std::string::npos &&
             !c.gameObject().GetComponent<Button>())
             found = &c.gameObject();  // the last one drawn is on top
         return true;
@@ -81,7 +81,7 @@ void InputMapper::steerJoystick(float x, float y) {
         joystick_ = nullptr;
         return;
     }
-    Rect r = rt->rect;
+    Rect r = renderer_.rectOf(*joystick_);
     engine_.input().axes["Joystick X"] = onGrid((x - (r.x + r.w / 2)) / std::max(1.0f, r.w / 2));
     engine_.input().axes["Joystick Y"] = onGrid(((r.y + r.h / 2) - y) / std::max(1.0f, r.h / 2));
 }

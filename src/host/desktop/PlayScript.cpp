@@ -235,7 +235,7 @@ bool PlayScript::clickable(const std::string& what, bool byText, float& x, float
     }
     auto* rt = button->gameObject().GetComponent<RectTransform>();
     if (!rt || !button->interactable || !button->isActiveAndEnabled()) return false;
-    r = rt->rect;
+    r = renderer_.rectOf(button->gameObject());
     x = r.x + r.w / 2;
     y = r.y + r.h / 2;
     const DrawItem* top = renderer_.hit(x, y);

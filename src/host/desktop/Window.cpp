@@ -6,12 +6,9 @@
 #include <cmath>
 
 #include "runtime/render/SceneRenderer.h"
+#include "runtime/render/ScreenLayout.h"
 
 namespace haul {
-
-namespace {
-constexpr float kAspect = float(SceneRenderer::kCanvasWidth) / float(SceneRenderer::kCanvasHeight);
-}
 
 namespace {
 
@@ -112,19 +109,10 @@ int Window::refreshRate() const {
 }
 
 Window::Box Window::picture() const {
+    // The picture fills the window: the scenes' layout follows its shape.
     int ow = 1, oh = 1;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    Box b;
-    if (float(ow) / float(std::max(1, oh)) > kAspect) {
-        b.h = float(oh);
-        b.w = b.h * kAspect;
-    } else {
-        b.w = float(ow);
-        b.h = b.w / kAspect;
-    }
-    b.x = (float(ow) - b.w) / 2;
-    b.y = (float(oh) - b.h) / 2;
-    return b;
+    return {0, 0, float(std::max(1, ow)), float(std::max(1, oh))};
 }
 
 float Window::pixelsPerWindowUnit() const {
@@ -135,9 +123,12 @@ float Window::pixelsPerWindowUnit() const {
 }
 
 void Window::canvasSize(int& width, int& height) const {
+    // The window's own pixels (its drawable size on a high-DPI display), up to 3840 x 2160;
+    // a larger one draws at that size, its shape kept, and is scaled up.
     Box b = picture();
-    width = std::clamp(int(std::lround(b.w)), 640, 1920);
-    height = int(std::lround(float(width) / kAspect));
+    const float shrink = std::min({1.0f, float(kMaxCanvasWidth) / b.w, float(kMaxCanvasHeight) / b.h});
+    width = std::max(1, int(std::lround(b.w * shrink)));
+    height = std::max(1, int(std::lround(b.h * shrink)));
 }
 
 void Window::present(const Canvas& canvas) {
@@ -162,16 +153,25 @@ void Window::present(const Canvas& canvas) {
 bool Window::toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const {
     float k = pixelsPerWindowUnit();
     Box b = picture();
-    canvasX = (windowX * k - b.x) / b.w * SceneRenderer::kCanvasWidth;
-    canvasY = (windowY * k - b.y) / b.h * SceneRenderer::kCanvasHeight;
-    return canvasX >= 0 && canvasY >= 0 && canvasX < SceneRenderer::kCanvasWidth && canvasY < SceneRenderer::kCanvasHeight;
+    int cw = 1, ch = 1;
+    canvasSize(cw, ch);
+    const ScreenLayout layout(cw, ch);
+    const Vec2 u = layout.toUnits((windowX * k - b.x) / b.w * float(cw), (windowY * k - b.y) / b.h * float(ch));
+    canvasX = u.x;
+    canvasY = u.y;
+    const Rect v = layout.visible();
+    return canvasX >= v.x && canvasY >= v.y && canvasX < v.x + v.w && canvasY < v.y + v.h;
 }
 
 void Window::toWindow(float canvasX, float canvasY, int& windowX, int& windowY) const {
     float k = pixelsPerWindowUnit();
     Box b = picture();
-    windowX = int(std::lround((b.x + canvasX / SceneRenderer::kCanvasWidth * b.w) / k));
-    windowY = int(std::lround((b.y + canvasY / SceneRenderer::kCanvasHeight * b.h) / k));
+    int cw = 1, ch = 1;
+    canvasSize(cw, ch);
+    const ScreenLayout layout(cw, ch);
+    const float px = layout.originX + canvasX * layout.scale, py = layout.originY + canvasY * layout.scale;
+    windowX = int(std::lround((b.x + px / float(cw) * b.w) / k));
+    windowY = int(std::lround((b.y + py / float(ch) * b.h) / k));
 }
 
 }  // namespace haul

@@ -1,6 +1,7 @@
 #pragma once
-// The game's SDL window: resizable, 1280 x 720 by default, showing the rendered canvas scaled
-// to fit with its 16:9 aspect kept (black bars fill the rest), vsync'd when the display allows.
+// The game's SDL window: resizable, 1280 x 720 by default, showing the rendered canvas over
+// the whole window at the window's own pixel size (the scenes lay themselves out for its
+// shape), vsync'd when the display allows.
 // It toggles borderless fullscreen on the display it is on, and carries the game's icon.
 #include <memory>
 #include <optional>
@@ -32,10 +33,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// The pixel size to render the canvas at: the picture's size on screen, 16:9, kept
-    /// between 640 and 1920 pixels wide.
+    static constexpr int kMaxCanvasWidth = 3840, kMaxCanvasHeight = 2160;
+    /// The pixel size to render the canvas at: the window's drawable size, up to 3840 x 2160
+    /// (a larger window keeps its shape at that size).
     void canvasSize(int& width, int& height) const;
-    /// Shows the canvas, letterboxed, and presents the frame.
+    /// Shows the canvas over the window and presents the frame.
     void present(const Canvas& canvas);
     /// A window point (SDL's window coordinates) in canvas units; false outside the picture.
     bool toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const;

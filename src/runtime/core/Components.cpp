@@ -28,6 +28,15 @@ void Codec<Sprite>::decode(const Json& j, Sprite& s, const RefResolver&) { decod
 Json Codec<AudioClip>::encode(const AudioClip& c) { return encodeName(c.name); }
 void Codec<AudioClip>::decode(const Json& j, AudioClip& c, const RefResolver&) { decodeName(j, c.name, "clip"); }
 
+Json Codec<Anchor>::encode(const Anchor& a) { return encodeName(a.name()); }
+void Codec<Anchor>::decode(const Json& j, Anchor& a, const RefResolver&) {
+    std::string name;
+    decodeName(j, name, "anchor");
+    if (j.is_null()) a = Anchor{};
+    else if (!Anchor::parse(name, a))
+        throw FieldError("unknown anchor '" + name + "' (top, bottom, left, right, center or stretch; two joined as vertical-horizontal: top-left)");
+}
+
 // ---------------------------------------------------------------- bindings
 
 namespace {
@@ -165,7 +174,8 @@ void RectTransform::registerType(TypeBuilder<RectTransform>& t) {
     t.field("rect", &RectTransform::rect)
         .field("color", &RectTransform::color)
         .field("sprite", &RectTransform::sprite)
-        .field("touchOnly", &RectTransform::touchOnly);
+        .field("touchOnly", &RectTransform::touchOnly)
+        .field("anchor", &RectTransform::anchor);
 }
 HAUL_REGISTER_COMPONENT(RectTransform)
 

@@ -14,6 +14,8 @@ constexpr int kSubRows = 4;  // sub-scanlines per pixel row, for vertical antial
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+thread_local std::vector<FillRecord>* t_fills = nullptr;
+
 /// Writes n copies of an opaque pixel from p on, in wide stores.
 void fillPixels(std::uint8_t* p, std::size_t n, std::uint32_t packed) {
     std::uint8_t pattern[64];
@@ -118,8 +120,11 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
     }
 }
 
+void Painter::recordFills(std::vector<FillRecord>* into) { t_fills = into; }
+
 void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     if (c.a <= 0) return;
+    if (t_fills) t_fills->push_back({contours, c});
     const Ink ink = inkOf(c);
     if (contours.size() == 1 && contours[0].size() == 4) {
         const Path& q = contours[0];

@@ -26,6 +26,13 @@ struct FillMask {
 
 using Path = std::vector<Vec2>;
 
+/// One fill a Painter made: its contours in canvas pixels and its colour (see
+/// Painter::recordFills).
+struct FillRecord {
+    std::vector<Path> contours;
+    Color color;
+};
+
 class Painter {
 public:
     explicit Painter(Canvas& canvas);
@@ -59,6 +66,10 @@ public:
     void fillMasked(Rect dst, Color c, FillMask fill);
     /// Paints the colour through a coverage mask whose top-left corner sits at (x, y).
     void drawMask(const Mask& mask, int x, int y, Color c);
+
+    /// Every later fill of a path on this thread is also appended to `into` (nullptr stops):
+    /// the work of a frame, for setting another rasteriser beside this one.
+    static void recordFills(std::vector<FillRecord>* into);
 
     // ---- shapes as paths, for callers that transform or combine them
     static Path rectPath(Rect r);

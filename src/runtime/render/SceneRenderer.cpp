@@ -1,6 +1,7 @@
 #include "runtime/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -83,10 +84,17 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     rendering_ = true;
     Painter painter(canvas);
     painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
-    if (options.world) world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr);
     items_.clear();
     UiPainter ui(painter, fonts_, sprites_, items_);
-    for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options);
+    if (!nested) layout_ = ui.layout();
+    if (ui.layout().portrait()) {
+        // Too narrow for the game's screens: rather than a tiny game, ask for landscape.
+        drawTurnDevice(painter);
+        rendering_ = nested;
+        return;
+    }
+    if (options.world) world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr);
+    for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options, Anchor{});
     if (!nested) {
         GuiRecorder gui;
         gui.collect(engine);
@@ -104,12 +112,13 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     rendering_ = nested;
 }
 
-void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOptions& options) {
+void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOptions& options, Anchor anchor) {
     if (!o.activeSelf()) return;
     auto* rt = o.GetComponent<RectTransform>();
     if (options.hideTouchOnly && rt && rt->enabled() && rt->touchOnly) return;
+    if (rt) anchor = ScreenLayout::effective(rt->anchor, rt->rect, anchor);
     if (rt && rt->enabled()) {
-        const Rect r = rt->rect;
+        const Rect r = ui.layout().place(rt->rect, anchor);
         auto* button = o.GetComponent<Button>();
         const bool isButton = button && button->enabled();
         Look look = Look::Normal;
@@ -121,12 +130,13 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
         }
         bool drewOwn = false;
         if (rt->color.a > 0) {
-            ui.sprite(rt->sprite.name, r, tint(rt->color, look));
+            ui.spriteCovering(rt->sprite.name, r, rt->rect, tint(rt->color, look));
             ui.record({DrawItem::Kind::Panel, &o, r, true, {}, {}});
             drewOwn = true;
         }
         if (auto* img = o.GetComponent<Image>(); img && img->enabled()) {
-            ui.sprite(img->shownSprite().name, r, tint(img->color, look), fillOf(*img));
+            if (img->fillAmount >= 1) ui.spriteCovering(img->shownSprite().name, r, rt->rect, tint(img->color, look));
+            else ui.sprite(img->shownSprite().name, r, tint(img->color, look), fillOf(*img));
             ui.record({DrawItem::Kind::Image, &o, r, true, {}, {}});
             drewOwn = true;
         }
@@ -166,7 +176,35 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
             ui.sprite(button->disabledBadge.name, badge, {1, 0.85f, 0.3f, 1});
         }
     }
-    for (GameObject* child : o.children()) drawWidgets(*child, ui, options);
+    for (GameObject* child : o.children()) drawWidgets(*child, ui, options, anchor);
+}
+
+void SceneRenderer::drawTurnDevice(Painter& p) {
+    const float W = float(p.width()), H = float(p.height());
+    const float u = W / 400;  // the picture is laid out on a phone's width
+    p.fillRect({0, 0, W, H}, {0.07f, 0.08f, 0.11f, 1});
+    const Color gold{1, 0.8f, 0.15f, 1}, light{0.92f, 0.93f, 0.95f, 1};
+    // A phone on its side, and the arrow of the turn.
+    const Vec2 c{W / 2, H * 0.36f};
+    const Rect phone{c.x - 70 * u, c.y - 40 * u, 140 * u, 80 * u};
+    p.strokeRoundedRect(phone, 12 * u, 5 * u, light);
+    p.fillCircle({phone.x + phone.w - 14 * u, c.y}, 4 * u, light);
+    Path arc;
+    for (int i = 0; i <= 24; ++i) {
+        float a = 3.14159265f * (1.15f + 0.7f * float(i) / 24);
+        arc.push_back({c.x + std::cos(a) * 105 * u, c.y + 10 * u + std::sin(a) * 95 * u});
+    }
+    for (std::size_t i = 0; i + 1 < arc.size(); ++i) p.line(arc[i], arc[i + 1], 5 * u, gold);
+    const Vec2 tip = arc.back(), d = (arc.back() - arc[arc.size() - 2]) * (1 / std::max(0.001f, (arc.back() - arc[arc.size() - 2]).length()));
+    const Vec2 n{-d.y, d.x};
+    p.fillPath({tip + d * (14 * u), tip + n * (11 * u), tip - n * (11 * u)}, gold);
+    if (!fonts_.available()) return;
+    auto centred = [&](const char* text, int size, bool bold, float y, Color col) {
+        const Mask& m = fonts_.line(text, size, bold);
+        p.drawMask(m, int((W - float(m.width)) / 2), int(y), col);
+    };
+    centred("Turn your device", std::max(12, int(30 * u)), true, H * 0.55f, light);
+    centred("Haul plays in landscape.", std::max(10, int(17 * u)), false, H * 0.55f + 46 * u, {0.7f, 0.72f, 0.78f, 1});
 }
 
 const DrawItem* SceneRenderer::hit(float x, float y) const {

@@ -3,7 +3,8 @@
 // the world from above (when the scene has one), every widget of the scene in hierarchy
 // order (parents before children, so a panel covers what came before it), the text areas
 // of the immediate-mode pass, then overlays (the ad SDKs' ads). The canvas of the scenes is
-// 1280 x 720 units; an image of another size scales it.
+// 1280 x 720 units, laid on an image of any size by the widgets' anchors (ScreenLayout); an
+// image taller than wide shows only a request to turn the device.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "runtime/render/Canvas.h"
 #include "runtime/render/FontCache.h"
+#include "runtime/render/ScreenLayout.h"
 #include "runtime/render/SpriteLibrary.h"
 #include "runtime/render/UiPainter.h"
 #include "runtime/render/WorldView.h"
@@ -53,10 +55,15 @@ public:
     static SceneRenderer& forAssets(const std::filesystem::path& assetDir);
 
     /// Draws the engine's current frame into the canvas (any size: the world fills it, the
-    /// widgets' 1280 x 720 canvas is scaled to fit inside it, centred). Runs the immediate-mode pass unless called from inside one.
+    /// widgets' 1280 x 720 canvas is scaled to fit inside it, centred, and anchored widgets
+    /// keep to its edges). Runs the immediate-mode pass unless called from inside one.
     void render(Engine& engine, Canvas& canvas, const RenderOptions& options = {});
     Canvas render(Engine& engine, int factor, const RenderOptions& options = {});
 
+    /// The layout of the last render's image.
+    const ScreenLayout& layout() const { return layout_; }
+    /// Where an object's widget lands in the last render's layout, in canvas units.
+    Rect rectOf(const GameObject& object) const { return layout_.rectOf(object); }
     /// What the last render drew, in order, in canvas units.
     const std::vector<DrawItem>& items() const { return items_; }
     /// The topmost drawn thing at a canvas point that takes the pointer, or nullptr.
@@ -75,12 +82,14 @@ public:
     static void addLayer(Layer layer);
 
 private:
-    void drawWidgets(GameObject& object, UiPainter& ui, const RenderOptions& options);
+    void drawWidgets(GameObject& object, UiPainter& ui, const RenderOptions& options, Anchor anchor);
+    void drawTurnDevice(Painter& painter);
 
     FontCache fonts_;
     SpriteLibrary sprites_;
     WorldView world_;
     std::vector<DrawItem> items_;
+    ScreenLayout layout_;
     bool rendering_ = false;
 };
 

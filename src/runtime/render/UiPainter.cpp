@@ -10,26 +10,15 @@
 namespace haul {
 
 UiPainter::UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items)
-    : painter_(painter), fonts_(fonts), sprites_(sprites), items_(items),
-      scale_(std::min(float(painter.width()) / float(SceneRenderer::kCanvasWidth),
-                      float(painter.height()) / float(SceneRenderer::kCanvasHeight))),
-      originX_((float(painter.width()) - SceneRenderer::kCanvasWidth * scale_) / 2),
-      originY_((float(painter.height()) - SceneRenderer::kCanvasHeight * scale_) / 2) {}
-
-Rect UiPainter::toPixels(Rect r) const {
-    // A widget as large as the canvas (a backdrop, a dimming layer) covers the whole screen.
-    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= SceneRenderer::kCanvasWidth && r.y + r.h >= SceneRenderer::kCanvasHeight)
-        return {0, 0, float(painter_.width()), float(painter_.height())};
-    return {originX_ + r.x * scale_, originY_ + r.y * scale_, r.w * scale_, r.h * scale_};
-}
+    : painter_(painter), fonts_(fonts), sprites_(sprites), items_(items), layout_(painter.width(), painter.height()) {}
 
 void UiPainter::fill(Rect r, Color c, float radius) {
-    if (radius > 0) painter_.fillRoundedRect(toPixels(r), radius * scale_, c);
+    if (radius > 0) painter_.fillRoundedRect(toPixels(r), radius * scale(), c);
     else painter_.fillRect(toPixels(r), c);
 }
 
 void UiPainter::border(Rect r, Color c, float width, float radius) {
-    painter_.strokeRoundedRect(toPixels(r), radius * scale_, width * scale_, c);
+    painter_.strokeRoundedRect(toPixels(r), radius * scale(), width * scale(), c);
 }
 
 void UiPainter::sprite(std::string_view name, Rect r, Color tint, FillMask fill) {
@@ -58,13 +47,26 @@ void UiPainter::sprite(std::string_view name, Rect r, Color tint, FillMask fill)
     else painter_.fillMasked(toPixels(r), tint, fill);
 }
 
+void UiPainter::spriteCovering(std::string_view name, Rect r, Rect drawn, Color tint) {
+    const bool shape = name == "rounded" || name == "circle" || name == "ring" || name == "button" || name == "panel";
+    const Canvas* image = name.empty() || shape ? nullptr : sprites_.find(name);
+    if (!image || drawn.w <= 0 || drawn.h <= 0 || (drawn.w == r.w && drawn.h == r.h)) return sprite(name, r, tint);
+    const Rect px = toPixels(r);
+    const float grow = std::max(px.w / (drawn.w * scale()), px.h / (drawn.h * scale()));
+    const float w = drawn.w * scale() * grow, h = drawn.h * scale() * grow;
+    const Rect saved = painter_.clip();
+    painter_.setClip(px);
+    painter_.drawImage(*image, {px.x + (px.w - w) / 2, px.y + (px.h - h) / 2, w, h}, tint);
+    painter_.setClip(saved);
+}
+
 void UiPainter::text(Rect r, std::string_view text, int fontSize, Color c, std::string_view alignment, bool bold,
                      bool top) {
     if (text.empty() || c.a <= 0 || fontSize <= 0 || !fonts_.available()) return;
     Rect px = toPixels(r);
-    const int pad = int(std::round(2 * scale_));
+    const int pad = int(std::round(2 * scale()));
     const int maxWidth = std::max(1, int(px.w) - 2 * pad);
-    const int wanted = std::max(1, int(std::round(fontSize * scale_)));
+    const int wanted = std::max(1, int(std::round(fontSize * scale())));
     int size = wanted;
     std::vector<std::string> lines = fonts_.wrap(text, size, bold, maxWidth);
     while (size > std::max(6, wanted / 2) && int(lines.size()) * fonts_.lineHeight(size, bold) > int(px.h) + pad) {

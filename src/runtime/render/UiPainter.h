@@ -1,8 +1,8 @@
 #pragma once
-// User-interface drawing in canvas units (the 1280 x 720 canvas of the scenes, which is also
-// the screen of the game), scaled to the pixels of the image being drawn: as large as it fits,
-// centred (the world under it fills the whole image). Each thing drawn
-// is also written to the draw list, which pointer hit tests and tests read.
+// User-interface drawing in canvas units (the 1280 x 720 canvas of the scenes, drawn as large
+// as it fits on the image, centred, its units going on past its sides: see ScreenLayout),
+// scaled to the pixels of the image being drawn. Each thing drawn is also written to the draw
+// list, which pointer hit tests and tests read.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "runtime/render/Painter.h"
+#include "runtime/render/ScreenLayout.h"
 
 namespace haul {
 
@@ -34,14 +35,19 @@ public:
 
     Painter& painter() { return painter_; }
     FontCache& fonts() { return fonts_; }
-    float scale() const { return scale_; }
-    Rect toPixels(Rect canvasRect) const;
+    float scale() const { return layout_.scale; }
+    const ScreenLayout& layout() const { return layout_; }
+    Rect toPixels(Rect canvasRect) const { return layout_.toPixels(canvasRect); }
 
     void fill(Rect r, Color c, float radius = 0);
     void border(Rect r, Color c, float width, float radius = 0);
     /// The sprite scaled into the rectangle and tinted; without a sprite (or with a name that
     /// has no file) a plain rectangle of the colour. Both obey the fill mask.
     void sprite(std::string_view name, Rect r, Color tint, FillMask fill = {});
+    /// A picture drawn over a rectangle its layout stretched: at the shape `drawn` gave it,
+    /// scaled to cover the rectangle and centred on it, what lies outside cut off (a
+    /// backdrop shows more or less of itself, never squeezed). Plain shapes stretch.
+    void spriteCovering(std::string_view name, Rect r, Rect drawn, Color tint);
     /// Text in the rectangle: wrapped to its width, centred vertically, aligned "left",
     /// "center" or "right"; shrunk (to half its size at most) when the lines do not fit.
     void text(Rect r, std::string_view text, int fontSize, Color c, std::string_view alignment, bool bold,
@@ -53,8 +59,7 @@ private:
     FontCache& fonts_;
     SpriteLibrary& sprites_;
     std::vector<DrawItem>& items_;
-    float scale_;
-    float originX_, originY_;  // where the canvas sits in an image of another shape (centred)
+    ScreenLayout layout_;
 };
 
 }  // namespace haul

@@ -777,9 +777,10 @@ void drawGuide(const Stage& s, Engine& engine) {
     Vec3 t3 = target->transform().position();
     Vec2 at = s.screen({t3.x, t3.y});
     const float W = float(s.p.width()), H = float(s.p.height());
-    const float u = H / 720;  // the guide's size follows the window
-    // The band of the screen the HUD leaves free: under the top bar, above the controls.
-    const float left = W * 0.06f, right = W * 0.94f, top = H * 0.16f, bottom = H * 0.72f;
+    const float u = std::min(W / 1280, H / 720);  // the guide's size follows the HUD's
+    // The band of the screen the HUD leaves free: under the top bar, above the controls,
+    // which keep to the screen's edges.
+    const float left = 77 * u, right = W - 77 * u, top = 115 * u, bottom = H - 202 * u;
     const Color gold{1, 0.8f, 0.15f, 1}, ink{0.1f, 0.08f, 0.05f, 0.9f};
     if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom) {
         float bob = 8 * u * pulse(s.time, 5);
@@ -826,7 +827,9 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const C
     if (items.empty()) return false;
     camera_ = fixed ? *fixed : chooseCamera(engine, items);
     const float W = float(painter.width()), H = float(painter.height());
-    const float ppu = H / camera_.viewHeight;
+    // The camera's height of world fills a screen of 16:9 or wider (a wider one shows more
+    // sideways); a taller one keeps the width of 16:9 and shows more ahead and behind.
+    const float ppu = std::min(H, W * 9 / 16) / camera_.viewHeight;
     if (engine.input().held.contains("space")) brakeLightsOn = true;  // the keyboard's brake
     Stage s{painter, fonts, camera_, ppu, W / 2, H / 2, engine.scaledTime(), ppu / 20, brakeLightsOn};
 

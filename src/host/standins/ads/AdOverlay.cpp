@@ -15,18 +15,18 @@ namespace {
 constexpr float kBannerW = 320, kBannerH = 50;  // the SDKs' standard banner, in canvas units
 const Color kInk{0.1f, 0.1f, 0.12f, 1};
 
-Rect bannerRect(const std::string& corner) {
-    const float W = SceneRenderer::kCanvasWidth, H = SceneRenderer::kCanvasHeight;
-    float x = (W - kBannerW) / 2, y = (H - kBannerH) / 2;
-    if (corner.find("left") != std::string::npos) x = 0;
-    if (corner.find("right") != std::string::npos) x = W - kBannerW;
-    if (corner.rfind("top", 0) == 0) y = 0;
-    if (corner.rfind("bottom", 0) == 0) y = H - kBannerH;
+/// At the corner of the screen (`screen`: what it shows, in canvas units).
+Rect bannerRect(const std::string& corner, Rect screen) {
+    float x = screen.x + (screen.w - kBannerW) / 2, y = screen.y + (screen.h - kBannerH) / 2;
+    if (corner.find("left") != std::string::npos) x = screen.x;
+    if (corner.find("right") != std::string::npos) x = screen.x + screen.w - kBannerW;
+    if (corner.rfind("top", 0) == 0) y = screen.y;
+    if (corner.rfind("bottom", 0) == 0) y = screen.y + screen.h - kBannerH;
     return {x, y, kBannerW, kBannerH};
 }
 
 void drawBanner(UiPainter& ui, const std::string& sdkName, const std::string& corner) {
-    Rect r = bannerRect(corner);
+    Rect r = bannerRect(corner, ui.layout().visible());
     bool adUnit = sdkName == "adunit";
     ui.fill(r, {0.97f, 0.97f, 0.95f, 1});
     ui.border(r, {0.75f, 0.75f, 0.72f, 1}, 1);

@@ -22,106 +22,111 @@ std::string cornerName(ads::AdPosition p) {
     return "?";
 }
 
-// ---------------------------------------------------------------- interstitial
+namespace {
 
-class AdUnitSim::Interstitial final : public ads::InterstitialAd, public std::enable_shared_from_this<Interstitial> {
-public:
-    Interstitial(AdUnitSim& sdk, std::string unitId) : sdk_(sdk), unitId_(std::move(unitId)) {}
+/// What an interstitial and a banner share: one load at a time, answered in a later frame
+/// with the outcome the settings give, and no answer and no use once destroyed.
+template <class Ad>
+class LoadableAd : public std::enable_shared_from_this<Ad> {
+protected:
+    LoadableAd(SimWorld& world, const char* kind, std::string unitId)
+        : world_(world), kind_(kind), unitId_(std::move(unitId)) {}
 
-    void LoadAd(const ads::AdRequest&) override {
+    void load(bool ok) {
         check();
-        sdk_.world_.record("interstitial.load");
+        world_.record(kind_ + ".load");
         if (loading_) return;
         loading_ = true;
-        bool ok = sdk_.world_.settings.interstitialLoads;
-        sdk_.world_.later([self = weak_from_this(), ok] {
-            auto ad = self.lock();
-            if (!ad || ad->destroyed_) return;
-            ad->loading_ = false;
-            ad->loaded_ = ok;
+        world_.later([self = this->weak_from_this(), ok] {
+            std::shared_ptr<Ad> ad = self.lock();
+            if (!ad) return;
+            LoadableAd& state = *ad;
+            if (state.destroyed_) return;
+            state.loading_ = false;
+            state.loaded_ = ok;
             if (ok) ad->OnAdLoaded();
             else ad->OnAdFailedToLoad(kNoFill);
         });
     }
+    void check() const {
+        if (destroyed_) throw std::runtime_error("the " + kind_ + " " + unitId_ + " has been destroyed");
+    }
+
+    SimWorld& world_;
+    std::string kind_, unitId_;
+    bool loading_ = false, loaded_ = false, destroyed_ = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- interstitial
+
+class AdUnitSim::Interstitial final : public ads::InterstitialAd, public LoadableAd<Interstitial> {
+public:
+    Interstitial(AdUnitSim& sdk, std::string unitId)
+        : LoadableAd(sdk.world_, "interstitial", std::move(unitId)), sdk_(sdk) {}
+
+    void LoadAd(const ads::AdRequest&) override { load(world_.settings.interstitialLoads); }
     bool IsLoaded() const override {
         check();
         return loaded_;
     }
     void Show() override {
         check();
-        sdk_.world_.record("interstitial.show");
+        world_.record("interstitial.show");
         if (!loaded_) return;  // an interstitial shows once, and only once loaded
         loaded_ = false;
-        screen_ = sdk_.world_.open("interstitial");
+        screen_ = world_.open("interstitial");
         answer([](Interstitial& ad) { ad.OnAdOpening(); });
     }
     void Destroy() override {
         check();
-        sdk_.world_.record("interstitial.destroy");
+        world_.record("interstitial.destroy");
         destroyed_ = true;
-        sdk_.world_.close(screen_);
+        world_.close(screen_);
         sdk_.forget(this);  // last: may release this object
     }
 
-    bool onScreen() const { return !destroyed_ && screen_ && sdk_.world_.isOpen(screen_); }
+    bool onScreen() const { return !destroyed_ && screen_ && world_.isOpen(screen_); }
     std::uint64_t screen() const { return screen_; }
     void close() {
-        sdk_.world_.close(screen_);
+        world_.close(screen_);
         screen_ = 0;
         answer([](Interstitial& ad) { ad.OnAdClosed(); });
     }
 
 private:
-    void check() const {
-        if (destroyed_) throw std::runtime_error("the interstitial " + unitId_ + " has been destroyed");
-    }
     template <class F>
     void answer(F f) {
-        sdk_.world_.later([self = weak_from_this(), f] {
+        world_.later([self = weak_from_this(), f] {
             if (auto ad = self.lock(); ad && !ad->destroyed_) f(*ad);
         });
     }
     AdUnitSim& sdk_;
-    std::string unitId_;
-    bool loading_ = false, loaded_ = false, destroyed_ = false;
     std::uint64_t screen_ = 0;
 };
 
 // ---------------------------------------------------------------- banner
 
-class AdUnitSim::Banner final : public ads::BannerView, public std::enable_shared_from_this<Banner> {
+class AdUnitSim::Banner final : public ads::BannerView, public LoadableAd<Banner> {
 public:
     Banner(AdUnitSim& sdk, std::string unitId, ads::AdPosition position)
-        : sdk_(sdk), unitId_(std::move(unitId)), position_(position) {}
+        : LoadableAd(sdk.world_, "banner", std::move(unitId)), sdk_(sdk), position_(position) {}
 
-    void LoadAd(const ads::AdRequest&) override {
-        check();
-        sdk_.world_.record("banner.load");
-        if (loading_) return;
-        loading_ = true;
-        bool ok = sdk_.world_.settings.bannerLoads;
-        sdk_.world_.later([self = weak_from_this(), ok] {
-            auto ad = self.lock();
-            if (!ad || ad->destroyed_) return;
-            ad->loading_ = false;
-            ad->loaded_ = ok;
-            if (ok) ad->OnAdLoaded();
-            else ad->OnAdFailedToLoad(kNoFill);
-        });
-    }
+    void LoadAd(const ads::AdRequest&) override { load(world_.settings.bannerLoads); }
     void Show() override {
         check();
-        sdk_.world_.record("banner.show");
+        world_.record("banner.show");
         visible_ = true;
     }
     void Hide() override {
         check();
-        sdk_.world_.record("banner.hide");
+        world_.record("banner.hide");
         visible_ = false;
     }
     void Destroy() override {
         check();
-        sdk_.world_.record("banner.destroy");
+        world_.record("banner.destroy");
         destroyed_ = true;
         sdk_.forget(this);  // last: may release this object
     }
@@ -130,14 +135,10 @@ public:
     ads::AdPosition position() const { return position_; }
 
 private:
-    void check() const {
-        if (destroyed_) throw std::runtime_error("the banner " + unitId_ + " has been destroyed");
-    }
     AdUnitSim& sdk_;
-    std::string unitId_;
     ads::AdPosition position_;
     // Like the real SDK's banner, a banner appears once loaded unless hidden.
-    bool loading_ = false, loaded_ = false, visible_ = true, destroyed_ = false;
+    bool visible_ = true;
 };
 
 // ---------------------------------------------------------------- rewarded video
