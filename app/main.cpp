@@ -28,7 +28,7 @@
 
 namespace haul {
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,
-            const std::string& firstScene, LogSink* log);
+            const std::string& firstScene, LogSink* log, bool demoAds);
 std::filesystem::path defaultDataDir();
 }  // namespace haul
 
@@ -126,12 +126,14 @@ std::vector<std::string> sceneNames(const fs::path& assets) {
 /// The options of `haul play`, which `haul` alone takes as well.
 struct PlayOptions {
     std::string dataDir, firstScene = "Splash";
-    bool devTools = false, verbose = false;
+    bool devTools = false, verbose = false, demoAds = false;
 };
 
 void addPlayOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_option("--data-dir", o.dataDir, "Where the saved progress and the log live")->type_name("DIR");
     cmd.add_flag("--dev-tools", o.devTools, "Switch on the developer camera and capture tools");
+    cmd.add_flag("--demo-ads", o.demoAds,
+                 "Show the simulated ads as a demo (by default only the rewarded videos the player asks for fill)");
     cmd.add_option("--scene", o.firstScene, "The first scene (a name of the assets' scenes/ folder)")
         ->type_name("NAME")
         ->capture_default_str();
@@ -169,7 +171,7 @@ Subcommand setupPlay(CLI::App& app) {
                 log.note("haul " HAUL_VERSION " plays with the assets in " + assets.string() + " and the progress in " +
                          data.string());
                 haul::app::AudioLibraryMessages quiet(log);
-                return haul::runPlay(assets, data, o->devTools, o->firstScene, &log);
+                return haul::runPlay(assets, data, o->devTools, o->firstScene, &log, o->demoAds);
             }};
 }
 

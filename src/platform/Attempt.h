@@ -42,6 +42,9 @@ public:
     static Outcome read();
     /// Forgets the attempt (a new scene starts).
     static void clear();
+    /// Keeps the attempt as it stands; the returned call puts it back (a host that plays a
+    /// second session beside the first).
+    static std::function<void()> keep();
 };
 
 }  // namespace haul

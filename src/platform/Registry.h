@@ -74,6 +74,9 @@ public:
     std::function<Json()> get;
     std::function<void(const Json&, const RefResolver&)> set;
     std::function<Tracked*()> target;
+    /// Keeps the value as it is now; the returned call puts it back, exactly (a host that
+    /// runs a second session beside the first keeps the first one's statics).
+    std::function<std::function<void()>()> keep;
 };
 
 namespace detail {
@@ -350,6 +353,7 @@ public:
         f.get = [variable] { return Codec<T>::encode(*variable); };
         f.set = [variable](const Json& j, const RefResolver& r) { Codec<T>::decode(j, *variable, r); };
         f.target = [variable]() -> Tracked* { return detail::targetOf(*variable); };
+        f.keep = [variable] { return std::function<void()>([variable, kept = *variable] { *variable = kept; }); };
         info_.staticFields.push_back(std::move(f));
         return *this;
     }

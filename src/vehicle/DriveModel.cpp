@@ -30,6 +30,14 @@ float DriveModel::steer(float current, float wanted, float steerSpeed, float dt)
     return current + std::clamp(wanted - current, -step, step);
 }
 
+float DriveModel::steerLimit(const Tuning& t, float speed) {
+    float v = std::fabs(speed);
+    if (v <= t.steerFadeFrom) return t.maxSteerAngle;
+    float low = std::min(t.highSpeedSteerAngle, t.maxSteerAngle);
+    if (v >= t.steerFadeTo) return low;
+    return t.maxSteerAngle + (low - t.maxSteerAngle) * (v - t.steerFadeFrom) / (t.steerFadeTo - t.steerFadeFrom);
+}
+
 DriveModel::Command DriveModel::drive(const Tuning& t, Motion m, float steering, DriveInput in, float dt) {
     Command c;
     if (dt <= 0) return c;
@@ -54,7 +62,7 @@ DriveModel::Command DriveModel::drive(const Tuning& t, Motion m, float steering,
 
     // Bicycle model: the rear axle follows the front wheels, so the turn rate grows with the
     // speed and is zero at a standstill; the tyres' cornering limit caps it at speed.
-    float angle = std::clamp(steering, -1.0f, 1.0f) * t.maxSteerAngle * kPi / 180;
+    float angle = std::clamp(steering, -1.0f, 1.0f) * steerLimit(t, v) * kPi / 180;
     float rate = t.wheelBase > 0 ? v * std::tan(angle) / t.wheelBase : 0;  // rad/s, clockwise for right
     if (std::fabs(v) > kStill * 0.2f) {
         float cap = t.maxCornering / std::fabs(v);

@@ -19,7 +19,10 @@ public:
         float brakeDeceleration = 22;      ///< at full brake (brakes stop the vehicle, never reverse it)
         float coastDeceleration = 1.5f;    ///< rolling resistance with neither throttle nor brake
         float grip = 0.8f;                 ///< share of the sideways velocity the tyres take away each step, 0 to 1
-        float maxSteerAngle = 35;          ///< degrees of the front wheels at full lock
+        float maxSteerAngle = 35;          ///< degrees of the front wheels at full lock, at low speed
+        float highSpeedSteerAngle = 15;    ///< degrees of full lock from steerFadeTo up
+        float steerFadeFrom = 12;          ///< full lock is maxSteerAngle up to this speed,
+        float steerFadeTo = 24;            ///< and falls evenly to highSpeedSteerAngle at this one
         float wheelBase = 3;               ///< units between the axles
         float maxCornering = 16;           ///< sideways acceleration the tyres hold; caps the turn rate at speed
         float steerSpeed = 2.5f;           ///< steering travel per second, full lock being 1
@@ -41,6 +44,10 @@ public:
         Vec2 center;
     };
 
+    /// Degrees of the front wheels at full lock at this speed (either way of travel): all of
+    /// maxSteerAngle when slow, less at speed, so that a touch of the keys does not throw a
+    /// fast vehicle about while a slow one still turns tight.
+    static float steerLimit(const Tuning& tuning, float speed);
     /// Moves the steering (-1 left to 1 right) toward the wanted value by at most
     /// steerSpeed × dt, so that the wheels never jump from lock to lock.
     static float steer(float current, float wanted, float steerSpeed, float dt);

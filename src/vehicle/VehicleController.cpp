@@ -81,6 +81,7 @@ void VehicleController::FixedUpdate() {
     DriveModel::Motion motion{dot(rb->velocity, forward), dot(rb->velocity, right)};
     speed = motion.forwardSpeed;
     sideSpeed = motion.sideSpeed;
+    steerLimit = DriveModel::steerLimit(*this, speed);
 
     DriveInput in = readInput();
     steering = DriveModel::steer(steering, in.steering, steerSpeed, dt);
@@ -99,6 +100,9 @@ void VehicleController::registerType(TypeBuilder<VehicleController>& t) {
         .field("coastDeceleration", &DriveModel::Tuning::coastDeceleration)
         .field("grip", &DriveModel::Tuning::grip)
         .field("maxSteerAngle", &DriveModel::Tuning::maxSteerAngle)
+        .field("highSpeedSteerAngle", &DriveModel::Tuning::highSpeedSteerAngle)
+        .field("steerFadeFrom", &DriveModel::Tuning::steerFadeFrom)
+        .field("steerFadeTo", &DriveModel::Tuning::steerFadeTo)
         .field("wheelBase", &DriveModel::Tuning::wheelBase)
         .field("maxCornering", &DriveModel::Tuning::maxCornering)
         .field("steerSpeed", &DriveModel::Tuning::steerSpeed)
@@ -106,7 +110,8 @@ void VehicleController::registerType(TypeBuilder<VehicleController>& t) {
         .field("rearHitch", &VehicleController::rearHitch)
         .field("speed", &VehicleController::speed)
         .field("sideSpeed", &VehicleController::sideSpeed)
-        .field("steering", &VehicleController::steering);
+        .field("steering", &VehicleController::steering)
+        .field("steerLimit", &VehicleController::steerLimit);
 }
 HAUL_REGISTER_COMPONENT(VehicleController)
 

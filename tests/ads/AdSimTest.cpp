@@ -177,6 +177,41 @@ TEST_F(AdSimTest, ThePlaySettingsRewardARewardedVideoOnceItHasPlayed) {
     EXPECT_EQ(events, (std::vector<std::string>{"rewarded damage", "closed"}));
 }
 
+TEST_F(AdSimTest, PlayFillsOnlyTheRewardedVideosByDefaultAndTheDemoFillsEverything) {
+    std::filesystem::copy_file(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/ad_sim.json", dir_ / "resources/ad_sim.json");
+    struct Case {
+        bool demo;
+        bool interstitial, banner, defaultVideo, bannerVideo;
+    };
+    for (const Case c : {Case{false, false, false, false, false}, Case{true, true, true, true, true}}) {
+        sdk::installForPlay(*engine_, c.demo);
+        EXPECT_EQ(sdk::demoFill(), c.demo);
+        EXPECT_TRUE(sdk::recordsFill());
+        const sdk::SimSettings& s = sdk::world()->settings;
+        EXPECT_EQ(s.interstitialLoads, c.interstitial) << c.demo;
+        EXPECT_EQ(s.bannerLoads, c.banner) << c.demo;
+        EXPECT_EQ(s.videoReady.at(sdk::kDefaultPlacement), c.defaultVideo) << c.demo;
+        EXPECT_EQ(s.videoReady.at("Banner"), c.bannerVideo) << c.demo;
+        EXPECT_TRUE(s.rewardedLoads) << "a rewarded video the player asks for still loads";
+        EXPECT_TRUE(s.videoReady.at("rewardedVideo"));
+        EXPECT_TRUE(s.rewardedReward.has_value()) << "and grants its reward";
+        // The Options switch changes the fill in place.
+        sdk::setDemoFill(!c.demo);
+        EXPECT_EQ(sdk::world()->settings.interstitialLoads, !c.demo);
+    }
+    // An interstitial without fill fails to load, as a real network's would.
+    sdk::installForPlay(*engine_, false);
+    auto ad = adUnit().CreateInterstitial("unit");
+    std::string failed;
+    ad->OnAdFailedToLoad += [&](const std::string& why) { failed = why; };
+    ad->LoadAd({});
+    frames(2);
+    EXPECT_EQ(failed, "No fill");
+    EXPECT_FALSE(ad->IsLoaded());
+    sdk::install();
+    EXPECT_FALSE(sdk::recordsFill()) << "the runner's own simulation keeps its scripted answers";
+}
+
 TEST(SimSettings, ReadsThePlayFileAndNamesTheFault) {
     auto s = sdk::SimSettings::read(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/ad_sim.json");
     EXPECT_TRUE(s.interstitialLoads);

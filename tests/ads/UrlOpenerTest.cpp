@@ -51,3 +51,40 @@ TEST(UrlOpener, TheAddressIsTheOpenersOneArgumentWithoutAShell) {
     EXPECT_EQ(UrlOpener::spawn((dir / "missing").string(), url), -1);
     std::filesystem::remove_all(dir);
 }
+
+TEST(UrlOpener, AStoreAddressOpensTheStoresWebPageOfTheSameEntry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"market://details?id=com.x", "https://play.google.com/store/apps/details?id=com.x"},
+        {"MARKET://details?id=com.x&hl=en", "https://play.google.com/store/apps/details?id=com.x&hl=en"},
+        {"market://search?q=pub:Haul+Road+Games", "https://play.google.com/store/search?q=pub:Haul+Road+Games"},
+        {"market://dev?id=123", "https://play.google.com/store/apps/dev?id=123"},
+        {"market://apps", "https://play.google.com/store/apps"},
+        {"https://example.com/market://x", "https://example.com/market://x"},
+    };
+    for (auto& [url, web] : cases) EXPECT_EQ(UrlOpener::webAddress(url), web) << url;
+}
+
+TEST(UrlOpener, AnAddressThatCannotOpenIsKeptForTheWindowToSaySo) {
+    // An opener that fails, as xdg-open does without a browser ("no method available").
+    auto dir = std::filesystem::temp_directory_path() / ("haul-opener-fails-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    UrlOpener::takeFailures();
+    EXPECT_TRUE(UrlOpener::open("market://details?id=com.x")) << "the opener starts";
+    std::vector<std::string> failures;
+    for (int i = 0; i < 200 && failures.empty(); ++i) {
+        ::usleep(10000);
+        failures = UrlOpener::takeFailures();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Could not open https://play.google.com/store/apps/details?id=com.x: the system has no program for it");
+    EXPECT_FALSE(UrlOpener::open("file:///etc/passwd"));
+    failures = UrlOpener::takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Refused"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}

@@ -52,7 +52,7 @@ TEST_F(ConfigFile, WhatIsSavedIsReadBack) {
     DesktopConfig c;
     c.window = {true, 1600, 900, 40, -20};
     c.volume = {0.5f, 0.25f, 1};
-    c.rebind(Action::Horn, SDL_SCANCODE_J);
+    c.rebindKey(Action::Horn, 0, SDL_SCANCODE_J);
     std::string error;
     ASSERT_TRUE(c.save(file_, error)) << error;
     std::vector<std::string> report;
@@ -76,6 +76,8 @@ TEST_F(ConfigFile, EachBadEntryIsNamedAndTakesItsDefault) {
         {R"({"keys": {"throttle": ["NoSuchKey"]}})", "keys.throttle: 'NoSuchKey' is not a key name"},
         {R"({"keys": {"throttle": "W"}})", "keys.throttle: not a list"},
         {R"({"keys": {"fly": ["F"]}})", "keys.fly: no such action"},
+        {R"({"pad": {"horn": ["W"]}})", "pad.horn: 'W' is not a gamepad button name"},
+        {R"({"ads": {"demo": "yes"}})", "ads.demo"},
     };
     for (const Case& c : cases) {
         write(c.json);
@@ -115,19 +117,57 @@ TEST_F(ConfigFile, ADamagedFileIsKeptAsideAndReplacedByTheDefaults) {
     }
 }
 
-TEST_F(ConfigFile, AKeyGivenToOneActionIsTakenFromTheOthers) {
-    DesktopConfig c;
-    c.rebind(Action::Brake, SDL_SCANCODE_W);
-    EXPECT_EQ(c.keys[int(Action::Brake)], std::vector<int>{SDL_SCANCODE_W});
-    EXPECT_EQ(c.keys[int(Action::Throttle)], std::vector<int>{SDL_SCANCODE_UP});
-    EXPECT_EQ(c.actionsOf(SDL_SCANCODE_SPACE), std::vector<Action>{});
+TEST_F(ConfigFile, AKeyTakenFromAnotherActionIsSwappedNotLost) {
+    struct Case {
+        const char* what;
+        Action action;
+        std::size_t slot;
+        int code;
+        std::vector<int> mine, from;  // the action's keys after, and the other's
+        std::optional<Action> taken;
+        int given;
+    };
+    const Case cases[] = {
+        {"W for the brake: accelerate gets Space", Action::Brake, 0, SDL_SCANCODE_W, {SDL_SCANCODE_W},
+         {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP}, Action::Throttle, SDL_SCANCODE_SPACE},
+        {"W as the horn's second key: accelerate loses it, having nothing to get back", Action::Horn, 1, SDL_SCANCODE_W,
+         {SDL_SCANCODE_H, SDL_SCANCODE_W}, {SDL_SCANCODE_UP}, Action::Throttle, -1},
+        {"a free key as a second key", Action::Brake, 1, SDL_SCANCODE_B, {SDL_SCANCODE_SPACE, SDL_SCANCODE_B}, {}, std::nullopt, -1},
+        {"an action's own keys change places", Action::Throttle, 0, SDL_SCANCODE_UP, {SDL_SCANCODE_UP, SDL_SCANCODE_W}, {},
+         std::nullopt, -1},
+        {"a third key replaces the second: two at most", Action::Throttle, 5, SDL_SCANCODE_K, {SDL_SCANCODE_W, SDL_SCANCODE_K},
+         {}, std::nullopt, -1},
+    };
+    for (const Case& t : cases) {
+        DesktopConfig c;
+        DesktopConfig::Swap swap = c.rebindKey(t.action, t.slot, t.code);
+        EXPECT_EQ(c.keys[int(t.action)], t.mine) << t.what;
+        EXPECT_EQ(swap.from, t.taken) << t.what;
+        EXPECT_EQ(swap.given, t.given) << t.what;
+        if (t.taken) EXPECT_EQ(c.keys[int(*t.taken)], t.from) << t.what;
+        for (int i = 0; i < kActionCount; ++i) EXPECT_LE(c.keys[i].size(), DesktopConfig::kMaxBindings) << t.what;
+        EXPECT_EQ(c.actionsOf(t.code), std::vector<Action>{t.action}) << t.what << ": a key does one thing";
+    }
 
-    // The same in a file: a key named for one action leaves the defaults of the others.
-    write(R"({"keys": {"horn": ["W"]}})");
+    // The gamepad's buttons the same way, and the reset brings every default back.
+    DesktopConfig c;
+    DesktopConfig::Swap swap = c.rebindPad(Action::Horn, 0, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(swap.from, Action::Brake);
+    EXPECT_EQ(c.pad[int(Action::Brake)], std::vector<int>{SDL_CONTROLLER_BUTTON_Y});
+    c.rebindKey(Action::Horn, 0, SDL_SCANCODE_W);
+    c.resetBindings();
+    EXPECT_EQ(c, DesktopConfig{});
+
+    // In a file, a key named for one action leaves the defaults of the others.
+    write(R"({"keys": {"horn": ["W"]}, "pad": {"horn": ["a", "x", "y"]}})");
     std::vector<std::string> report;
     DesktopConfig f = DesktopConfig::load(file_, report);
     EXPECT_EQ(f.actionsOf(SDL_SCANCODE_W), std::vector<Action>{Action::Horn});
     EXPECT_EQ(f.keys[int(Action::Throttle)], std::vector<int>{SDL_SCANCODE_UP});
+    EXPECT_EQ(f.pad[int(Action::Horn)], (std::vector<int>{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X}));
+    EXPECT_TRUE(f.pad[int(Action::Brake)].empty());
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_NE(report[0].find("pad.horn: more than 2"), std::string::npos) << report[0];
 }
 
 TEST_F(ConfigFile, TheFileLivesUnderXdgConfigHome) {

@@ -106,7 +106,7 @@ TEST_F(DesktopInput, DrivingKeysGoByTheirPlaceNotTheirLetter) {
 
 TEST_F(DesktopInput, AReboundKeyDrivesAndTheOldOneNoLonger) {
     DesktopConfig c;
-    c.rebind(Action::Throttle, SDL_SCANCODE_K);
+    c.rebindKey(Action::Throttle, 0, SDL_SCANCODE_K);
     input_->setKeys(c.keys);
     key(true, SDL_SCANCODE_W, SDLK_w);
     EXPECT_FLOAT_EQ(axis("Vertical"), 0) << "W no longer accelerates, though the engine holds \"w\"";
@@ -123,7 +123,7 @@ TEST_F(DesktopInput, SpaceReachesTheEngineAsTheBrakeOnly) {
     key(false, SDL_SCANCODE_SPACE, SDLK_SPACE);
     EXPECT_FALSE(engine_->input().held.contains("space"));
     DesktopConfig c;
-    c.rebind(Action::Brake, SDL_SCANCODE_B);
+    c.rebindKey(Action::Brake, 0, SDL_SCANCODE_B);
     input_->setKeys(c.keys);
     key(true, SDL_SCANCODE_SPACE, SDLK_SPACE);
     EXPECT_FALSE(engine_->input().held.contains("space")) << "Space, no longer the brake, does not brake";

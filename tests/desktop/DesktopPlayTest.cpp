@@ -31,9 +31,10 @@ protected:
         std::ifstream in(configFile());
         return nlohmann::json::parse(in, nullptr, false);
     }
-    /// Plays under a 1920 x 1080 virtual screen and expects a clean end.
+    /// Plays under a 1920 x 1080 virtual screen and expects a clean end; the walks meet the
+    /// simulated ads as a demo shows them.
     void playOk(const std::string& script) {
-        PlayRun r = play(script, true, "1920x1080");
+        PlayRun r = play(script, true, "1920x1080", "--demo-ads");
         ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
     }
     std::string shot(const std::string& name) const { return (dir_ / name).string(); }
@@ -259,6 +260,7 @@ press down
 press down
 press down
 press down
+press down
 press return
 press k
 wait 0.2
@@ -268,7 +270,7 @@ wait 0.2
 quit
 )");
     ASSERT_TRUE(config().is_object()) << "no settings file at " << configFile();
-    EXPECT_EQ(config()["keys"]["throttle"], nlohmann::json::array({"K"}));
+    EXPECT_EQ(config()["keys"]["throttle"], nlohmann::json::array({"K", "Up"})) << "K in W's place, Up kept";
 
     playOk(std::string(kKeysToLevelOne) + R"(
 mark

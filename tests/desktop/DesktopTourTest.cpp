@@ -395,7 +395,7 @@ protected:
     void walk(std::string script) {
         std::string shots = dir_.string();
         for (std::size_t at; (at = script.find("SHOTS")) != std::string::npos;) script.replace(at, 5, shots);
-        PlayRun r = play(forDevice(script, GetParam()), true, "1920x1080");
+        PlayRun r = play(forDevice(script, GetParam()), true, "1920x1080", "--demo-ads");
         // HAUL_TOUR_SHOTS names a folder that keeps the pictures, to look at them.
         if (const char* keep = std::getenv("HAUL_TOUR_SHOTS")) {
             std::filesystem::create_directories(keep);

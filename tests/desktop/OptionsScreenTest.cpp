@@ -61,7 +61,7 @@ TEST_F(Options, ArrowsStepTheVolumesWithinTheirRange) {
 }
 
 TEST_F(Options, AKeyRowBindsTheNextKeyAndEscapeCancels) {
-    for (int i = 0; i < 4; ++i) key(SDLK_DOWN);  // the first action: accelerate
+    for (int i = 0; i < OptionsScreen::kFirstKeyRow; ++i) key(SDLK_DOWN);  // the first action: accelerate
     key(SDLK_RETURN);
     EXPECT_TRUE(screen_->waitingForKey());
     key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -70,8 +70,47 @@ TEST_F(Options, AKeyRowBindsTheNextKeyAndEscapeCancels) {
     EXPECT_EQ(config_.keys[int(Action::Throttle)], DesktopConfig::defaultKeys()[int(Action::Throttle)]);
     key(SDLK_RETURN);
     key(SDLK_i, SDL_SCANCODE_I);
-    EXPECT_EQ(config_.keys[int(Action::Throttle)], std::vector<int>{SDL_SCANCODE_I});
+    EXPECT_EQ(config_.keys[int(Action::Throttle)], (std::vector<int>{SDL_SCANCODE_I, SDL_SCANCODE_UP}));
     EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(Options, ATakenKeyIsSwappedAndSaidAndTheResetBringsTheDefaultsBack) {
+    for (int i = 0; i < OptionsScreen::kFirstKeyRow + int(Action::Horn); ++i) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    key(SDLK_w, SDL_SCANCODE_W);
+    EXPECT_EQ(config_.keys[int(Action::Horn)], std::vector<int>{SDL_SCANCODE_W});
+    EXPECT_EQ(config_.keys[int(Action::Throttle)], (std::vector<int>{SDL_SCANCODE_H, SDL_SCANCODE_UP}));
+    EXPECT_EQ(screen_->notice(), "W was Accelerate's: Accelerate now has H");
+
+    // The gamepad's cells: right twice from the keys, then a button.
+    key(SDLK_RIGHT);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(screen_->cell(), 2);
+    key(SDLK_RETURN);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(screen_->waitingForKey()) << "B cancels";
+    EXPECT_EQ(config_.pad[int(Action::Horn)], std::vector<int>{SDL_CONTROLLER_BUTTON_Y});
+    key(SDLK_RETURN);
+    pad(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(config_.pad[int(Action::Horn)], std::vector<int>{SDL_CONTROLLER_BUTTON_X});
+    EXPECT_EQ(config_.pad[int(Action::Brake)], std::vector<int>{SDL_CONTROLLER_BUTTON_Y});
+
+    while (screen_->selected() != OptionsScreen::kResetRow) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_EQ(config_.keys, DesktopConfig::defaultKeys());
+    EXPECT_EQ(config_.pad, DesktopConfig::defaultPad());
+    EXPECT_EQ(changes_, 3);
+}
+
+TEST_F(Options, TheAdsSwitchTurnsTheDemoOnAndOff) {
+    for (int i = 0; i < OptionsScreen::kAdsRow; ++i) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_TRUE(config_.demoAds);
+    key(SDLK_LEFT);
+    EXPECT_FALSE(config_.demoAds);
+    screen_->demoForced = true;
+    key(SDLK_RETURN);
+    EXPECT_FALSE(config_.demoAds) << "--demo-ads holds it on for the run, and the file is left alone";
 }
 
 TEST_F(Options, FullscreenTogglesAndTheBackRowCloses) {
@@ -80,10 +119,7 @@ TEST_F(Options, FullscreenTogglesAndTheBackRowCloses) {
     EXPECT_TRUE(config_.window.fullscreen);
     key(SDLK_RIGHT);
     EXPECT_FALSE(config_.window.fullscreen);
-    key(SDLK_UP);
-    key(SDLK_UP);
-    key(SDLK_UP);
-    key(SDLK_UP);  // round to the last row: back
+    for (int i = 0; i < OptionsScreen::kFullscreenRow + 1; ++i) key(SDLK_UP);  // round to the last row: back
     EXPECT_EQ(screen_->selected(), OptionsScreen::kRows - 1);
     key(SDLK_RETURN);
     EXPECT_FALSE(screen_->isOpen());

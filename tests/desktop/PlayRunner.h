@@ -36,22 +36,30 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     /// Runs the game; its data and settings stay in the test's folder from one run to the next.
-    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1280x720") {
+    /// The screen is larger than the window, which a first start fits to nine tenths of it.
+    /// `args`: more of `haul play`'s options (`--demo-ads` for the simulated ads as a demo).
+    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1920x1080", const std::string& args = "") {
         std::ofstream(dir_ / "script.play") << script;
         // Window tests run side by side: each looks for a free display from a number of its own,
         // so that two servers starting at once do not race for the same one.
         std::string server = std::to_string(100 + ::getpid() % 5000);
         std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -n " + server + " -s '-screen 0 " + screen + "x24' "
                                      : "SDL_VIDEODRIVER=offscreen timeout 120 ";
+        std::string game = std::string(HAUL_BINARY) + " play " + args + (args.empty() ? "" : " ") + "--data-dir " + (dir_ / "data").string();
+        // With a window manager (openbox), which places, frames and focuses the window.
+        if (underX && windowManager) game = "sh -c 'openbox >/dev/null 2>&1 & sleep 1; exec " + game + "'";
         std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
-                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() +
-                          " " + display + HAUL_BINARY + " play --data-dir " + (dir_ / "data").string() + " 2>&1";
+                          " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() + " " + display + game + " 2>&1";
         haul::ShellResult shell = haul::runShell(cmd);
         return {shell.status, std::move(shell.out)};
     }
 
     std::filesystem::path dir_;
+    /// Runs a window manager beside the game (under X only).
+    bool windowManager = false;
 };
+
+inline bool haveOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
 class PlaySmoke : public PlayRunner {
 protected:
@@ -103,4 +111,5 @@ using playtest::PlayRunner;
 using playtest::PlaySmoke;
 using playtest::withoutGameLog;
 using playtest::haveXvfb;
+using playtest::haveOpenbox;
 using playtest::kClicksToLevelOne;

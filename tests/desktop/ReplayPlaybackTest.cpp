@@ -65,15 +65,15 @@ TEST_F(Playback, PlaysAtItsSpeedPausesStepsAndTakesThePlayersInput) {
     play(0.5);
     EXPECT_EQ(playback->frame(), 61u);  // one step, however long the pause
     playback->handle(keyDown(SDLK_SPACE));
-    // Faster up to x8 and no further; slower down to x0.25 and no further.
+    // Faster up to x4 and no further; slower down to x0.5 and no further.
     for (int i = 0; i < 5; ++i) playback->handle(keyDown(SDLK_UP));
-    EXPECT_EQ(playback->speed(), 8);
+    EXPECT_EQ(playback->speed(), 4);
     play(0.5);
-    EXPECT_EQ(playback->frame(), 61u + 240u);
+    EXPECT_EQ(playback->frame(), 61u + 120u);
     for (int i = 0; i < 9; ++i) playback->handle(keyDown(SDLK_LEFT));
-    EXPECT_EQ(playback->speed(), 0.25);
+    EXPECT_EQ(playback->speed(), 0.5);
     play(1);
-    EXPECT_EQ(playback->frame(), 61u + 240u + 15u);
+    EXPECT_EQ(playback->frame(), 61u + 120u + 30u);
     // The player's clicks and keys do not reach the game; the window's own events pass.
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
@@ -119,14 +119,67 @@ TEST_F(Playback, TheViewersFreeCameraMovesWithoutChangingTheRun) {
     EXPECT_EQ(playback->verdict(), "matches the recording");
 }
 
+TEST_F(Playback, TheBarsControlsTheScrubberAndCloseAnswerTheMouseKeysAndPad) {
+    // The window's points as canvas units, one to one.
+    playback = std::make_unique<ReplayPlayback>(runner->engine(), recording, nullptr,
+                                                [](float wx, float wy, float& x, float& y) {
+                                                    x = wx;
+                                                    y = wy;
+                                                    return true;
+                                                });
+    playback->start();
+    auto click = [&](const Rect& r, float along = 0.5f) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(r.x + r.w * along);
+        e.button.y = int(r.y + r.h / 2);
+        EXPECT_TRUE(playback->handle(e));
+        e.type = SDL_MOUSEBUTTONUP;
+        playback->handle(e);
+    };
+    play(0.5);
+    click(ReplayPlayback::kPlayButton);
+    EXPECT_TRUE(playback->paused());
+    click(ReplayPlayback::kSpeedButtons, 0.9f);
+    EXPECT_EQ(playback->speed(), 4);
+    // Forward to three quarters of the run, then back to a quarter (played again from the start).
+    click(ReplayPlayback::kScrubber, 0.75f);
+    EXPECT_NEAR(double(playback->frame()), 0.75 * double(recording.frames.size()), 3);
+    click(ReplayPlayback::kScrubber, 0.25f);
+    EXPECT_NEAR(double(playback->frame()), 0.25 * double(recording.frames.size()), 3);
+    EXPECT_TRUE(playback->paused()) << "a seek keeps the pause";
+    click(ReplayPlayback::kScrubber, 0.995f);
+    EXPECT_EQ(playback->verdict(), "matches the recording") << "played through by the scrubber, it still matches";
+    click(ReplayPlayback::kCameraButton);
+    EXPECT_TRUE(playback->camera());
+    EXPECT_FALSE(playback->closeRequested());
+    click(ReplayPlayback::kCloseButton);
+    EXPECT_TRUE(playback->closeRequested());
+
+    // Escape closes, and so do the gamepad's B and Back.
+    for (int how = 0; how < 3; ++how) {
+        playback = std::make_unique<ReplayPlayback>(runner->engine(), recording);
+        playback->start();
+        SDL_Event e{};
+        if (how == 0) e = keyDown(SDLK_ESCAPE);
+        else {
+            e.type = SDL_CONTROLLERBUTTONDOWN;
+            e.cbutton.button = how == 1 ? SDL_CONTROLLER_BUTTON_B : SDL_CONTROLLER_BUTTON_BACK;
+        }
+        EXPECT_TRUE(playback->handle(e));
+        EXPECT_TRUE(playback->closeRequested()) << how;
+    }
+}
+
 TEST_F(Playback, PlaysThroughToTheVerdictAndShowsItOnTheBar) {
     for (int i = 0; i < 3; ++i) playback->handle(keyDown(SDLK_RIGHT));
-    EXPECT_EQ(playback->speed(), 8);
-    play(6);
+    EXPECT_EQ(playback->speed(), 4);
+    play(8);
     EXPECT_TRUE(playback->finished());
     EXPECT_EQ(playback->frame(), recording.frames.size());
     EXPECT_EQ(playback->verdict(), "matches the recording");
-    EXPECT_NE(playback->status().find("Replay: easy level 0   frame 1702 / 1702   x8   ended: matches the recording"),
+    EXPECT_NE(playback->status().find("Replay: easy level 0   frame 1702 / 1702   x4   ended: matches the recording"),
               std::string::npos)
         << playback->status();
     // The bar is drawn over the top of the picture, light text on dark.
@@ -141,9 +194,12 @@ TEST_F(Playback, PlaysThroughToTheVerdictAndShowsItOnTheBar) {
 /// `haul ARGS` in a window under a fresh X server, driven by a play script.
 int inWindow(const std::filesystem::path& dir, const std::string& script, const std::string& args, std::string& out) {
     std::ofstream(dir / "script.play") << script;
-    return shell("cd " + dir.string() + " && SDL_AUDIODRIVER=dummy HAUL_PLAY_SCRIPT=" + (dir / "script.play").string() +
-                     " SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + HAUL_BINARY + " " + args +
-                     " 2>&1",
+    // With a window manager where there is one, as a desktop has.
+    std::string game = std::string(HAUL_BINARY) + " " + args;
+    if (playtest::haveOpenbox()) game = "sh -c 'openbox >/dev/null 2>&1 & sleep 1; exec " + game + "'";
+    return shell("cd " + dir.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+                     " HAUL_PLAY_SCRIPT=" + (dir / "script.play").string() +
+                     " SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 1920x1080x24' " + game + " 2>&1",
                  out);
 }
 
@@ -201,33 +257,58 @@ quit
     }
 }
 
-TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInASecondWindowBesideTheGame) {
+TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInTheSameWindowAndClosedBackToTheResults) {
     std::string out;
     const std::string data = (dir.path() / "data").string();
     const std::string easy = "prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n";
     ASSERT_EQ(shell("printf '" + easy + "' | " + std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1", out), 0)
         << out;
+    const auto shot = [&](const char* name) { return (dir.path() / name).string(); };
     // Easy level 0 driven to the pump with the gamepad's stick; on the results panel the V key
-    // opens the replay in a second window, while this one goes on.
+    // plays the replay in this window, at x4, then End takes it to its end; Escape gives the results back, with
+    // their sound.
     const int status = inWindow(dir.path(), R"(wait 1
 click Canvas/HUD/EngineStartButton
 pad_attach
 wait 0.5
 )" + std::string(playtest::kPadRouteOfLevelOne) + R"(wait_active /Canvas/NextCarPanel 20
 dismiss_ad 8
-wait 0.5
+wait 1
+window_shot )" + shot("results.png") + R"(
+expect_sound playing
 press v
+wait 1.5
+expect_drawn /Canvas/NextCarPanel no
+window_shot )" + shot("replay.png") + R"(
+press right
+press right
 wait 2
+press end
+wait 1
+window_shot )" + shot("ended.png") + R"(
+press escape
+wait 1
+expect_drawn /Canvas/NextCarPanel yes
+expect_sound playing
+window_shot )" + shot("back.png") + R"(
 quit
 )",
                                 "play --scene EasyModePlay --data-dir " + data, out);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("in use by another running game"), std::string::npos) << out;
+    EXPECT_NE(out.find("haul replay: easy level 0: matches the recording"), std::string::npos)
+        << "this process played it through: " << out;
     const auto watched = dir.path() / "data" / "replays" / "just-finished.haulreplay";
     ASSERT_TRUE(std::filesystem::exists(watched)) << out;
     EXPECT_EQ(replay::readFile(watched).end.result, "complete");
     std::string v;
     EXPECT_EQ(shell(std::string(HAUL_BINARY) + " replay --verify " + watched.string() + " 2>&1", v), 0) << v;
+    // The results as they were, and the replay's own bar in between.
+    const Canvas results = Canvas::readPng(shot("results.png")), back = Canvas::readPng(shot("back.png"));
+    ASSERT_EQ(results.width(), back.width());
+    std::size_t same = 0, all = 0;
+    for (int y = 0; y < results.height(); y += 4)
+        for (int x = 0; x < results.width(); x += 4, ++all) same += results.pixel(x, y) == back.pixel(x, y);
+    EXPECT_GT(double(same) / double(all), 0.95) << "the results screen comes back as it was";
 }
 
 TEST_F(ReplayWindow, PlaysARecordingInARealWindow) {

@@ -1,6 +1,7 @@
 // The drive model on its own: steering rate, engine, brakes, grip and the turn rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "vehicle/DriveModel.h"
@@ -42,6 +43,22 @@ TEST(DriveModel, TurnRateGrowsWithSpeedUntilTheCorneringLimit) {
     // At 20 units/s the tyres hold 16 units/s²: 0.8 rad/s at most.
     EXPECT_NEAR(std::fabs(drive(20, 0, 1, {}).yawRate), 0.8f * 180 / 3.14159265f, 1e-2);
     EXPECT_LT(std::fabs(drive(24, 0, 1, {}).yawRate), std::fabs(drive(20, 0, 1, {}).yawRate));
+}
+
+TEST(DriveModel, FullLockNarrowsWithSpeed) {
+    // 35 degrees up to 12 units/s, falling evenly to 15 at 24, and 15 beyond; the same backing up.
+    struct Case {
+        float speed, degrees;
+    } cases[] = {{0, 35}, {12, 35}, {18, 25}, {24, 15}, {30, 15}, {-3, 35}, {-18, 25}};
+    for (const Case& c : cases) EXPECT_NEAR(DriveModel::steerLimit(kTuning, c.speed), c.degrees, 1e-4) << c.speed;
+    // A vehicle tuned without a fade keeps one angle.
+    DriveModel::Tuning flat;
+    flat.steerFadeFrom = flat.steerFadeTo = 100;
+    EXPECT_EQ(DriveModel::steerLimit(flat, 30), flat.maxSteerAngle);
+    // Between the ends of the fade the turn at full lock follows the narrower wheels.
+    float wheels = 25 * 3.14159265f / 180;
+    EXPECT_NEAR(std::fabs(drive(18, 0, 0.2f, {}).yawRate) * 3.14159265f / 180, 18 * std::tan(0.2f * wheels) / kTuning.wheelBase,
+                1e-3);
 }
 
 TEST(DriveModel, RightSteeringTurnsClockwiseForwardAndTheOtherWayReversing) {

@@ -138,7 +138,8 @@ protected:
         float along = dot(d, fwd) * (reverse ? -1.0f : 1.0f), side = dot(d, right);
         float alpha = std::atan2(side, along);
         float curvature = 2 * std::sin(alpha) / std::max(1.0f, d.length());
-        float wheel = std::atan(vehicle_->wheelBase * curvature) * 180 / kPi / vehicle_->maxSteerAngle;
+        float lock = DriveModel::steerLimit(*vehicle_, v);  // full lock narrows with speed
+        float wheel = std::atan(vehicle_->wheelBase * curvature) * 180 / kPi / lock;
         engine_->input().axes["Horizontal"] = std::clamp(wheel, -1.0f, 1.0f);
         engine_->input().axes["Vertical"] = std::clamp((speed - v) * 0.6f, -1.0f, 1.0f);
         engine_->runFrame(kFrame);

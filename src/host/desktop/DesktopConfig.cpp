@@ -53,6 +53,15 @@ std::array<std::vector<int>, kActionCount> DesktopConfig::defaultKeys() {
     }};
 }
 
+DesktopConfig::Bindings DesktopConfig::defaultPad() {
+    Bindings b;
+    b[int(Action::Brake)] = {SDL_CONTROLLER_BUTTON_X};
+    b[int(Action::Horn)] = {SDL_CONTROLLER_BUTTON_Y};
+    b[int(Action::Lights)] = {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+    b[int(Action::Pause)] = {SDL_CONTROLLER_BUTTON_START};
+    return b;
+}
+
 std::vector<Action> DesktopConfig::actionsOf(int scancode) const {
     std::vector<Action> out;
     for (int i = 0; i < kActionCount; ++i)
@@ -60,9 +69,33 @@ std::vector<Action> DesktopConfig::actionsOf(int scancode) const {
     return out;
 }
 
-void DesktopConfig::rebind(Action a, int scancode) {
-    for (auto& list : keys) std::erase(list, scancode);
-    keys[int(a)] = {scancode};
+DesktopConfig::Swap DesktopConfig::rebind(Bindings& bindings, Action a, std::size_t slot, int code) {
+    std::vector<int>& mine = bindings[int(a)];
+    slot = std::min({slot, mine.size(), kMaxBindings - 1});
+    const int before = slot < mine.size() ? mine[slot] : -1;
+    Swap swap;
+    if (auto at = std::find(mine.begin(), mine.end(), code); at != mine.end()) {
+        // Already this action's: it changes places with the slot's key.
+        if (before >= 0) *at = before;
+        else mine.erase(at);
+    } else {
+        for (int i = 0; i < kActionCount; ++i) {
+            std::vector<int>& other = bindings[i];
+            auto at = std::find(other.begin(), other.end(), code);
+            if (i == int(a) || at == other.end()) continue;
+            swap.from = Action(i);
+            if (before >= 0 && std::find(other.begin(), other.end(), before) == other.end()) {
+                *at = before;
+                swap.given = before;
+            } else {
+                other.erase(at);
+            }
+        }
+    }
+    slot = std::min(slot, mine.size());
+    if (slot < mine.size()) mine[slot] = code;
+    else mine.push_back(code);
+    return swap;
 }
 
 std::filesystem::path DesktopConfig::fileIn(const std::filesystem::path& configHome) {
@@ -91,6 +124,14 @@ std::string DesktopConfig::toJson() const {
         k[kActions[i].name] = names;
     }
     j["keys"] = k;
+    json p = json::object();
+    for (int i = 0; i < kActionCount; ++i) {
+        json names = json::array();
+        for (int b : pad[i]) names.push_back(SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b)));
+        p[kActions[i].name] = names;
+    }
+    j["pad"] = p;
+    j["ads"] = {{"demo", demoAds}};
     return j.dump(2) + "\n";
 }
 
@@ -146,12 +187,14 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
             else *field = it->get<float>();
         }
     }
-    if (const json* k = section("keys")) {
+    auto bindings = [&](const char* sectionName, Bindings& out, auto codeOf, const char* what) {
+        const json* k = section(sectionName);
+        if (!k) return;
         std::array<bool, kActionCount> given{};
-        std::array<std::vector<int>, kActionCount> keys;
+        Bindings read;
         for (auto it = k->begin(); it != k->end(); ++it) {
             auto action = actionNamed(it.key());
-            std::string entry = "keys." + it.key();
+            std::string entry = std::string(sectionName) + "." + it.key();
             if (!action) {
                 bad(entry, "no such action");
                 continue;
@@ -160,29 +203,48 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
             bool ok = it->is_array();
             if (ok)
                 for (const json& name : *it) {
-                    SDL_Scancode sc = name.is_string() ? SDL_GetScancodeFromName(name.get<std::string>().c_str()) : SDL_SCANCODE_UNKNOWN;
-                    if (sc == SDL_SCANCODE_UNKNOWN) {
-                        bad(entry, "'" + (name.is_string() ? name.get<std::string>() : name.dump()) + "' is not a key name");
+                    const int code = name.is_string() ? codeOf(name.get<std::string>()) : -1;
+                    if (code < 0) {
+                        bad(entry, "'" + (name.is_string() ? name.get<std::string>() : name.dump()) + "' is not a " + what);
                         ok = false;
                         break;
                     }
-                    codes.push_back(int(sc));
+                    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
                 }
-            else bad(entry, "not a list of key names");
+            else bad(entry, std::string("not a list of ") + what + "s");
             if (!ok) continue;
+            if (codes.size() > kMaxBindings) {
+                report.push_back(where + ": " + entry + ": more than " + std::to_string(kMaxBindings) + " " + what +
+                                 "s; the first " + std::to_string(kMaxBindings) + " are kept");
+                codes.resize(kMaxBindings);
+            }
             given[int(*action)] = true;
-            keys[int(*action)] = std::move(codes);
+            read[int(*action)] = std::move(codes);
         }
         // A key given to one action in the file leaves the defaults of the others.
         for (int i = 0; i < kActionCount; ++i)
-            if (given[i]) c.keys[i] = keys[i];
+            if (given[i]) out[i] = read[i];
         for (int i = 0; i < kActionCount; ++i)
             if (!given[i])
-                std::erase_if(c.keys[i], [&](int sc) {
+                std::erase_if(out[i], [&](int code) {
                     for (int g = 0; g < kActionCount; ++g)
-                        if (given[g] && std::find(keys[g].begin(), keys[g].end(), sc) != keys[g].end()) return true;
+                        if (given[g] && std::find(read[g].begin(), read[g].end(), code) != read[g].end()) return true;
                     return false;
                 });
+    };
+    bindings("keys", c.keys, [](const std::string& n) {
+        SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+        return sc == SDL_SCANCODE_UNKNOWN ? -1 : int(sc);
+    }, "key name");
+    bindings("pad", c.pad, [](const std::string& n) {
+        SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(n.c_str());
+        return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : int(b);
+    }, "gamepad button name");
+    if (const json* a = section("ads")) {
+        if (auto it = a->find("demo"); it != a->end()) {
+            if (it->is_boolean()) c.demoAds = it->get<bool>();
+            else bad("ads.demo", "not true or false");
+        }
     }
     return c;
 }

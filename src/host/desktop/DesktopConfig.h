@@ -8,11 +8,16 @@
 //     "volume": {"master": 1.0, "music": 1.0, "effects": 1.0},
 //     "keys": {"throttle": ["W", "Up"], "reverse": ["S", "Down"], "steer_left": ["A", "Left"],
 //              "steer_right": ["D", "Right"], "brake": ["Space"], "horn": ["H"],
-//              "lights": ["L"], "pause": ["Escape"]}
+//              "lights": ["L"], "pause": ["Escape"]},
+//     "pad": {"brake": ["x"], "horn": ["y"], "lights": ["leftshoulder", "rightshoulder"],
+//             "pause": ["start"]},
+//     "ads": {"demo": false}
 //   }
 //
 // Keys are SDL's scancode names: the place of a key on the keyboard, not its letter, so the
-// driving keys sit where WASD sits on any layout. A missing file or entry takes its default.
+// driving keys sit where WASD sits on any layout; gamepad buttons are SDL's button names (the
+// sticks and triggers drive as they are). An action has at most two keys and two buttons.
+// "ads.demo" brings the simulated ads back (AdSims.h). A missing file or entry takes its default.
 // A file that cannot be read as a whole (not JSON, not an object) is reported, kept beside as
 // desktop.json.damaged and replaced by the defaults; a single bad entry is reported and takes
 // its default. Nothing here touches the saved progress.
@@ -45,16 +50,39 @@ struct DesktopConfig {
         float master = 1, music = 1, effects = 1;
         friend bool operator==(const Volumes&, const Volumes&) = default;
     } volume;
+    using Bindings = std::array<std::vector<int>, kActionCount>;
     /// SDL scancodes per action, in the order of Action.
-    std::array<std::vector<int>, kActionCount> keys = defaultKeys();
+    Bindings keys = defaultKeys();
+    /// SDL gamepad buttons per action.
+    Bindings pad = defaultPad();
+    /// The simulated ads show as they are, not only the rewarded videos asked for.
+    bool demoAds = false;
 
-    static std::array<std::vector<int>, kActionCount> defaultKeys();
+    /// Keys or buttons an action can have.
+    static constexpr std::size_t kMaxBindings = 2;
+    static Bindings defaultKeys();
+    static Bindings defaultPad();
     friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 
     /// The actions a scancode is bound to.
     std::vector<Action> actionsOf(int scancode) const;
-    /// Binds the action to this one key alone, taking the key from any other action.
-    void rebind(Action a, int scancode);
+
+    /// What a rebinding did to another action: the key or button came from `from`, which got
+    /// `given` in its place (-1: nothing, it lost the key).
+    struct Swap {
+        std::optional<Action> from;
+        int given = -1;
+    };
+    /// Puts the key into the action's slot (0 or 1; past its last key: one more, up to two).
+    /// A key of another action is swapped: that action gets the key the slot held before.
+    static Swap rebind(Bindings& bindings, Action a, std::size_t slot, int code);
+    Swap rebindKey(Action a, std::size_t slot, int scancode) { return rebind(keys, a, slot, scancode); }
+    Swap rebindPad(Action a, std::size_t slot, int button) { return rebind(pad, a, slot, button); }
+    /// Every key and button back to its default.
+    void resetBindings() {
+        keys = defaultKeys();
+        pad = defaultPad();
+    }
 
     /// The settings file under a configuration folder (XDG_CONFIG_HOME).
     static std::filesystem::path fileIn(const std::filesystem::path& configHome);

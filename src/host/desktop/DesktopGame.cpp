@@ -24,8 +24,11 @@
 #include "host/desktop/InputMapper.h"
 #include "host/desktop/PlayScript.h"
 #include "host/desktop/ReplayPlayback.h"
+#include "host/desktop/ReplayStage.h"
+#include "runtime/replay/ReplayPlayer.h"
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/WatchReplayOffer.h"
+#include "host/desktop/UrlOpener.h"
 #include "host/desktop/Window.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/replay/ReplayFolder.h"
@@ -41,6 +44,7 @@ DesktopGame::~DesktopGame() {
     if (engine_) engine_->drawHook = nullptr;
     script_.reset();
     playback_.reset();
+    stage_.reset();
     watchOffer_.reset();
     optionsScreen_.reset();
     input_.reset();
@@ -102,11 +106,12 @@ int DesktopGame::start() {
     app_ = std::make_unique<DesktopApp>(*engine_, options_.dataDir);
     host_->start({app_.get(), audio_.get(), http_.get(), nullptr}, {options_.assetDir});
     Session::setDevTools(options_.devTools);
-    sdk::installForPlay(*engine_);
+    sdk::installForPlay(*engine_, options_.demoAds || config_->demoAds);
     if (!options_.replay.empty()) {
         try {
-            playback_ = std::make_unique<ReplayPlayback>(*engine_, replay::readFile(options_.replay),
-                                                         &SceneRenderer::forAssets(options_.assetDir).world());
+            playback_ = std::make_unique<ReplayPlayback>(
+                *engine_, replay::readFile(options_.replay), &SceneRenderer::forAssets(options_.assetDir).world(),
+                [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });
         } catch (const std::exception& e) {
             std::fprintf(stderr, "haul replay: %s\n", e.what());
             return 2;
@@ -114,7 +119,8 @@ int DesktopGame::start() {
     } else {
         replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
         watchOffer_ = std::make_unique<WatchReplayOffer>(
-            *engine_, options_.dataDir, [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });
+            *engine_, options_.dataDir, [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); },
+            [this](const std::filesystem::path& file) { return watchReplay(file); });
     }
 
     renderer_ = &SceneRenderer::forAssets(options_.assetDir);
@@ -150,14 +156,66 @@ void DesktopGame::toggleGhosts() {
     const bool on = !replay::ghostsShown(folder);
     if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
     std::fprintf(stderr, "haul: ghosts %s\n", on ? "on from the next attempt on" : "off");
-    ghostNotice_ = on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)";
-    ghostNoticeUntil_ = SDL_GetTicks64() + 2500;
+    showNotice(on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)", 2500);
+}
+
+void DesktopGame::showNotice(std::string text, int milliseconds) {
+    ghostNotice_ = std::move(text);
+    ghostNoticeUntil_ = SDL_GetTicks64() + std::uint64_t(milliseconds);
+    mustPresent_ = true;
+}
+
+Engine& DesktopGame::shownEngine() { return stage_ ? stage_->engine() : *engine_; }
+
+bool DesktopGame::watchReplay(const std::filesystem::path& file) {
+    replay::Recording recording;
+    try {
+        recording = replay::readFile(file);
+        replay::checkChannels(recording);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul: %s\n", e.what());
+        return false;
+    }
+    input_->releaseAll();
+    if (audio_) audio_->pauseAll(true);  // the game's sounds wait where they are
+    engine_->log("desktop: watching the replay of " + recording.label);
+    try {
+        stage_ = std::make_unique<ReplayStage>(options_.assetDir, options_.dataDir, options_.log,
+                                               HostServices{app_.get(), audio_.get(), http_.get(), nullptr}, recording.host);
+        playback_ = std::make_unique<ReplayPlayback>(
+            stage_->engine(), std::move(recording), &renderer_->world(),
+            [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });
+        playback_->start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haul: the replay cannot be played: %s\n", e.what());
+        closeReplay();
+        return false;
+    }
+    mustPresent_ = true;
+    return true;
+}
+
+void DesktopGame::closeReplay() {
+    playback_.reset();
+    stage_.reset();
+    if (audio_) audio_->pauseAll(false);
+    engine_->log("desktop: back from the replay");
+    mustPresent_ = true;
+    last_ = std::chrono::steady_clock::now();
 }
 
 void DesktopGame::frame(double seconds) {
+    // A link the system could not open: the player is told, for a moment.
+    for (const std::string& failure : sdk::UrlOpener::takeFailures()) showNotice(failure, 4000);
     if (playback_) playback_->advance(seconds, canvas_, renderer_->fonts());
     else engine_->runFrame(seconds);
-    if (watchOffer_) watchOffer_->update();
+    if (playback_ && playback_->closeRequested()) {
+        // Back to the screen the replay came from; `haul replay FILE` has none, and ends.
+        if (stage_) closeReplay();
+        else running_ = false;
+        return;
+    }
+    if (watchOffer_ && !stage_) watchOffer_->update();
     // What the game asked of the screen this frame: the cursor lock and the screen saver.
     if (app_->cursorLocked != cursorLocked_) {
         cursorLocked_ = app_->cursorLocked;

@@ -20,7 +20,9 @@
 //
 // Frame times are rounded to whole replay ticks, and every level attempt is recorded into the
 // data folder's replays/ (docs/replays.md); G turns the easy mode's ghosts off and on;
-// an attempt with a result offers "Watch replay".
+// an attempt with a result offers "Watch replay", which plays the attempt in this window on an
+// engine of its own (ReplayStage.h) while the game's stands still and silent, and gives the
+// game back as it was when the player closes it.
 //
 // What the store reports to the player (its error-log lines, "Prefs: ...": a damaged file
 // moved aside and what came over from it, progress that cannot be saved) shows in a panel over
@@ -56,6 +58,7 @@ class OptionsScreen;
 struct DesktopConfig;
 class LogSink;
 class ReplayPlayback;
+class ReplayStage;
 class WatchReplayOffer;
 
 struct DesktopOptions {
@@ -72,6 +75,9 @@ struct DesktopOptions {
     LogSink* log = nullptr;
     /// A recording to play back in place of the player (ReplayPlayback.h); empty to play.
     std::filesystem::path replay;
+    /// The simulated ads show as they are (`--demo-ads`); else only the rewarded videos the
+    /// player asks for, unless the Options switch says otherwise.
+    bool demoAds = false;
 };
 
 class DesktopGame {
@@ -107,6 +113,11 @@ public:
 
 private:
     void frame(double seconds);
+    /// Plays a recording in the window over the game (Watch replay); false when it cannot.
+    bool watchReplay(const std::filesystem::path& file);
+    void closeReplay();
+    /// The engine on screen: the replay's while one is watched.
+    Engine& shownEngine();
     // DesktopLoop.cpp
     bool openWindow(std::string& error);
     void applyConfig();
@@ -125,6 +136,8 @@ private:
     /// G: easy-mode ghosts on or off, kept in the replay folder; a notice says which for a
     /// moment.
     void toggleGhosts();
+    /// A short notice over the game for a moment (the ghosts switch, a link that cannot open).
+    void showNotice(std::string text, int milliseconds);
     /// Takes the store's error lines recorded since the last call into the notice panel.
     void collectStoreNotices();
     void drawStoreNotices(UiPainter& ui);
@@ -140,6 +153,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<InputMapper> input_;
     std::unique_ptr<PlayScript> script_;
+    std::unique_ptr<ReplayStage> stage_;  // before playback_, which plays on its engine
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<WatchReplayOffer> watchOffer_;
     std::string ghostNotice_;

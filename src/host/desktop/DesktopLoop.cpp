@@ -22,6 +22,7 @@
 #include "host/desktop/WatchReplayOffer.h"
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/render/UiPainter.h"
+#include "host/standins/ads/AdSims.h"
 
 namespace haul {
 
@@ -38,7 +39,7 @@ bool DesktopGame::openWindow(std::string& error) {
     config_ = std::make_unique<DesktopConfig>(DesktopConfig::load(configFile_, report));
     for (const std::string& line : report) std::fprintf(stderr, "haul: %s\n", line.c_str());
     Window::Place place{config_->window.width, config_->window.height, config_->window.x, config_->window.y,
-                        config_->window.fullscreen};
+                        config_->window.fullscreen, /*fit=*/true};
     window_ = Window::open(place, "Haul", error);
     if (!window_) return false;
     // The game's own truck, as the window's icon.
@@ -51,12 +52,17 @@ bool DesktopGame::openWindow(std::string& error) {
         applyConfig();
         saveConfig();
     });
+    optionsScreen_->demoForced = options_.demoAds;
     return true;
 }
 
 void DesktopGame::applyConfig() {
     if (audio_) audio_->setVolumes(config_->volume.master, config_->volume.music, config_->volume.effects);
-    if (input_) input_->setKeys(config_->keys);
+    if (input_) {
+        input_->setKeys(config_->keys);
+        input_->setPad(config_->pad);
+    }
+    sdk::setDemoFill(options_.demoAds || config_->demoAds);
 }
 
 void DesktopGame::saveConfig() {
@@ -151,12 +157,12 @@ void DesktopGame::setFrozen(bool frozen) {
 }
 
 void DesktopGame::drawOverlay(UiPainter& ui) {
-    if (GameObject* f = input_->focused())
+    if (GameObject* f = stage_ ? nullptr : input_->focused())
         if (auto* rt = f->GetComponent<RectTransform>()) {
             Rect r = rt->rect;
             ui.border({r.x - 5, r.y - 5, r.w + 10, r.h + 10}, kRing, 4, std::min(14.0f, r.h / 3 + 5));
         }
-    if (!optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
+    if (!stage_ && !optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
         // With its own key while "Watch replay" shows, ending left of that button.
         const bool offer = watchOffer_ && watchOffer_->offered();
@@ -168,7 +174,9 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
         ui.text(box, prompt, 16, kPromptText, "center", false);
     }
     if (SDL_GetTicks64() < ghostNoticeUntil_) {
-        Rect box{440, 70, 400, 34};
+        // As wide as its line, between the HUD's top row and the screen's middle.
+        const float w = std::clamp(float(ghostNotice_.size()) * 9.5f + 40, 400.0f, 1200.0f);
+        Rect box{(1280 - w) / 2, 70, w, 34};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, ghostNotice_, 18, kPromptText, "center", false);
     }
@@ -187,11 +195,13 @@ void DesktopGame::draw() {
     window_->canvasSize(w, h);
     if (canvas_.width() != w || canvas_.height() != h) canvas_ = Canvas(w, h);
     RenderOptions options;
-    options.pointer = input_->pointer();
-    options.hideTouchOnly = input_->lastDevice() != InputMapper::Device::Pointer;
+    // A replay shows no touch controls: nobody drives them.
+    if (!playback_) options.pointer = input_->pointer();
+    options.hideTouchOnly = playback_ || input_->lastDevice() != InputMapper::Device::Pointer;
     options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
     if (playback_) options.camera = playback_->camera();
-    renderer_->render(*engine_, canvas_, options);
+    renderer_->render(shownEngine(), canvas_, options);
+    if (stage_) return;  // the game's own parts wait under the replay
     if (watchOffer_) watchOffer_->draw(canvas_, renderer_->fonts());
     input_->afterDraw();
 }
@@ -286,7 +296,8 @@ bool DesktopGame::step(double& waitSeconds) {
     // A picture that stays the same is drawn a few times a second, not at every frame.
     const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
     const bool drawThisPass = !idle || ++frames_ % kIdleDrawEvery == 0;
-    auto hook = std::move(engine_->drawHook);
+    Engine* shown = &shownEngine();  // the replay's while one plays (it may close in this pass)
+    auto hook = std::move(shown->drawHook);
     bool drew = false;
     // While the script drives, a long pass is played as several shorter frames, the script
     // steering before each, so that a slow or uneven machine drives as a quick one does; only
@@ -297,14 +308,23 @@ bool DesktopGame::step(double& waitSeconds) {
         const double part = left / parts;
         left -= part;
         const bool last = parts == 1;
-        if (last && drawThisPass) engine_->drawHook = [this](Engine&) { draw(); };
-        else engine_->drawHook = nullptr;
+        if (last && drawThisPass) shown->drawHook = [this](Engine&) { draw(); };
+        else shown->drawHook = nullptr;
+        const bool replaying = stage_ != nullptr;
         frame(frameClock_.next(part));
-        drew |= engine_->drawHook != nullptr;
+        if (replaying != (stage_ != nullptr)) {
+            // The replay opened or closed in that frame: the engine on screen changed.
+            drew = true;
+            draw();
+            shown = &shownEngine();
+            hook = std::move(shown->drawHook);
+            break;
+        }
+        drew |= shown->drawHook != nullptr;
         if (last || engine_->quitRequested || app_->quitRequested) break;
         active |= stepScript();
     }
-    engine_->drawHook = std::move(hook);
+    shown->drawHook = std::move(hook);
     if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
     if (engine_->quitRequested || app_->quitRequested) running_ = false;
     const auto period = std::chrono::duration<double>(1.0 / (idle ? kIdleFramesPerSecond : refresh_));

@@ -131,6 +131,11 @@ void InputMapper::setKeys(const std::array<std::vector<int>, kActionCount>& keys
     keys_ = keys;
 }
 
+void InputMapper::setPad(const std::array<std::vector<int>, kActionCount>& buttons) {
+    releaseAll();
+    pad_ = buttons;
+}
+
 void InputMapper::releaseAll() {
     for (auto& [sc, actions] : heldScancodes_)
         for (Action a : actions)
@@ -138,11 +143,13 @@ void InputMapper::releaseAll() {
     heldScancodes_.clear();
     for (int i = 0; i < kActionCount; ++i)
         if (padHolds_[i]) {
-            padHolds_[i] = false;
+            padHolds_[i] = 0;
             if (keyHolds_[i] == 0) action(Action(i), false);
         }
+    heldButtons_.clear();
     keyHolds_ = {};
     padSteer_ = padStickY_ = padThrottle_ = padReverse_ = 0;
+    padThrottleHeld_ = false;
     for (const std::string& k : std::vector<std::string>(engine_.input().held.begin(), engine_.input().held.end()))
         engine_.keyUp(k);
     brakeHeld_ = false;
@@ -157,13 +164,13 @@ bool InputMapper::driving() const {
 }
 
 void InputMapper::updateDriving() {
-    auto held = [&](Action a) { return keyHolds_[int(a)] > 0 ? 1.0f : 0.0f; };
+    auto held = [&](Action a) { return keyHolds_[int(a)] > 0 || padHolds_[int(a)] > 0 ? 1.0f : 0.0f; };
     float vertical = held(Action::Throttle) - held(Action::Reverse) + padThrottle_ - padReverse_ - padStickY_;
     float horizontal = held(Action::SteerRight) - held(Action::SteerLeft) + padSteer_;
     // Sums of values on the grid stay on it; onGrid only clamps them.
     engine_.input().axes["Vertical"] = onGrid(vertical);
     engine_.input().axes["Horizontal"] = onGrid(horizontal);
-    bool brake = keyHolds_[int(Action::Brake)] > 0 || padHolds_[int(Action::Brake)];
+    bool brake = keyHolds_[int(Action::Brake)] > 0 || padHolds_[int(Action::Brake)] > 0;
     if (brake != brakeHeld_) {
         brakeHeld_ = brake;
         if (brake) engine_.keyDown("space");
@@ -180,6 +187,11 @@ Button* InputMapper::shownShortcut(const std::string& name) const {
 void InputMapper::action(Action a, bool pressed) {
     switch (a) {
         case Action::Throttle:
+            // The first throttle presses the shown button that starts the engine, as a click on
+            // it would, and drives as well.
+            if (pressed) startEngine();
+            updateDriving();
+            return;
         case Action::Reverse:
         case Action::SteerLeft:
         case Action::SteerRight:
@@ -200,6 +212,15 @@ void InputMapper::action(Action a, bool pressed) {
     if (GameObject* o = held.get())
         if (auto* b = o->GetComponent<Button>()) replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
     held = nullptr;
+}
+
+void InputMapper::startEngine() {
+    if (AdOverlay::holdsScreen()) return;
+    if (Button* b = shownShortcut(actionName(Action::Throttle))) {
+        replay::pressButton(engine_, *b, DriverEvent::Kind::PointerDown);
+        replay::pressButton(engine_, *b, DriverEvent::Kind::Click);
+        replay::pressButton(engine_, *b, DriverEvent::Kind::PointerUp);
+    }
 }
 
 bool InputMapper::adHoldsKeys(const std::string& name, bool pressed) {
@@ -467,21 +488,28 @@ void InputMapper::padRemoved(int instanceId) {
         // Nothing stays held by a pad that went away.
         for (int i = 0; i < kActionCount; ++i)
             if (padHolds_[i]) {
-                padHolds_[i] = false;
+                padHolds_[i] = 0;
                 if (keyHolds_[i] == 0) action(Action(i), false);
             }
         padSteer_ = padStickY_ = padThrottle_ = padReverse_ = 0;
+        padThrottleHeld_ = false;
         updateDriving();
     }
 }
 
 void InputMapper::padButton(int button, bool pressed) {
     if (pressed) device_ = Device::Gamepad;
-    auto hold = [&](Action a) {
-        if (padHolds_[int(a)] == pressed) return;
-        padHolds_[int(a)] = pressed;
-        if (keyHolds_[int(a)] == 0 && (!pressed || !AdOverlay::holdsScreen())) action(a, pressed);
-    };
+    // The actions bound to the button, as many buttons as hold each.
+    if (pressed != heldButtons_.contains(button)) {
+        if (pressed) heldButtons_.insert(button);
+        else heldButtons_.erase(button);
+        for (int i = 0; i < kActionCount; ++i) {
+            if (std::find(pad_[i].begin(), pad_[i].end(), button) == pad_[i].end()) continue;
+            const Action a = Action(i);
+            if (pressed ? padHolds_[i]++ != 0 : (padHolds_[i] == 0 || --padHolds_[i] != 0)) continue;
+            if (keyHolds_[i] == 0 && (!pressed || !AdOverlay::holdsScreen())) action(a, pressed);
+        }
+    }
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             if (!pressed || !AdOverlay::holdsScreen()) pressFocused(pressed);
@@ -491,11 +519,6 @@ void InputMapper::padButton(int button, bool pressed) {
             if (!pressed) engine_.keyUp("escape");
             else if (!adHoldsKeys("escape", true)) engine_.keyDown("escape");
             break;
-        case SDL_CONTROLLER_BUTTON_X: hold(Action::Brake); break;
-        case SDL_CONTROLLER_BUTTON_Y: hold(Action::Horn); break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: hold(Action::Lights); break;
-        case SDL_CONTROLLER_BUTTON_START: hold(Action::Pause); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
             if (pressed && !AdOverlay::holdsScreen()) moveFocus(0, -1);
             break;
@@ -524,6 +547,10 @@ void InputMapper::padAxis(int axis, int value) {
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT: padReverse_ = onGrid(std::max(0.0f, live), padReverse_); break;
         default: return;
     }
+    // The trigger or the stick pushed forward is the pad's throttle.
+    const bool throttle = padThrottle_ > 0 || padStickY_ < 0;
+    if (throttle && !padThrottleHeld_) startEngine();
+    padThrottleHeld_ = throttle;
     updateDriving();
 }
 

@@ -7,15 +7,18 @@
 // "Horizontal" axes, the brake holds "space". The horn, lights and pause actions press the
 // shown button whose `shortcut` names them (pointer-down and a click as the key goes down,
 // pointer-up as it comes up), so Escape pauses a level through the pause button's own
-// operation and resumes it through the pause panel's.
+// operation and resumes it through the pause panel's. The first throttle (a key, the right
+// trigger or the stick pushed forward) also presses the shown button whose shortcut is
+// "throttle": START ENGINE, through its own operations.
 //
 // Menus: Tab and Shift+Tab, and the arrows where they do not drive, move a focus ring over
 // the shown buttons; Return (and Space where it does not brake) presses the focused one.
 // Arrows and Space drive in a scene with a "Player" while the game runs at full speed. While
 // the ring is in use, a popup or a new screen takes the focus to its first button.
 //
-// A gamepad (SDL's GameController): the left stick steers and, with the triggers, drives; X
-// brakes, Y sounds the horn, a shoulder button holds the lights, Start pauses, B and Back are
+// A gamepad (SDL's GameController): the left stick steers and, with the triggers, drives; by
+// default (rebindable) X brakes, Y sounds the horn, a shoulder button holds the lights, Start
+// pauses; B and Back are
 // the back key; the d-pad moves the focus ring and A presses. Gamepads come and go at any
 // time.
 //
@@ -29,6 +32,7 @@
 // own controls do, and the back key closes it once it can be closed.
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,9 @@ public:
 
     /// The scancodes of each action.
     void setKeys(const std::array<std::vector<int>, kActionCount>& keys);
+    /// The gamepad buttons of each action (besides A, B, Back and the d-pad, which keep their
+    /// menu work).
+    void setPad(const std::array<std::vector<int>, kActionCount>& buttons);
     /// Lets go of everything held (keys, sticks, buttons): focus loss, a screen over the game.
     void releaseAll();
     /// Open gamepads.
@@ -105,6 +112,8 @@ private:
     void updateDriving();
     bool driving() const;
     bool adHoldsKeys(const std::string& name, bool pressed);
+    /// Presses the shown button whose shortcut is "throttle" (START ENGINE), if one shows.
+    void startEngine();
 
     // The focus ring.
     std::vector<Button*> focusable() const;
@@ -129,10 +138,13 @@ private:
     std::array<std::vector<int>, kActionCount> keys_ = DesktopConfig::defaultKeys();
     std::map<int, std::vector<Action>> heldScancodes_;  // held keys and the actions they hold
     std::array<int, kActionCount> keyHolds_{};           // held keys per action
-    std::array<bool, kActionCount> padHolds_{};          // held gamepad buttons per action
+    std::array<std::vector<int>, kActionCount> pad_ = DesktopConfig::defaultPad();
+    std::array<int, kActionCount> padHolds_{};           // held gamepad buttons per action
+    std::set<int> heldButtons_;
     std::array<Ref<GameObject>, kActionCount> shortcutPressed_;
     float padSteer_ = 0, padStickY_ = 0, padThrottle_ = 0, padReverse_ = 0;
     bool brakeHeld_ = false;
+    bool padThrottleHeld_ = false;
     Ref<GameObject> focus_;
     std::vector<Ref<GameObject>> focusBefore_;  // where the focus was before each popup took it
     std::vector<const GameObject*> lastShown_;   // the focusable buttons of the last drawing

@@ -15,9 +15,11 @@ namespace {
 
 bool g_openRequested = false;
 
-constexpr int kFullscreenRow = 3, kFirstKeyRow = 4, kBackRow = OptionsScreen::kRows - 1;
+constexpr int kFullscreenRow = OptionsScreen::kFullscreenRow, kAdsRow = OptionsScreen::kAdsRow,
+              kFirstKeyRow = OptionsScreen::kFirstKeyRow, kResetRow = OptionsScreen::kResetRow,
+              kBackRow = OptionsScreen::kBackRow;
 constexpr float kStep = 0.1f;
-const Rect kPanel{240, 16, 800, 690};
+const Rect kPanel{170, 8, 940, 704};
 const Color kText{0.9f, 0.92f, 0.95f, 1}, kAccent{1, 0.85f, 0.3f, 1};
 
 const char* volumeLabel(int row) {
@@ -25,10 +27,21 @@ const char* volumeLabel(int row) {
     return labels[row];
 }
 
-std::string keyNames(const std::vector<int>& codes) {
-    std::string s;
-    for (int sc : codes) s += (s.empty() ? "" : ", ") + std::string(SDL_GetScancodeName(SDL_Scancode(sc)));
-    return s.empty() ? "(none)" : s;
+std::string keyName(int sc) { return SDL_GetScancodeName(SDL_Scancode(sc)); }
+
+std::string buttonName(int b) {
+    static const char* names[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "L3", "R3", "LB", "RB",
+                                  "D-pad up", "D-pad down", "D-pad left", "D-pad right", "Misc", "Paddle 1",
+                                  "Paddle 2", "Paddle 3", "Paddle 4", "Touchpad"};
+    return b >= 0 && b < int(std::size(names)) ? names[b] : "Button " + std::to_string(b);
+}
+
+bool isPadCell(int cell) { return cell >= 2; }
+
+/// Buttons the menus keep for themselves: they cancel a binding instead.
+bool menuButton(int b) {
+    return b == SDL_CONTROLLER_BUTTON_A || b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK ||
+           b == SDL_CONTROLLER_BUTTON_GUIDE || (b >= SDL_CONTROLLER_BUTTON_DPAD_UP && b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
 }
 
 }  // namespace
@@ -50,6 +63,8 @@ void OptionsScreen::open() {
     open_ = true;
     waiting_ = false;
     row_ = 0;
+    cell_ = 0;
+    notice_.clear();
 }
 
 void OptionsScreen::close() {
@@ -58,15 +73,35 @@ void OptionsScreen::close() {
 }
 
 Rect OptionsScreen::rowRect(int row) const {
-    float y = kPanel.y + 66 + float(row) * 44;
-    if (row >= kFirstKeyRow) y += 10;
-    if (row == kBackRow) y += 10;
-    return {kPanel.x + 30, y, kPanel.w - 60, 42};
+    float y = kPanel.y + 74 + float(row) * 39;
+    if (row >= kFirstKeyRow) y += 20;
+    if (row >= kResetRow) y += 8;
+    return {kPanel.x + 24, y, kPanel.w - 48, 38};
 }
 
 Rect OptionsScreen::sliderRect(int row) const {
     Rect r = rowRect(row);
-    return {r.x + 330, r.y + 13, 380, 16};
+    return {r.x + 330, r.y + 11, 380, 16};
+}
+
+Rect OptionsScreen::cellRect(int row, int cell) const {
+    Rect r = rowRect(row);
+    return {r.x + 236 + float(cell) * 154 + (isPadCell(cell) ? 18 : 0), r.y + 3, 146, r.h - 6};
+}
+
+void OptionsScreen::bind(int code) {
+    const Action a = Action(row_ - kFirstKeyRow);
+    const bool pad = isPadCell(cell_);
+    const std::size_t slot = std::size_t(cell_ % 2);
+    DesktopConfig::Swap swap = pad ? config_.rebindPad(a, slot, code) : config_.rebindKey(a, slot, code);
+    const std::string name = pad ? buttonName(code) : keyName(code);
+    notice_.clear();
+    if (swap.from) {
+        notice_ = name + " was " + actionLabel(*swap.from) + "'s: ";
+        notice_ += swap.given >= 0 ? actionLabel(*swap.from) + std::string(" now has ") + (pad ? buttonName(swap.given) : keyName(swap.given))
+                                   : actionLabel(*swap.from) + std::string(" has lost it");
+    }
+    changed_();
 }
 
 float* OptionsScreen::volume(int row) {
@@ -84,8 +119,10 @@ void OptionsScreen::adjust(int row, int step) {
     if (float* v = volume(row)) {
         *v = std::clamp(std::round((*v + kStep * float(step)) * 10) / 10, 0.0f, 1.0f);
         changed_();
-    } else if (row == kFullscreenRow) {
+    } else if (row == kFullscreenRow || row == kAdsRow) {
         activate(row);
+    } else if (row >= kFirstKeyRow && row < kResetRow) {
+        cell_ = std::clamp(cell_ + step, 0, kCells - 1);
     }
 }
 
@@ -94,8 +131,17 @@ void OptionsScreen::activate(int row) {
         config_.window.fullscreen = !window_.fullscreen();
         window_.setFullscreen(config_.window.fullscreen);
         changed_();
-    } else if (row >= kFirstKeyRow && row < kFirstKeyRow + kActionCount) {
+    } else if (row == kAdsRow) {
+        if (demoForced) return;
+        config_.demoAds = !config_.demoAds;
+        changed_();
+    } else if (row >= kFirstKeyRow && row < kResetRow) {
         waiting_ = true;
+        notice_.clear();
+    } else if (row == kResetRow) {
+        config_.resetBindings();
+        notice_ = "Every key and button is back to its default.";
+        changed_();
     } else if (row == kBackRow) {
         close();
     }
@@ -110,10 +156,9 @@ bool OptionsScreen::handle(const SDL_Event& e) {
                                                                             : SDL_GetScancodeFromKey(e.key.keysym.sym);
             if (waiting_) {
                 waiting_ = false;
-                if (sc != SDL_SCANCODE_ESCAPE || row_ == kFirstKeyRow + int(Action::Pause)) {
-                    config_.rebind(Action(row_ - kFirstKeyRow), int(sc));
-                    changed_();
-                }
+                if (!isPadCell(cell_) && sc != SDL_SCANCODE_UNKNOWN &&
+                    (sc != SDL_SCANCODE_ESCAPE || row_ == kFirstKeyRow + int(Action::Pause)))
+                    bind(int(sc));
                 return true;
             }
             switch (e.key.keysym.sym) {
@@ -132,7 +177,13 @@ bool OptionsScreen::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-            if (waiting_) return true;  // keys are bound from the keyboard
+            if (waiting_) {
+                // A key cell takes keys only; a gamepad cell the first button that is not the
+                // menus' own (those cancel).
+                waiting_ = false;
+                if (isPadCell(cell_) && !menuButton(e.cbutton.button)) bind(e.cbutton.button);
+                return true;
+            }
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: move(-1); break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: move(1); break;
@@ -153,7 +204,13 @@ bool OptionsScreen::handle(const SDL_Event& e) {
                 Rect r = rowRect(row);
                 if (!r.contains(x, y)) continue;
                 row_ = row;
-                if (float* v = volume(row)) {
+                if (row >= kFirstKeyRow && row < kResetRow) {
+                    for (int c = 0; c < kCells; ++c)
+                        if (cellRect(row, c).contains(x, y)) {
+                            cell_ = c;
+                            activate(row);
+                        }
+                } else if (float* v = volume(row)) {
                     Rect s = sliderRect(row);
                     if (x >= s.x - 10) {
                         *v = std::clamp(std::round((x - s.x) / s.w * 20) / 20, 0.0f, 1.0f);
@@ -182,16 +239,19 @@ void OptionsScreen::draw(UiPainter& ui) const {
     if (!open_) return;
     ui.fill({0, 0, 1280, 720}, {0, 0, 0, 0.65f});
     ui.fill(kPanel, {0.14f, 0.17f, 0.24f, 0.98f}, 14);
-    ui.text({kPanel.x, kPanel.y + 12, kPanel.w, 48}, "Options", 36, kAccent, "center", true);
+    ui.text({kPanel.x, kPanel.y + 6, kPanel.w, 40}, "Options", 32, kAccent, "center", true);
+    if (!notice_.empty()) ui.text({kPanel.x, kPanel.y + 44, kPanel.w, 24}, notice_, 18, kAccent, "center", false);
+    const Color kDim{0.62f, 0.66f, 0.72f, 1};
     for (int row = 0; row < kRows; ++row) {
         Rect r = rowRect(row);
-        if (row == row_) {
+        const bool actionRow = row >= kFirstKeyRow && row < kResetRow;
+        if (row == row_ && !actionRow) {
             ui.fill(r, {1, 1, 1, 0.08f}, 8);
             ui.border(r, kAccent, 3, 8);
         }
         Rect label{r.x + 16, r.y, 320, r.h};
         if (row < kFullscreenRow) {
-            ui.text(label, volumeLabel(row), 22, kText, "left", false);
+            ui.text(label, volumeLabel(row), 21, kText, "left", false);
             float v = *const_cast<OptionsScreen*>(this)->volume(row);
             Rect s = sliderRect(row);
             ui.fill(s, {0.08f, 0.09f, 0.12f, 1}, 8);
@@ -199,16 +259,40 @@ void OptionsScreen::draw(UiPainter& ui) const {
             ui.fill({s.x + s.w * v - 9, s.y - 5, 18, 26}, {0.95f, 0.95f, 0.95f, 1}, 6);
             ui.text({s.x + s.w + 14, r.y, 60, r.h}, std::to_string(int(std::lround(v * 100))) + "%", 20, kText, "left", false);
         } else if (row == kFullscreenRow) {
-            ui.text(label, "Fullscreen", 22, kText, "left", false);
-            ui.text({r.x + 330, r.y, 300, r.h}, window_.fullscreen() ? "On" : "Off", 22, kAccent, "left", true);
-        } else if (row < kBackRow) {
+            ui.text(label, "Fullscreen", 21, kText, "left", false);
+            ui.text({r.x + 330, r.y, 300, r.h}, window_.fullscreen() ? "On" : "Off", 21, kAccent, "left", true);
+        } else if (row == kAdsRow) {
+            ui.text(label, "Simulated ads", 21, kText, "left", false);
+            const bool on = demoForced || config_.demoAds;
+            ui.text({r.x + 330, r.y, 560, r.h},
+                    on ? (demoForced ? "On (--demo-ads)" : "On: every ad shows, as a demo") : "Off: only the videos you ask for", 21,
+                    kAccent, "left", true);
+        } else if (actionRow) {
             Action a = Action(row - kFirstKeyRow);
-            ui.text(label, actionLabel(a), 22, kText, "left", false);
-            std::string keys = waiting_ && row == row_ ? "press a key... (Escape cancels)" : keyNames(config_.keys[int(a)]);
-            ui.text({r.x + 330, r.y, 400, r.h}, keys, 22, waiting_ && row == row_ ? kAccent : kText, "left", false);
+            ui.text(label, actionLabel(a), 21, kText, "left", false);
+            for (int c = 0; c < kCells; ++c) {
+                Rect cell = cellRect(row, c);
+                const bool here = row == row_ && c == cell_;
+                const std::vector<int>& list = isPadCell(c) ? config_.pad[int(a)] : config_.keys[int(a)];
+                const std::size_t slot = std::size_t(c % 2);
+                std::string text = slot < list.size() ? (isPadCell(c) ? buttonName(list[slot]) : keyName(list[slot])) : "-";
+                if (here && waiting_) text = isPadCell(c) ? "press a button" : "press a key";
+                ui.fill(cell, isPadCell(c) ? Color{0.1f, 0.13f, 0.2f, 1} : Color{0.09f, 0.1f, 0.14f, 1}, 6);
+                if (here) ui.border(cell, kAccent, 3, 6);
+                ui.text(cell, text, 19, here && waiting_ ? kAccent : (slot < list.size() ? kText : kDim), "center", false);
+            }
+        } else if (row == kResetRow) {
+            ui.text(r, "Reset to defaults", 22, kText, "center", true);
         } else {
-            ui.text(r, "Back", 24, kText, "center", true);
+            ui.text(r, "Back", 22, kText, "center", true);
         }
+    }
+    // The columns' heads, over the first action row.
+    Rect first = rowRect(kFirstKeyRow);
+    const char* heads[kCells] = {"Key", "Second key", "Pad", "Second button"};
+    for (int c = 0; c < kCells; ++c) {
+        Rect cell = cellRect(kFirstKeyRow, c);
+        ui.text({cell.x, first.y - 18, cell.w, 16}, heads[c], 14, kDim, "center", false);
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The desktop's options screen, drawn over the scene: master, music and effects volume
-// sliders, fullscreen, and a key for each action. A scene opens it with the static operation
+// sliders, fullscreen, the simulated ads switch, two keys and two gamepad buttons for each
+// action, "Reset to defaults" and Back. A scene opens it with the static operation
 // `DesktopOptions.open` (the settings popup's Options button); it takes every key, gamepad and
-// mouse press while open. Up/Down (d-pad) pick a row, Left/Right change a slider or the
-// fullscreen switch, Return/Space/A press a row (a key row then waits for the key to bind;
-// Escape cancels), Escape/B or the Back row close it. Changes apply at once.
+// mouse press while open. Up/Down (d-pad) pick a row, Left/Right change a slider or a switch
+// or pick a cell of an action's row (key 1, key 2, pad 1, pad 2), Return/Space/A press it (a
+// cell then waits for the key, or the gamepad button, to bind; Escape cancels), Escape/B or
+// the Back row close it. A key or button that another action had is swapped: that action gets
+// the one the cell held, and a line under the title says so. Changes apply at once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,14 +38,24 @@ public:
     bool handle(const SDL_Event& e);
     void draw(UiPainter& ui) const;
 
-    /// The rows, top to bottom (for tests): the volumes, fullscreen, one per action, back.
-    static constexpr int kRows = 3 + 1 + kActionCount + 1;
+    /// The rows, top to bottom: the volumes, fullscreen, ads, one per action, reset, back.
+    static constexpr int kFullscreenRow = 3, kAdsRow = 4, kFirstKeyRow = 5;
+    static constexpr int kResetRow = kFirstKeyRow + kActionCount, kBackRow = kResetRow + 1, kRows = kBackRow + 1;
+    /// The cells of an action's row: two keys, then two gamepad buttons.
+    static constexpr int kCells = 4;
     int selected() const { return row_; }
+    int cell() const { return cell_; }
     bool waitingForKey() const { return waiting_; }
+    /// The line that says what the last binding took from another action, or empty.
+    const std::string& notice() const { return notice_; }
+    /// The ads switch shows on and cannot be turned off (`--demo-ads`).
+    bool demoForced = false;
 
 private:
     Rect rowRect(int row) const;
     Rect sliderRect(int row) const;
+    Rect cellRect(int row, int cell) const;
+    void bind(int code);
     void activate(int row);
     void adjust(int row, int step);
     void move(int step);
@@ -54,6 +67,8 @@ private:
     bool open_ = false;
     bool waiting_ = false;
     int row_ = 0;
+    int cell_ = 0;
+    std::string notice_;
 };
 
 }  // namespace haul

@@ -16,13 +16,14 @@ std::filesystem::path defaultDataDir() {
 }
 
 int runPlay(const std::filesystem::path& assets, const std::filesystem::path& dataDir, bool devTools,
-            const std::string& firstScene, LogSink* log) {
+            const std::string& firstScene, LogSink* log, bool demoAds) {
     DesktopOptions options;
     options.assetDir = assets;
     options.dataDir = dataDir;
     options.devTools = devTools;
     options.firstScene = firstScene;
     options.log = log;
+    options.demoAds = demoAds;
     if (const char* script = std::getenv("HAUL_PLAY_SCRIPT"); script && *script) options.script = script;
     DesktopGame game(std::move(options));
     return game.run();

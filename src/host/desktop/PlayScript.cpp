@@ -1,6 +1,7 @@
 #include "host/desktop/PlayScript.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <charconv>
@@ -38,7 +39,8 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
         {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
         {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
-        {"wait_ad", {0, 1}},      {"frame_times", {1, 64}},
+        {"wait_ad", {0, 1}},      {"frame_times", {1, 64}}, {"expect_field", {4, 4}},
+        {"expect_ads", {1, 1}},   {"expect_window_inside", {0, 0}}, {"expect_sound", {1, 1}},
     };
     return a;
 }
@@ -189,6 +191,9 @@ double PlayScript::frameSeconds(double real) {
 }
 
 void PlayScript::step() {
+    const bool ad = AdOverlay::holdsScreen();
+    if (ad && !adShown_) ++adsSeen_;
+    adShown_ = ad;
     // Steps that complete at once run on in the same frame; a waiting step holds the rest.
     while (next_ < lines_.size()) {
         const Line& line = lines_[next_];
@@ -502,6 +507,46 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         for (const DrawItem& item : renderer_.items())
             for (GameObject* p = item.object.get(); p && !drawn; p = p->parent()) drawn = o && p == o;
         if (drawn != (arg(2) == "yes")) fail(line, arg(1) + (drawn ? " was drawn" : " was not drawn"));
+        return true;
+    }
+    if (cmd == "expect_sound") {
+        // Channels that sound, and none held (the mixer's own count; 0 without a sound device).
+        const int playing = Mix_Playing(-1), paused = Mix_Paused(-1);
+        const bool sounds = playing > 0 && paused == 0;
+        if (sounds != (arg(1) == "playing"))
+            fail(line, std::to_string(playing) + " channels play and " + std::to_string(paused) + " are paused, not " + arg(1));
+        return true;
+    }
+    if (cmd == "expect_ads") {
+        if ((adsSeen_ > 0) != (arg(1) == "some"))
+            fail(line, std::to_string(adsSeen_) + " full-screen ads have shown, not " + arg(1));
+        return true;
+    }
+    if (cmd == "expect_window_inside") {
+        int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(window_.sdl(), &x, &y);
+        SDL_GetWindowSize(window_.sdl(), &w, &h);
+        SDL_GetWindowBordersSize(window_.sdl(), &top, &left, &bottom, &right);
+        SDL_Rect d{};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.sdl())), &d);
+        const bool inside = x - left >= d.x && y - top >= d.y && x + w + right <= d.x + d.w && y + h + bottom <= d.y + d.h;
+        char where[200];
+        std::snprintf(where, sizeof where, "the window (%d x %d at %d, %d, frame %d %d %d %d) is %sinside the display (%d x %d at %d, %d)",
+                      w, h, x, y, top, left, bottom, right, inside ? "" : "not ", d.w, d.h, d.x, d.y);
+        if (!inside) fail(line, where);
+        else std::printf("haul play: %s\n", where);
+        return true;
+    }
+    if (cmd == "expect_field") {
+        GameObject* o = engine_.findByPath(arg(1));
+        const TypeInfo* type = Registry::instance().find(arg(2));
+        const FieldInfo* field = type ? type->field(arg(3)) : nullptr;
+        Component* c = nullptr;
+        if (o && type)
+            for (auto& each : o->components())
+                if (std::type_index(typeid(*each)) == type->cpp) c = each.get();
+        if (!c || !field) fail(line, "no field " + arg(2) + "." + arg(3) + " at " + arg(1));
+        else if (std::string got = field->get(*c).dump(); got != arg(4)) fail(line, arg(2) + "." + arg(3) + " is " + got + ", not " + arg(4));
         return true;
     }
     if (cmd == "wait_active") {

@@ -53,6 +53,11 @@
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
+//   expect_ads none|some         no full-screen ad has held the screen since the script began, or one has
+//   expect_window_inside         the window, with its frame, lies inside its display
+//   expect_sound playing|paused  the mixer has channels sounding and none held, or not
+//   expect_field PATH TYPE FIELD VALUE
+//                                the field of the object's component reads VALUE (as JSON)
 //   dismiss_ad [SECONDS] [pad]   a full-screen ad that holds the screen, or comes within
 //                                SECONDS (default 1), is closed with the back key (Escape, or
 //                                with pad the gamepad's B) once it can be; no ad is fine
@@ -170,6 +175,8 @@ private:
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
     std::vector<double> frameTimes_;   // frame_times; empty for the real time
     std::size_t nextFrameTime_ = 0;
+    int adsSeen_ = 0;  // full-screen ads that have held the screen
+    bool adShown_ = false;
 };
 
 }  // namespace haul

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -33,7 +35,40 @@ std::string schemeOf(std::string_view url) {
     return s;
 }
 
+std::mutex& failuresLock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<std::string>& failures() {
+    static std::vector<std::string> f;
+    return f;
+}
+void failed(std::string what) {
+    Debug::Log(what);
+    std::lock_guard lock(failuresLock());
+    failures().push_back(std::move(what));
+}
+
+// The store's web pages, for its own scheme's addresses.
+constexpr std::string_view kStoreWeb = "https://play.google.com/store/";
+
 }  // namespace
+
+std::vector<std::string> UrlOpener::takeFailures() {
+    std::lock_guard lock(failuresLock());
+    return std::exchange(failures(), {});
+}
+
+std::string UrlOpener::webAddress(std::string_view url) {
+    if (schemeOf(url) != "market") return std::string(url);
+    std::string_view rest = url.substr(url.find(':') + 1);
+    while (rest.starts_with("/")) rest.remove_prefix(1);
+    const std::string_view path = rest.substr(0, rest.find('?'));
+    const std::string_view query = rest.substr(path.size());
+    if (path == "details" || path == "dev" || path == "developer") return std::string(kStoreWeb) + "apps/" + std::string(path) + std::string(query);
+    if (path == "search") return std::string(kStoreWeb) + "search" + std::string(query);
+    return std::string(kStoreWeb) + "apps" + std::string(query);
+}
 
 bool UrlOpener::isAllowed(std::string_view url) {
     // A control character (a line break, a NUL) has no place in an address.
@@ -57,7 +92,7 @@ pid_t UrlOpener::spawn(const std::string& program, const std::string& url) {
 
 bool UrlOpener::open(std::string_view url) {
     if (!isAllowed(url)) {
-        Debug::Log("Refused to open an address that is not https, http or market: " + std::string(url));
+        failed("Refused to open an address that is not https, http or market: " + std::string(url));
         return false;
     }
 #ifdef __EMSCRIPTEN__
@@ -66,12 +101,17 @@ bool UrlOpener::open(std::string_view url) {
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
     return true;
 #endif
-    pid_t pid = spawn("xdg-open", std::string(url));
+    const std::string address = webAddress(url);
+    pid_t pid = spawn("xdg-open", address);
     if (pid < 0) {
-        Debug::Log(std::string("Could not start xdg-open: ") + std::strerror(errno));
+        failed("Could not open " + address + ": xdg-open cannot be started (" + std::strerror(errno) + ")");
         return false;
     }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::thread([pid, address] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            failed("Could not open " + address + ": the system has no program for it");
+    }).detach();
     return true;
 }
 

@@ -1,69 +1,28 @@
 #include "host/desktop/WatchReplayOffer.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <string_view>
-#include <vector>
 
 #include "platform/Attempt.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/FontCache.h"
 #include "runtime/render/Painter.h"
+#include "runtime/render/ScreenLayout.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
 #include "host/standins/ads/AdOverlay.h"
 
-extern char** environ;
-
 namespace haul {
 
-namespace {
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> c;
-    return c;
-}
-
-/// Collects the replay windows that have closed.
-void reapChildren() {
-    std::erase_if(children(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-bool launchReplay(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return false;
-    std::vector<std::string> args{self.string(), "replay", "--data-dir", dataDir.string(), file.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The replay window is the player's to drive: a play script that drives this window is
-    // not handed on to it.
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 17) != "HAUL_PLAY_SCRIPT=") env.push_back(*e);
-    env.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) return false;
-    children().push_back(pid);
-    return true;
-}
-}  // namespace
-
 WatchReplayOffer::WatchReplayOffer(Engine& engine, std::filesystem::path dataDir, ToCanvas toCanvas, Launcher launcher)
-    : engine_(engine), dataDir_(std::move(dataDir)), toCanvas_(std::move(toCanvas)), launcher_(std::move(launcher)) {
-    if (!launcher_) launcher_ = [dir = dataDir_](const std::filesystem::path& f) { return launchReplay(dir, f); };
-}
+    : engine_(engine), dataDir_(std::move(dataDir)), toCanvas_(std::move(toCanvas)), launcher_(std::move(launcher)) {}
 
 std::filesystem::path WatchReplayOffer::file() const {
     return replay::ReplayFolder::of(dataDir_) / ("just-finished" + std::string(replay::kExtension));
 }
 
 void WatchReplayOffer::update() {
-    reapChildren();
     offered_ = false;
     if (!Attempt::active() || AdOverlay::holdsScreen()) return;
     auto* m = engine_.module<replay::ReplayModule>();
@@ -107,14 +66,16 @@ void WatchReplayOffer::watch() {
         std::fprintf(stderr, "haul: the replay cannot be kept: %s\n", e.what());
         return;
     }
-    if (!launcher_(file())) std::fprintf(stderr, "haul: the replay window cannot be opened\n");
+    if (!launcher_ || !launcher_(file())) std::fprintf(stderr, "haul: the replay cannot be played\n");
 }
 
 void WatchReplayOffer::draw(Canvas& canvas, FontCache& fonts) const {
     if (!offered_) return;
     Painter p(canvas);
-    const float s = float(canvas.width()) / 1280.0f;
-    const Rect r{kButton.x * s, kButton.y * s, kButton.w * s, kButton.h * s};
+    // Where the presses find it: the canvas's units on a screen of any shape.
+    const ScreenLayout layout(canvas.width(), canvas.height());
+    const float s = layout.scale;
+    const Rect r = layout.toPixels(kButton);
     p.fillRoundedRect(r, 8 * s, {0.1f, 0.35f, 0.75f, 0.92f});
     // The key cap at the left, the label in the rest.
     const Rect cap{r.x + 6 * s, r.y + 6 * s, r.h - 12 * s, r.h - 12 * s};

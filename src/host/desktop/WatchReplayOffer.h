@@ -2,9 +2,8 @@
 // "Watch replay": once the level attempt in play has a result ("complete" or "failed", as the
 // game reports it through platform/Attempt.h), a button at the bottom of the screen offers to
 // watch it again; the V key presses it too. A press keeps the attempt so far as the replay
-// folder's "just-finished.haulreplay" (overwritten by the next) and opens it in a second
-// window (`haul replay`), while the game goes on in this one. Hidden while an ad holds the
-// screen.
+// folder's "just-finished.haulreplay" (overwritten by the next) and hands it to the launcher,
+// which plays it in this same window (DesktopGame). Hidden while an ad holds the screen.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,12 +28,12 @@ public:
     /// The key that presses the button, shown on it.
     static constexpr const char* kKeyLabel = "V";
 
-    /// Opens a recording for watching; the default starts `haul replay --data-dir DIR FILE`.
+    /// Opens a recording for watching; false when it cannot.
     using Launcher = std::function<bool(const std::filesystem::path& file)>;
     /// Maps a window point to canvas units; false outside the picture.
     using ToCanvas = std::function<bool(float windowX, float windowY, float& x, float& y)>;
 
-    WatchReplayOffer(Engine& engine, std::filesystem::path dataDir, ToCanvas toCanvas, Launcher launcher = {});
+    WatchReplayOffer(Engine& engine, std::filesystem::path dataDir, ToCanvas toCanvas, Launcher launcher);
 
     /// Each frame: whether the button shows.
     void update();

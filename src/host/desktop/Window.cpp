@@ -11,18 +11,45 @@
 namespace haul {
 
 namespace {
-
-/// Whether a window at this place would show its title bar on some display.
-bool onSomeDisplay(int x, int y, int w) {
-    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-        SDL_Rect r;
-        if (SDL_GetDisplayBounds(d, &r) != 0) continue;
-        if (x + w > r.x + 40 && x < r.x + r.w - 40 && y >= r.y && y < r.y + r.h - 40) return true;
-    }
-    return false;
+constexpr float kAspect = float(SceneRenderer::kCanvasWidth) / float(SceneRenderer::kCanvasHeight);
 }
 
-}  // namespace
+Window::Place Window::fitted(const Place& wanted, const std::vector<Display>& displays) {
+    Place p = wanted;
+    if (displays.empty()) return p;
+    // The display that holds the saved position (its title bar), else the first.
+    const Display* on = nullptr;
+    if (p.x && p.y)
+        for (const Display& d : displays)
+            if (*p.x + p.width > d.x + 40 && *p.x < d.x + d.w - 40 && *p.y >= d.y && *p.y < d.y + d.h - 40) {
+                on = &d;
+                break;
+            }
+    const bool placed = on != nullptr;
+    if (!on) on = &displays.front();
+    const Display& d = *on;
+    const int uw = d.uw > 0 ? d.uw : d.w, uh = d.uh > 0 ? d.uh : d.h;
+    const int ux = d.uw > 0 ? d.ux : d.x, uy = d.uh > 0 ? d.uy : d.y;
+    // A first window takes at most kMostOfDisplay; a saved one as much as the player made it,
+    // within the usable area.
+    const float most = wanted.x && wanted.y ? 1.0f : kMostOfDisplay;
+    if (p.width > int(float(uw) * most) || p.height > int(float(uh) * most)) {
+        // The largest window of the picture's aspect within that share.
+        float w = float(uw) * most, h = w / kAspect;
+        if (h > float(uh) * most) {
+            h = float(uh) * most;
+            w = h * kAspect;
+        }
+        p.width = std::max(320, int(w));
+        p.height = std::max(180, int(h));
+    }
+    const bool inside = placed && *p.x >= d.x && *p.y >= d.y && *p.x + p.width <= d.x + d.w && *p.y + p.height <= d.y + d.h;
+    if (!inside) {
+        p.x = ux + (uw - p.width) / 2;
+        p.y = uy + (uh - p.height) / 2;
+    }
+    return p;
+}
 
 std::unique_ptr<Window> Window::open(const Place& place, const std::string& title, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -30,12 +57,22 @@ std::unique_ptr<Window> Window::open(const Place& place, const std::string& titl
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
-    int width = std::max(320, place.width), height = std::max(180, place.height);
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (place.x && place.y && onSomeDisplay(*place.x, *place.y, width)) {
-        x = *place.x;
-        y = *place.y;
+    std::vector<Display> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b, u;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+        displays.push_back({b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h});
     }
+    Place fit{std::max(320, place.width), std::max(180, place.height), place.x, place.y, place.fullscreen};
+    if (place.fit) {
+        fit = fitted(fit, displays);
+    } else if (fit.x && fit.y && fitted(fit, displays).x != fit.x) {
+        fit.x.reset();  // off every display (or partly off its own): centred
+        fit.y.reset();
+    }
+    int width = fit.width, height = fit.height;
+    int x = fit.x.value_or(SDL_WINDOWPOS_CENTERED), y = fit.y.value_or(SDL_WINDOWPOS_CENTERED);
     w->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = SDL_GetError();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/render/Canvas.h"
 
@@ -22,10 +23,29 @@ public:
         int width = 1280, height = 720;
         std::optional<int> x, y;
         bool fullscreen = false;
+        /// Fitted to the displays (fitted()) before it opens: the game's window; a window of a
+        /// set size for tests opens as asked.
+        bool fit = false;
     };
-    /// Opens the window; nullptr with the reason in `error` when there is no display. A
-    /// position off every display is dropped for a centred window.
+    /// Opens the window; nullptr with the reason in `error` when there is no display. A place
+    /// to fit is fitted to the displays first (fitted()), else a position off every display
+    /// is dropped for a centred window.
     static std::unique_ptr<Window> open(const Place& place, const std::string& title, std::string& error);
+
+    /// A display's whole area and the part of it windows may use (without panels and docks).
+    struct Display {
+        int x = 0, y = 0, w = 0, h = 0;        // bounds
+        int ux = 0, uy = 0, uw = 0, uh = 0;    // usable bounds
+    };
+    /// The share of a display's usable area a window may take at most.
+    static constexpr float kMostOfDisplay = 0.9f;
+    /// Where a window asked for at `wanted` opens: on the display that holds its saved position,
+    /// else the first; a first window (no saved position) no larger than kMostOfDisplay of that
+    /// display's usable width and height, a saved one no larger than all of it (the picture's
+    /// aspect kept when it shrinks), and centred in the usable area when it has no position, or
+    /// one off every display or that would put part of it outside the display. Without
+    /// displays the place is kept.
+    static Place fitted(const Place& wanted, const std::vector<Display>& displays);
     static std::unique_ptr<Window> open(int width, int height, const std::string& title, std::string& error) {
         return open(Place{width, height, {}, {}, false}, title, error);
     }

@@ -408,7 +408,7 @@ private:
     }
 
     static constexpr float kCruise = 17;      // units/s on a clear road
-    static constexpr float kCornerSpeed = 9;  // through a right-angle turn
+    static constexpr float kCornerSpeed = 10;  // through a right-angle turn
     static constexpr float kCornerEntry = 8;  // reached this far before the turn's point
     static constexpr float kCornerExit = 10;  // held this far after it
     static constexpr float kBraking = 5;      // units/s² of planned slowing

@@ -32,4 +32,8 @@ Attempt::Outcome Attempt::read() {
 
 void Attempt::clear() { current() = {}; }
 
+std::function<void()> Attempt::keep() {
+    return [kept = current()] { current() = kept; };
+}
+
 }  // namespace haul

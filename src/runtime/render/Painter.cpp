@@ -56,31 +56,6 @@ Painter::Ink Painter::inkOf(Color c) {
     return ink;
 }
 
-inline void Painter::blend(std::uint8_t* p, const Ink& ink, float coverage) {
-    float a = ink.a * coverage;
-    if (a <= 0.002f) return;
-    if (p[3] == 255) {  // an opaque destination, the common case: integer blending
-        if (a >= 0.998f) {
-            std::memcpy(p, &ink.packed, 4);
-            return;
-        }
-        unsigned take = unsigned(a * 256.0f + 0.5f), keep = 256 - take;
-        p[0] = std::uint8_t((p[0] * keep + ink.r * take) >> 8);
-        p[1] = std::uint8_t((p[1] * keep + ink.g * take) >> 8);
-        p[2] = std::uint8_t((p[2] * keep + ink.b * take) >> 8);
-        return;
-    }
-    // Source over destination, neither premultiplied: a see-through destination (sprite art)
-    // takes the source colour, not a darkened one.
-    float da = p[3] / 255.0f;
-    float outA = a + da * (1 - a);
-    float keep = da * (1 - a) / outA, take = a / outA;
-    p[0] = std::uint8_t(p[0] * keep + ink.r * take + 0.5f);
-    p[1] = std::uint8_t(p[1] * keep + ink.g * take + 0.5f);
-    p[2] = std::uint8_t(p[2] * keep + ink.b * take + 0.5f);
-    p[3] = std::uint8_t(outA * 255.0f + 0.5f);
-}
-
 void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const Ink& ink) {
     fx0 = std::max(fx0, float(clipX0_)), fy0 = std::max(fy0, float(clipY0_));
     fx1 = std::min(fx1, float(clipX1_)), fy1 = std::min(fy1, float(clipY1_));
@@ -91,7 +66,6 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
     auto& px = canvas_.rgba();
     const int w = canvas_.width();
     const bool solid = ink.a >= 0.998f;
-    const unsigned take = unsigned(ink.a * 256.0f + 0.5f), keep = 256 - take;
     for (int y = y0; y < y1; ++y) {
         const float cy = std::min(float(y + 1), fy1) - std::max(float(y), fy0);
         std::uint8_t* row = &px[std::size_t(y) * w * 4];
@@ -102,19 +76,9 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
         for (int x = x0; x < inner0; ++x) edge(x);
         if (cy >= 0.998f && solid) {
             if (inner1 > inner0) fillPixels(row + std::size_t(inner0) * 4, std::size_t(inner1 - inner0), ink.packed);
-        } else if (cy >= 0.998f) {
-            for (int x = inner0; x < inner1; ++x) {
-                std::uint8_t* p = row + std::size_t(x) * 4;
-                if (p[3] != 255) {
-                    blend(p, ink, 1);
-                    continue;
-                }
-                p[0] = std::uint8_t((p[0] * keep + ink.r * take) >> 8);
-                p[1] = std::uint8_t((p[1] * keep + ink.g * take) >> 8);
-                p[2] = std::uint8_t((p[2] * keep + ink.b * take) >> 8);
-            }
-        } else {
-            for (int x = inner0; x < inner1; ++x) blend(row + std::size_t(x) * 4, ink, cy);
+        } else if (inner1 > inner0) {
+            const float a = ink.a * std::min(cy, 1.0f);
+            if (a > 0.002f) spans::blendRun(row + std::size_t(inner0) * 4, inner1 - inner0, ink, a >= 0.998f ? 256 : unsigned(a * 256.0f + 0.5f));
         }
         for (int x = inner1; x < x1; ++x) edge(x);
     }
@@ -160,8 +124,9 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     const int x0 = std::max(clipX0_, int(std::floor(minX))), x1 = std::min(clipX1_, int(std::ceil(maxX)));
     const int y0 = std::max(clipY0_, int(std::floor(minY))), y1 = std::min(clipY1_, int(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
-    if (cover_.size() < std::size_t(x1 - x0)) cover_.resize(std::size_t(x1 - x0), 0.0f);
-    float* cover = cover_.data();
+    // The coverage rows are indexed by canvas column (one more cell for a span's end at x1).
+    if (delta_.size() < std::size_t(x1) + 1) delta_.resize(std::size_t(x1) + 1, 0.0f), part_.resize(std::size_t(x1) + 1, 0.0f);
+    float *delta = delta_.data(), *part = part_.data();
     // Scanning downwards, the edges that cross the current sub-scanline (the active ones) sit
     // at the front of the list, the ones still to come after them in order of their tops.
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
@@ -177,15 +142,14 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
         lo = std::min(lo, ia);
         hi = std::max(hi, std::min(ib + 1, x1));
         if (ia == ib) {
-            cover[ia - x0] += (b - a) * w;
+            part[ia] += (b - a) * w;
             return;
         }
-        cover[ia - x0] += (float(ia + 1) - a) * w;
-        float *c = cover + (ia + 1 - x0), *end = cover + (ib - x0);
-        for (; end - c >= 8; c += 8)  // in blocks the compiler turns into vector adds
-            for (int k = 0; k < 8; ++k) c[k] += w;
-        for (; c < end; ++c) *c += w;
-        if (ib < x1) cover[ib - x0] += (b - float(ib)) * w;
+        // The first pixel's part, the whole pixels between as a difference, the last's part.
+        part[ia] += (float(ia + 1) - a) * w;
+        delta[ia + 1] += w;
+        delta[ib] -= w;
+        if (ib < x1) part[ib] += (b - float(ib)) * w;
     };
     auto& px = canvas_.rgba();
     for (int y = y0; y < y1; ++y) {
@@ -216,43 +180,11 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
             }
         }
         if (lo < hi) {
-            blendCoverage(&px[(std::size_t(y) * canvas_.width()) * 4], x0, lo, hi, ink);
+            spans::blendCoverage(&px[(std::size_t(y) * canvas_.width()) * 4], delta, part, lo, hi, ink);
             lo = x1, hi = x0;
         }
         if (active == 0 && next == edges.size()) break;
     }
-}
-
-void Painter::blendCoverage(std::uint8_t* row, int coverX0, int from, int to, const Ink& ink) {
-    float* cover = cover_.data() - coverX0;
-    const bool opaque = ink.a >= 1.0f;
-    constexpr int kBlock = 8;
-    std::uint8_t pattern[4 * kBlock];
-    for (int i = 0; i < kBlock; ++i) std::memcpy(pattern + 4 * i, &ink.packed, 4);
-    int x = from;
-    // Blocks of pixels all untouched, or all wholly covered by an opaque colour, take no
-    // blending; the rest go pixel by pixel.
-    for (; to - x >= kBlock; x += kBlock) {
-        const float* cv = cover + x;
-        int untouched = 0, whole = 0;
-        for (int k = 0; k < kBlock; ++k) untouched += cv[k] <= 0.002f, whole += cv[k] >= 1.0f;
-        if (untouched == kBlock) continue;
-        if (opaque && whole == kBlock) {
-            std::memcpy(row + std::size_t(x) * 4, pattern, sizeof pattern);
-            continue;
-        }
-        for (int k = 0; k < kBlock; ++k) {
-            const float c = cv[k];
-            if (opaque && c >= 1.0f) std::memcpy(row + std::size_t(x + k) * 4, &ink.packed, 4);
-            else if (c > 0.002f) blend(row + std::size_t(x + k) * 4, ink, std::min(1.0f, c));
-        }
-    }
-    for (; x < to; ++x) {
-        const float c = cover[x];
-        if (opaque && c >= 1.0f) std::memcpy(row + std::size_t(x) * 4, &ink.packed, 4);
-        else if (c > 0.002f) blend(row + std::size_t(x) * 4, ink, std::min(1.0f, c));
-    }
-    std::fill(cover + from, cover + to, 0.0f);
 }
 
 void Painter::fillRect(Rect r, Color c) { fillPath(rectPath(r), c); }

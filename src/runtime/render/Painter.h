@@ -7,6 +7,7 @@
 
 #include "platform/Math.h"
 #include "runtime/render/Canvas.h"
+#include "runtime/render/Spans.h"
 
 namespace haul {
 
@@ -81,21 +82,12 @@ public:
     static Path transformed(const Path& p, Vec2 origin, float degrees);
 
 private:
-    /// A colour ready for blending many pixels.
-    struct Ink {
-        std::uint8_t r, g, b;
-        float a;
-        std::uint32_t packed;  // the opaque pixel, in canvas byte order
-    };
+    using Ink = spans::Ink;
     static Ink inkOf(Color c);
-    static void blend(std::uint8_t* px, const Ink& ink, float coverage);
-    static void blend(std::uint8_t* px, Color c, float coverage) { blend(px, inkOf(c), coverage); }
+    static void blend(std::uint8_t* px, const Ink& ink, float coverage) { spans::blendPixel(px, ink, coverage); }
     /// An axis-aligned rectangle with fractional edges, without the scanline machinery.
     void fillAlignedRect(float x0, float y0, float x1, float y1, const Ink& ink);
     bool inFill(const FillMask& fill, Rect dst, float x, float y) const;
-    /// Blends the pixels [from, to) of a canvas row by the coverage row (cover_[0] is column
-    /// coverX0), leaving those coverage cells at 0.
-    void blendCoverage(std::uint8_t* row, int coverX0, int from, int to, const Ink& ink);
 
     struct Edge {
         float yTop, yBottom, xAtTop, dxdy;
@@ -105,7 +97,9 @@ private:
     Canvas& canvas_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     // Scratch of path filling, kept between calls so that a frame allocates nothing.
-    std::vector<float> cover_;  // one row of coverage, all 0 between rows
+    // One row of coverage, all 0 between rows: the differences of whole-pixel coverage and the
+    // parts of the pixels edges cross (see Spans.h).
+    std::vector<float> delta_, part_;
     std::vector<Edge> edges_;    // by top, then the active ones at the front
     std::vector<std::pair<float, int>> crossings_;
 };

@@ -83,7 +83,6 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     const bool nested = rendering_;
     rendering_ = true;
     Painter painter(canvas);
-    painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
     items_.clear();
     UiPainter ui(painter, fonts_, sprites_, items_);
     if (!nested) layout_ = ui.layout();
@@ -93,7 +92,9 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
         rendering_ = nested;
         return;
     }
-    if (options.world) world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr);
+    // The world covers the whole picture with its ground: the background only where there is none.
+    if (!options.world || !world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr))
+        painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
     for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options, Anchor{});
     if (!nested) {
         GuiRecorder gui;

@@ -858,7 +858,12 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const C
         painter.fillPaths({s.place(camera_.centre, 0, box(0, 0, 2 * reach, 2 * reach)),
                            s.place(ground->position, ground->angle, Painter::reversed(groundShape(*ground)))},
                           surround);
-    for (const Item& it : items) it.look->draw(s, it);
+    for (const Item& it : items) {
+        // The lowest ground, opaque, is what the whole screen was just covered with: drawing it
+        // again would change no pixel.
+        if (ground != items.end() && &*ground == &it && surround.a >= 1) continue;
+        it.look->draw(s, it);
+    }
     drawGuide(s, engine);
     return true;
 }

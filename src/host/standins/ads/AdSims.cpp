@@ -16,6 +16,10 @@ struct Installed {
     std::unique_ptr<SimWorld> world;
     std::unique_ptr<AdUnitSim> adUnit;
     std::unique_ptr<VideoAdSim> video;
+    /// For play: the settings of the file, before the fill is applied, and the fill.
+    bool forPlay = false;
+    SimSettings fileSettings;
+    bool demoFill = false;
 };
 
 Installed& installed() {
@@ -25,9 +29,14 @@ Installed& installed() {
 
 }  // namespace
 
+struct Suspended {
+    Installed installed;
+};
+
 void install(SimSettings settings) {
     uninstall();
     Installed& i = installed();
+    i.forPlay = false;
     i.world = std::make_unique<SimWorld>(std::move(settings));
     i.adUnit = std::make_unique<AdUnitSim>(*i.world);
     i.video = std::make_unique<VideoAdSim>(*i.world);
@@ -46,7 +55,7 @@ SimWorld* world() { return installed().world.get(); }
 AdUnitSim* adUnit() { return installed().adUnit.get(); }
 VideoAdSim* video() { return installed().video.get(); }
 
-void installForPlay(Engine& engine) {
+void installForPlay(Engine& engine, bool demo) {
     std::filesystem::path file = engine.config().assetDir / "resources" / "ad_sim.json";
     SimSettings settings;
     try {
@@ -55,7 +64,45 @@ void installForPlay(Engine& engine) {
         Debug::Log("The ad simulation settings " + file.string() + " " + e.what() + "; using the defaults");
         settings = SimSettings{};
     }
-    install(std::move(settings));
+    install(demo ? settings : settings.askedForOnly());
+    Installed& i = installed();
+    i.forPlay = true;
+    i.fileSettings = std::move(settings);
+    i.demoFill = demo;
+    Debug::Log(demo ? "Ad stand-ins: the simulated ads show (demo fill)"
+                    : "Ad stand-ins: no fill but for the rewarded videos the player asks for");
+}
+
+void setDemoFill(bool on) {
+    Installed& i = installed();
+    if (!i.world || !i.forPlay || i.demoFill == on) return;
+    i.demoFill = on;
+    i.world->settings = on ? i.fileSettings : i.fileSettings.askedForOnly();
+    Debug::Log(on ? "Ad stand-ins: the simulated ads show (demo fill)"
+                  : "Ad stand-ins: no fill but for the rewarded videos the player asks for");
+}
+
+bool demoFill() {
+    const Installed& i = installed();
+    return i.world && (!i.forPlay || i.demoFill);
+}
+
+bool recordsFill() { return installed().world && installed().forPlay; }
+
+std::shared_ptr<Suspended> suspend() {
+    auto s = std::make_shared<Suspended>();
+    s->installed = std::move(installed());
+    installed() = Installed{};
+    ads::setSdks(nullptr, nullptr);
+    return s;
+}
+
+void resume(std::shared_ptr<Suspended> s) {
+    uninstall();
+    if (!s) return;
+    installed() = std::move(s->installed);
+    Installed& i = installed();
+    ads::setSdks(i.adUnit.get(), i.video.get());
 }
 
 AdScreen onScreen() {

@@ -5,6 +5,7 @@
 //     auto s = haul::sdk::onScreen();             // each frame, to draw the ads
 //     if (s.fullScreen != "" && playerClicked) haul::sdk::playerCloses();
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,24 @@ VideoAdSim* video();
 
 /// `haul play`: the ad layer over the engine's assets and the SDKs with the settings of
 /// assets/resources/ad_sim.json (a missing or malformed file: the defaults, and a log line).
-void installForPlay(Engine& engine);
+/// Without `demoFill` only what the player asks for is filled (SimSettings::askedForOnly):
+/// no interstitial, banner or video they did not ask for shows, and the game's ad logic runs
+/// through its failures and fallbacks; with it, the file's simulated ads show as they are.
+/// The fill is kept in the recordings of attempts (the host channel "adfill") so that a
+/// replay meets the same ads.
+void installForPlay(Engine& engine, bool demoFill = false);
+/// Changes the fill of the SDKs installed for play (the Options switch); takes effect from the
+/// next request on.
+void setDemoFill(bool on);
+bool demoFill();
+/// Whether the installed SDKs are the play ones, whose fill the recordings keep.
+bool recordsFill();
+
+/// What an installed simulation is while it is put aside (a replay watched in the game's
+/// window brings its own and gives the game's back when it closes).
+struct Suspended;
+std::shared_ptr<Suspended> suspend();
+void resume(std::shared_ptr<Suspended> suspended);
 
 /// What the ads put on the game's screen.
 struct AdScreen {

@@ -17,6 +17,15 @@ std::optional<ads::ShowResult> SimSettings::resultNamed(std::string_view name) {
     return std::nullopt;
 }
 
+SimSettings SimSettings::askedForOnly() const {
+    SimSettings s = *this;
+    s.interstitialLoads = false;
+    s.bannerLoads = false;
+    for (auto& [placement, ready] : s.videoReady)
+        if (placement != "rewardedVideo") ready = false;
+    return s;
+}
+
 namespace {
 
 bool loadOutcome(const Json& v, const std::string& key) {

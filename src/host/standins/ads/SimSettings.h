@@ -32,6 +32,12 @@ struct SimSettings {
     /// Unscaled seconds a full-screen video plays before its result (0: until the next frame).
     double videoSeconds = 0;
 
+    /// These settings with only what the player asks for filled: interstitials and banners
+    /// fail to load ("No fill") and no video-ad placement but "rewardedVideo" is ready, while
+    /// the rewarded videos load and play as set. What a desktop or a browser shows by default:
+    /// there is no ad network behind them.
+    SimSettings askedForOnly() const;
+
     /// The settings of a file over the defaults. Throws std::runtime_error naming the fault.
     static SimSettings read(const std::filesystem::path& file);
     static std::optional<ads::ShowResult> resultNamed(std::string_view name);
