@@ -8,8 +8,9 @@
 // haul_bench again for the heaviest level at scale (ScaledFrame), the scene loads and the
 // store; then the playthrough script under `haul sim`, a few times, each on a fresh data
 // directory, for its wall time and peak memory (getrusage of the child). With --godot, Godot 3
-// runs bench/godot's script nodes beside the trivial components, in the same run. The saved
-// file holds the figures and Google Benchmark's own JSON of both haul_bench runs.
+// runs bench/godot's script nodes and native nodes beside the trivial components, in the same
+// run. The saved file holds the figures and Google Benchmark's own JSON of both haul_bench
+// runs. The table ends with the summary lines (printSummary), the last lines printed.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
@@ -209,45 +210,56 @@ struct Options {
     int level = -1;  // the level scaled up; -1: the heaviest of the sweep
 };
 
-/// Godot 3 headless with N script nodes, each adding one to a counter a frame, beside the
-/// trivial components of ComponentFrame: per node and frame (the median of three runs), and
+/// Godot 3 headless with N nodes beside the trivial components of ComponentFrame: script
+/// nodes, each adding one to a counter a frame in GDScript, and native ones (Timer nodes,
+/// each counting its time down in C++), per node and frame (the median of three runs), and
 /// as a multiple of the engine's figure for as many components.
 template <class Step>
 void godotRows(const Options& o, const fs::path& work, const Step& step, std::vector<Figure>& figures) {
-    step("Godot 3 script nodes beside the components");
+    step("Godot 3 script and native nodes beside the components");
     if (o.godotProject.empty()) throw Failure("--godot needs --godot-project (bench/godot)");
     // Godot writes its logs into the project: a copy of it, not the source tree.
     const fs::path project = work / "godot";
     fs::copy(o.godotProject, project, fs::copy_options::recursive);
-    const std::string section = "Godot 3 headless (" + fs::path(o.godot).filename().string() +
-                                "), per script node and frame (one _process each; median of 3)";
-    for (int count : {1000, 10000, 100000}) {
-        const int frames = count >= 100000 ? 60 : 300;
-        std::vector<double> runs;
-        for (int i = 0; i < 3; ++i) {
-            const fs::path out = work / ("godot-" + std::to_string(count) + "-" + std::to_string(i) + ".txt");
-            require(runChild({o.godot, "--path", project.string(), "nodes=" + std::to_string(count),
-                              "frames=" + std::to_string(frames)},
-                             out),
-                    "Godot (" + std::to_string(count) + " nodes)", out);
-            std::ifstream in(out);
-            double us = NAN;
-            for (std::string line; std::getline(in, line);) {
-                if (line.rfind("godot error", 0) == 0) throw Failure("Godot: " + line);
-                std::sscanf(line.c_str(), "godot frame_us=%lf", &us);
+    struct Mode {
+        const char* name;  // Main.gd's mode
+        const char* key;
+        const char* what;
+    };
+    for (Mode mode : {Mode{"script", "godot", "script node (one _process each)"},
+                      Mode{"timer", "godotnative", "native node (a Timer counting down in C++)"}}) {
+        const std::string section = "Godot 3 headless (" + fs::path(o.godot).filename().string() + "), per " +
+                                    mode.what + " and frame; median of 3";
+        for (int count : {1000, 10000, 100000}) {
+            const int frames = count >= 100000 ? 60 : 300;
+            std::vector<double> runs;
+            for (int i = 0; i < 3; ++i) {
+                const fs::path out = work / ("godot-" + std::string(mode.name) + "-" + std::to_string(count) + "-" +
+                                             std::to_string(i) + ".txt");
+                require(runChild({o.godot, "--path", project.string(), "nodes=" + std::to_string(count),
+                                  "frames=" + std::to_string(frames), std::string("mode=") + mode.name},
+                                 out),
+                        "Godot (" + std::to_string(count) + " nodes)", out);
+                std::ifstream in(out);
+                double us = NAN;
+                for (std::string line; std::getline(in, line);) {
+                    if (line.rfind("godot error", 0) == 0) throw Failure("Godot: " + line);
+                    std::sscanf(line.c_str(), "godot frame_us=%lf", &us);
+                }
+                if (std::isnan(us)) throw Failure("Godot printed no frame time; its last output:\n" + tail(out, 20));
+                runs.push_back(us);
             }
-            if (std::isnan(us)) throw Failure("Godot printed no frame time; its last output:\n" + tail(out, 20));
-            runs.push_back(us);
+            std::sort(runs.begin(), runs.end());
+            const double ns = runs[1] * 1e3 / count;
+            const std::string n = std::to_string(count);
+            figures.push_back({std::string(mode.key) + ".n" + n, section, thousands(count) + " nodes: per node", ns, "ns", false});
+            const std::string ours = "component.n" + n;
+            const auto haul = std::find_if(figures.begin(), figures.end(), [&](const Figure& f) { return f.key == ours; });
+            const double perComponent = haul != figures.end() ? haul->value : 0.0;
+            if (perComponent > 0)
+                figures.push_back({std::string(mode.key) + "ratio.n" + n, section,
+                                   thousands(count) + " nodes: per node / Haul per component", ns / perComponent, "x", false});
         }
-        std::sort(runs.begin(), runs.end());
-        const double ns = runs[1] * 1e3 / count;
-        figures.push_back({"godot.n" + std::to_string(count), section, thousands(count) + " nodes: per node", ns, "ns", false});
-        const std::string ours = "component.n" + std::to_string(count);
-        const auto haul = std::find_if(figures.begin(), figures.end(), [&](const Figure& f) { return f.key == ours; });
-        const double perComponent = haul != figures.end() ? haul->value : 0.0;
-        if (perComponent > 0)
-            figures.push_back({"godotratio.n" + std::to_string(count), section,
-                               thousands(count) + " nodes: per node / Haul per component", ns / perComponent, "x", false});
     }
 }
 
@@ -273,7 +285,7 @@ json run(const Options& o) {
         if (std::sscanf(name.c_str(), "LevelFrame/%d", &index) != 1) continue;
         const double ms = millis(b);
         if (ms > heaviestMs) heaviestMs = ms, heaviest = index;
-        levelRows.push_back({"level." + levelName(index), "Gameplay frame of each level (best of 3 x 10 s of play)",
+        levelRows.push_back({"level." + levelName(index), "Gameplay frame of each level (best of 3 x 30 s of play)",
                              levelName(index) + " (" + thousands(b.value("components", 0.0)) + " components)", ms,
                              "ms", true});
     }
@@ -289,7 +301,7 @@ json run(const Options& o) {
     const fs::path mainFile = work / "main.json";
     const ChildResult mainRun =
         runChild({o.bench, "--scaled-level=" + std::to_string(heaviest),
-                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs|ComponentFrame)", "--benchmark_out=" + mainFile.string(),
+                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs|ComponentFrame|PlainFrame)", "--benchmark_out=" + mainFile.string(),
                   "--benchmark_out_format=json"},
                  log);
     require(mainRun, "haul_bench (scale, scenes, store)", log);
@@ -324,7 +336,8 @@ json run(const Options& o) {
     }
     figures.push_back({"memory.scaled", scale, "peak memory of the run with x1000", double(mainRun.maxRssKb) / 1024,
                        "MB", false});
-    const std::string raw = "Box2D alone on the same bodies (a copy of the world, stepped as the engine steps it)";
+    const std::string raw =
+        "Box2D alone on the same bodies (a copy of the world as the level starts, driven with the engine's pushes)";
     for (int copies : {1, 10, 100, 1000}) {
         const json* b = find(rs, "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies));
         const std::string x = copies == 1 ? levelName(heaviest) : "x" + std::to_string(copies);
@@ -332,8 +345,8 @@ json run(const Options& o) {
         // Both worlds' moving bodies that were awake at the end: a fair comparison steps as many.
         const std::string awake = " (awake bodies: engine " + thousands(b->value("awake", 0.0)) + ", Box2D " +
                                   thousands(b->value("box2d_awake", 0.0)) + ")";
-        figures.push_back({"box2d.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
-        figures.push_back({"box2dratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
+        figures.push_back({"box2ddriven.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
+        figures.push_back({"box2ddrivenratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
                            box2d > 0 ? millis(*b) / box2d : 0.0, "x", false});
     }
     const std::string perComponent = "Engine cost per trivial component and frame (one Update each; median of 5)";
@@ -342,14 +355,21 @@ json run(const Options& o) {
     for (int count : {1000, 10000, 100000}) {
         const json* b = find(ms, "ComponentFrame/" + std::to_string(count));
         if (!b) throw Failure("no result for ComponentFrame/" + std::to_string(count));
-        const double ns = millis(*b) * 1e6 / count;
+        const json* p = find(ms, "PlainFrame/" + std::to_string(count));
+        if (!p) throw Failure("no result for PlainFrame/" + std::to_string(count));
+        const double ns = millis(*b) * 1e6 / count, plain = millis(*p) * 1e6 / count;
         if (count == 1000) perAt1000 = ns;
-        figures.push_back({"component.n" + std::to_string(count), perComponent,
-                           thousands(count) + " components: per component", ns, "ns", false});
+        const std::string n = std::to_string(count);
+        figures.push_back({"component.n" + n, perComponent, thousands(count) + " components: per component", ns, "ns", false});
         if (count != 1000)
-            figures.push_back({"componentratio.n" + std::to_string(count), perComponent,
+            figures.push_back({"componentratio.n" + n, perComponent,
                                thousands(count) + " components: per component / at 1 000", ns / perAt1000, "x",
                                false});
+        figures.push_back({"plain.n" + n, perComponent,
+                           thousands(count) + " objects in a plain virtual loop: per object", plain, "ns", false});
+        figures.push_back({"plainratio.n" + n, perComponent,
+                           thousands(count) + " components: per component / plain loop", plain > 0 ? ns / plain : 0.0,
+                           "x", false});
     }
 
     if (!o.godot.empty()) godotRows(o, work, step, figures);
@@ -482,6 +502,28 @@ void print(const json& record, const json* base) {
     }
 }
 
+/// The summary lines the table ends with, one figure each (a plain number; "-" when the run
+/// has no such figure: a run without Godot, or one saved before the figure existed).
+void printSummary(const json& record) {
+    std::map<std::string, double> value;
+    for (const json& j : record.at("figures")) {
+        const Figure f = fromJson(j);
+        value[f.key] = f.value;
+    }
+    auto figure = [&](const std::string& key) {
+        auto it = value.find(key);
+        return it == value.end() ? std::string("-") : number(it->second);
+    };
+    std::printf("\n");
+    for (const char* n : {"1000", "10000", "100000"})
+        std::printf("ratio component/plain %s: %s\n", n, figure(std::string("plainratio.n") + n).c_str());
+    std::printf("ratio godot-native/component 10000: %s\n", figure("godotnativeratio.n10000").c_str());
+    std::printf("ratio frame/box2d-driven x1: %s\n", figure("box2ddrivenratio.x1").c_str());
+    std::printf("ratio frame/box2d-driven x1000: %s\n", figure("box2ddrivenratio.x1000").c_str());
+    std::printf("load GamePlay: %s ms\n", figure("load.GamePlay").c_str());
+    std::printf("load EasyModePlay: %s ms\n", figure("load.EasyModePlay").c_str());
+}
+
 json readRecord(const std::string& file) {
     json r = readJson(file);
     if (r.value("format", "") != kFormat || !r.contains("figures") || !r["figures"].is_array())
@@ -534,6 +576,7 @@ int main(int argc, char** argv) {
         }
         print(record, base ? &*base : nullptr);
         if (o.show.empty()) std::printf("\nsaved: %s\n", o.save.c_str());
+        printSummary(record);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "haul_benchtable: %s\n", e.what());

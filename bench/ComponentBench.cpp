@@ -3,9 +3,13 @@
 // in an otherwise empty world, one frame of 1/60 s per iteration.
 //
 //   ComponentFrame/N   N = 1 000, 10 000 and 100 000; the table divides by N
+//   PlainFrame/N       the floor beside it: a plain loop over N objects on the heap, each
+//                      made on its own, calling a virtual update(dt) that adds one to a counter
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchGame.h"
 
@@ -39,6 +43,41 @@ void ComponentFrame(benchmark::State& state) {
     state.counters["components"] = double(count);
 }
 BENCHMARK(ComponentFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+
+struct Updatable {
+    virtual ~Updatable() = default;
+    virtual void update(float dt) = 0;
+};
+
+// A call that is made, as the engine's walk makes one per component: neither inlined into the
+// loop nor turned into a test of the type (the compiler sees every class of this file).
+struct PlainCounter : Updatable {
+    long frames = 0;
+    float time = 0;
+    [[gnu::noinline]] void update(float dt) override {
+        ++frames;
+        time += dt;
+    }
+};
+
+// Out of line, so that the loop below cannot see which type it calls.
+[[gnu::noinline]] std::unique_ptr<Updatable> makePlain() { return std::make_unique<PlainCounter>(); }
+
+void PlainFrame(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::vector<std::unique_ptr<Updatable>> objects;
+    objects.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) objects.push_back(makePlain());
+    const float dt = float(kFrameSeconds);
+    for (auto _ : state) {
+        for (auto& o : objects) o->update(dt);
+        benchmark::ClobberMemory();
+    }
+    long total = 0;
+    for (auto& o : objects) total += static_cast<PlainCounter&>(*o).frames;
+    if (total != long(count) * long(state.iterations())) state.SkipWithError("not every object updated once a frame");
+}
+BENCHMARK(PlainFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

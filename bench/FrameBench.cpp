@@ -1,12 +1,12 @@
 // The cost of one gameplay frame, logic and physics together, headless: the challenge-mode
 // scene with its level started and the accelerator held down, so that the vehicle drives
-// and its physics works. Every few seconds the level starts again (outside the timing), so
-// that each measured frame is one of the level's first seconds of play.
+// and its physics works, timed over the first 1 800 frames (30 s of play) after the start.
 //
-//   LevelFrame/L                   every level index, briefly: which level is the heaviest
+//   LevelFrame/L                   every level index: which level is the heaviest
 //   ScaledFrame/level:L/copies:N   level L with N active instances of it (registered by main);
-//                                  its counter box2d_ms is Box2D alone stepping a copy of the
-//                                  same bodies for the same frames
+//                                  its counter box2d_ms is Box2D alone, a copy of the world
+//                                  as the level started, driven with what the engine pushed to
+//                                  its bodies at each of the same steps
 #include "FrameBench.h"
 
 #include <benchmark/benchmark.h>
@@ -23,8 +23,10 @@ namespace haul::bench {
 
 namespace {
 
-/// Frames of play before the level starts again.
-constexpr int kRestartFrames = 240;
+/// Frames of play timed after a level's start.
+constexpr int kFrames = 1800;
+/// Frames between the runs of Box2D alone over what the engine's steps pushed.
+constexpr int kDriveChunk = 60;
 
 void countWorld(benchmark::State& state, Engine& engine) {
     std::set<const GameObject*> objects;
@@ -38,28 +40,15 @@ void countWorld(benchmark::State& state, Engine& engine) {
     state.counters["objects"] = double(objects.size());
 }
 
-void runFrames(benchmark::State& state, HeadlessGame& game, int level) {
-    int played = 0;
-    for (auto _ : state) {
-        game.engine().runFrame(kFrameSeconds);
-        if (++played == kRestartFrames) {
-            state.PauseTiming();
-            game.startLevel(level);
-            played = 0;
-            state.ResumeTiming();
-        }
-    }
-}
-
 void LevelFrame(benchmark::State& state) {
     const int level = int(state.range(0));
     HeadlessGame game;
     game.startLevel(level);
     countWorld(state, game.engine());
-    runFrames(state, game, level);
+    for (auto _ : state) game.engine().runFrame(kFrameSeconds);
 }
-// Three times ten seconds of play per level: the best of the three ranks them.
-BENCHMARK(LevelFrame)->DenseRange(0, kLevelCount - 1)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// Three times 30 s of play per level: the best of the three ranks them.
+BENCHMARK(LevelFrame)->DenseRange(0, kLevelCount - 1)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void ScaledFrame(benchmark::State& state) {
     const int level = int(state.range(0)), copies = int(state.range(1));
@@ -70,25 +59,43 @@ void ScaledFrame(benchmark::State& state) {
     state.counters["load_ms"] = start.load;
     state.counters["start_ms"] = start.frames;
     countWorld(state, game.engine());
-    runFrames(state, game, level);
-    // Box2D alone on a copy of the same bodies, as they are after the measured frames.
-    // Both keep their awake bodies as counters: the engine's at the end of its frames, the
-    // copy's at the end of its own (coasting bodies may fall asleep in the copy).
-    state.counters["awake"] = RawBox2D::awakeBodies(game.engine().module<PhysicsWorld>()->box2d());
+    // Box2D alone: a copy of the world as the level starts, driven every kDriveChunk frames
+    // (outside the timing) through the steps the engine took meanwhile, with what the engine
+    // pushed to its bodies before each.
+    auto* physics = game.engine().module<PhysicsWorld>();
     RawBox2D raw(game.engine());
-    state.counters["box2d_ms"] = raw.bestFrameMs(std::max<int>(60, int(state.iterations())), 3);
+    PhysicsWorld::PushLog log;
+    physics->pushLog = &log;
+    double rawMs = 0;
+    int played = 0;
+    auto drive = [&] {
+        rawMs += raw.drive(log);
+        log.pushes.clear();
+        log.stepEnds.clear();
+    };
+    for (auto _ : state) {
+        game.engine().runFrame(kFrameSeconds);
+        if (++played % kDriveChunk == 0) {
+            state.PauseTiming();
+            drive();
+            state.ResumeTiming();
+        }
+    }
+    physics->pushLog = nullptr;
+    drive();
+    state.counters["awake"] = RawBox2D::awakeBodies(physics->box2d());
+    state.counters["box2d_ms"] = played > 0 ? rawMs / played : 0.0;
     state.counters["box2d_awake"] = raw.awakeBodies();
 }
 
 }  // namespace
 
 void registerScaledFrames(int level) {
-    // Iterations per size: a second or so of measuring each, best of three, with the larger
-    // sizes never restarting (their start is the expensive part).
+    // 30 s of play each, best of three but for the largest (half a minute or more by itself).
     struct Size {
         int copies, iterations, repetitions;
     };
-    for (Size s : {Size{1, 1200, 3}, Size{10, 600, 3}, Size{100, 120, 3}, Size{1000, 30, 3}})
+    for (Size s : {Size{1, kFrames, 3}, Size{10, kFrames, 3}, Size{100, kFrames, 3}, Size{1000, kFrames, 1}})
         benchmark::RegisterBenchmark("ScaledFrame", ScaledFrame)
             ->Args({level, s.copies})
             ->ArgNames({"level", "copies"})

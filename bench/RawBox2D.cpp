@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "BenchGame.h"
 #include "platform/Time.h"
 #include "runtime/physics/PhysicsWorld.h"
 
@@ -25,9 +24,8 @@ std::vector<const T*> oldestFirst(const T* first, Next next) {
     return all;
 }
 
-std::unique_ptr<b2World> copyOf(const b2World& from) {
+std::unique_ptr<b2World> copyOf(const b2World& from, std::unordered_map<const b2Body*, b2Body*>& bodies) {
     auto to = std::make_unique<b2World>(from.GetGravity());
-    std::unordered_map<const b2Body*, b2Body*> bodies;
     for (const b2Body* b : oldestFirst(from.GetBodyList(), [](const b2Body* b) { return b->GetNext(); })) {
         b2BodyDef def;
         def.type = b->GetType();
@@ -37,10 +35,7 @@ std::unique_ptr<b2World> copyOf(const b2World& from) {
         def.angularVelocity = b->GetAngularVelocity();
         def.linearDamping = b->GetLinearDamping();
         def.angularDamping = b->GetAngularDamping();
-        // A body awake in the engine is driven there (the accelerator is held), so it stays
-        // awake; in the copy nothing drives it and it would coast to sleep after a second or
-        // so, and Box2D alone would step bodies that the engine's world still moves.
-        def.allowSleep = b->IsSleepingAllowed() && !b->IsAwake();
+        def.allowSleep = b->IsSleepingAllowed();
         def.awake = b->IsAwake();
         def.fixedRotation = b->IsFixedRotation();
         def.bullet = b->IsBullet();
@@ -84,30 +79,42 @@ std::unique_ptr<b2World> copyOf(const b2World& from) {
 RawBox2D::RawBox2D(const Engine& engine) {
     auto* physics = engine.module<PhysicsWorld>();
     if (!physics) throw std::logic_error("the engine has no physics world");
-    world_ = copyOf(physics->box2d());
+    world_ = copyOf(physics->box2d(), copies_);
 }
 
 RawBox2D::~RawBox2D() = default;
 
-void RawBox2D::frame(double seconds) {
-    accumulator_ += seconds;
-    int steps = 0;
-    while (accumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < Engine::kMaxStepsPerFrame) {
-        accumulator_ -= Time::fixedDeltaTime;
-        ++steps;
+double RawBox2D::drive(const PhysicsWorld::PushLog& log) {
+    using Clock = std::chrono::steady_clock;
+    pushes_.clear();
+    std::vector<std::uint32_t> ends;
+    std::uint32_t from = 0;
+    for (std::uint32_t end : log.stepEnds) {
+        for (std::uint32_t i = from; i < end; ++i) {
+            const auto copy = copies_.find(log.pushes[i].body);
+            if (copy != copies_.end()) pushes_.push_back({copy->second, log.pushes[i]});
+        }
+        ends.push_back(std::uint32_t(pushes_.size()));
+        from = end;
+    }
+    const auto t0 = Clock::now();
+    std::uint32_t at = 0;
+    for (std::uint32_t end : ends) {
+        for (; at < end; ++at) {
+            const Push& p = pushes_[at];
+            b2Body* body = p.body;
+            const PhysicsWorld::BodyPush& w = p.what;
+            if (w.teleported) body->SetTransform(b2Vec2(w.x, w.y), w.angle);
+            body->SetLinearDamping(w.linearDamping);
+            body->SetAngularDamping(w.angularDamping);
+            body->SetLinearVelocity(b2Vec2(w.vx, w.vy));
+            body->SetAngularVelocity(w.angularVelocity);
+            if (w.fx != 0 || w.fy != 0) body->ApplyForceToCenter(b2Vec2(w.fx, w.fy), true);
+            if (w.torque != 0) body->ApplyTorque(w.torque, true);
+        }
         world_->Step(Time::fixedDeltaTime, 8, 3);
     }
-}
-
-double RawBox2D::bestFrameMs(int frames, int passes) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e300;
-    for (int p = 0; p < passes; ++p) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < frames; ++i) frame(kFrameSeconds);
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames);
-    }
-    return best;
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 int RawBox2D::awakeBodies() const { return awakeBodies(*world_); }

@@ -317,7 +317,8 @@ void enabledChanged();
 /// Bumped by all three of the above.
 std::uint64_t liveVersion();
 /// Bumped by the first two only: which components the engine's walks visit.
-std::uint64_t activeVersion();
+inline std::uint64_t activeVersionCount = 1;  // the engine's to bump (Objects.cpp), read inline by its walks
+inline std::uint64_t activeVersion() { return activeVersionCount; }
 /// The remembered lookups by type: a component joined a loaded object; objects moved.
 void lookupsComponentAdded(const Component& c);
 void lookupsComponentGone(const Component& c);

@@ -488,30 +488,27 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
     for (auto& child : o.children_) collectWalks(*child, into);
 }
 
-namespace {
-// The components of a walk lie wherever they were made: asking for one a few places ahead
-// lets memory fetch several at once.
-inline void prefetchAhead(const std::vector<Component*>& list, std::size_t i) {
-    constexpr std::size_t kAhead = 8;
-    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
-}
-}  // namespace
-
-bool Engine::mayRun(const Component& c, std::uint64_t walkVersion) {
-    if (!c.enabled_ || !c.started_) return false;
-    // Every component of a walk was live when the walk's lists were made; while nothing that
-    // decides what is live has changed since, its object need not be looked at.
-    if (detail::activeVersion() == walkVersion) return true;
-    return c.owner_->activeInHierarchy() && !c.owner_->pendingDestroy_;
-}
-
-void Engine::walk(std::vector<Component*> Walks::*hookList, void (Component::*hook)(), const char* name) {
-    auto w = walks();
+template <class Hook>
+void Engine::walk(std::vector<Component*> Walks::*hookList, Hook hook, const char* name) {
+    // The lists a walk holds never change (walks() makes new ones while they are held): their
+    // length and place are read once.
+    const auto w = walks();
     const std::vector<Component*>& list = (*w).*hookList;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        prefetchAhead(list, i);
-        Component* c = list[i];
-        if (mayRun(*c, w->version)) guarded(*c, name, [&] { (c->*hook)(); });
+    Component* const* items = list.data();
+    const std::size_t count = list.size();
+    const std::uint64_t version = w->version;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The components lie wherever they were made: asking for one a few places ahead lets
+        // memory fetch several at once.
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < count) __builtin_prefetch(items[i + kAhead]);
+        Component& c = *items[i];
+        if (!c.enabled_ || !c.started_) continue;
+        // Every component of a walk was live when the walk's lists were made; while nothing
+        // that decides what is live has changed since, its object need not be looked at.
+        if (detail::activeVersion() != version && (!c.owner_->activeInHierarchy() || c.owner_->pendingDestroy_))
+            continue;
+        guarded(c, name, [&] { hook(c); });
     }
 }
 
@@ -705,7 +702,7 @@ void Engine::physicsSteps() {
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         inFixedStep_ = true;
-        walk(&Walks::fixedUpdate, &Component::FixedUpdate, "FixedUpdate");
+        walk(&Walks::fixedUpdate, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -726,10 +723,10 @@ void Engine::runFrame(double dt) {
     runStarts();
     physicsSteps();
 
-    walk(&Walks::update, &Component::Update, "Update");
+    walk(&Walks::update, [](Component& c) { c.Update(); }, "Update");
     resumeRoutines(false);
     fireInvokes();
-    walk(&Walks::lateUpdate, &Component::LateUpdate, "LateUpdate");
+    walk(&Walks::lateUpdate, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 

@@ -243,10 +243,9 @@ private:
     };
     std::shared_ptr<const Walks> walks();
     void collectWalks(GameObject& object, Walks& into) const;
-    /// What the walks check at each call: enabled, started, and still live.
-    static bool mayRun(const Component& c, std::uint64_t walkVersion);
-    /// One walk of a hook over its list.
-    void walk(std::vector<Component*> Walks::*hookList, void (Component::*hook)(), const char* name);
+    /// One walk of a hook over its list: each component enabled, started and still live.
+    template <class Hook>
+    void walk(std::vector<Component*> Walks::*hookList, Hook hook, const char* name);
 
     void activate(GameObject& object);
     void deactivate(GameObject& object);

@@ -264,7 +264,7 @@ namespace {
 
 // Bumped by every change of the tree of loaded objects and of what takes part in it.
 std::uint64_t g_liveVersion = 1;    // ... enabling included
-std::uint64_t g_activeVersion = 1;  // ... enabling not included
+std::uint64_t& g_activeVersion = detail::activeVersionCount;  // ... enabling not included
 
 // A lookup by type: the components that match, in scene order, inactive and pending objects
 // included, remembered until a change that could alter the list. At most 64 types are
@@ -394,7 +394,6 @@ void detail::liveChanged() {
 void detail::enabledChanged() { ++g_liveVersion; }
 
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
-std::uint64_t detail::activeVersion() { return g_activeVersion; }
 
 void detail::lookupsComponentAdded(const Component& c) { LookupIndex::added(c); }
 

@@ -349,10 +349,20 @@ void PhysicsWorld::pushBodies() {
         Rigidbody* rb = e.rb;
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
+        bool teleported = false;
         if (!unchanged(e.chain)) {
             Vec3 p = rb->transform().position();
             float a = rb->transform().angleZ();
-            if (!(p == rec->lastPosition) || a != rec->lastAngle) body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+            if (!(p == rec->lastPosition) || a != rec->lastAngle) {
+                body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
+                teleported = true;
+            }
+        }
+        if (pushLog) {
+            const b2Vec2 at = body->GetPosition();
+            pushLog->pushes.push_back({body, rb->velocity.x, rb->velocity.y, rb->angularVelocity * kDegToRad,
+                                       rb->linearDamping, rb->angularDamping, rb->pendingForce.x, rb->pendingForce.y,
+                                       rb->pendingTorque, teleported, at.x, at.y, body->GetAngle()});
         }
         body->SetLinearDamping(rb->linearDamping);
         body->SetAngularDamping(rb->angularDamping);
@@ -461,6 +471,7 @@ void PhysicsWorld::step(float seconds) {
         seenTransformChanges_ = physics::books().watchedMoves;
     }
     pushBodies();
+    if (pushLog) pushLog->stepEnds.push_back(std::uint32_t(pushLog->pushes.size()));
     if (changed || jointsChanged()) syncJoints();
     world_->Step(seconds, 8, 3);
     for (LiveBody& e : bodyList_) {

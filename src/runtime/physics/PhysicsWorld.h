@@ -51,6 +51,20 @@ public:
     static std::uint64_t partsVersion();
     /// The Box2D world itself, for measuring it beside the engine.
     const b2World& box2d() const { return *world_; }
+    /// What a step pushed to one body before Box2D stepped: for driving Box2D alone the same
+    /// way when measuring it beside the engine.
+    struct BodyPush {
+        const b2Body* body;
+        float vx, vy, angularVelocity, linearDamping, angularDamping, fx, fy, torque;
+        bool teleported;  // code moved the object: the body was set to x, y, angle
+        float x, y, angle;
+    };
+    struct PushLog {
+        std::vector<BodyPush> pushes;
+        std::vector<std::uint32_t> stepEnds;  // the end of each step's pushes in `pushes`
+    };
+    /// When set, every step adds what it pushed.
+    PushLog* pushLog = nullptr;
 
     struct ContactListener;
     struct DestructionListener;
