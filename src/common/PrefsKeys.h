@@ -62,6 +62,7 @@ inline constexpr StringKey QTZSceneToLoadName{"QTZSceneToLoadName", ""};  // sce
 // Settings, stored inverted: 0 (or missing) means on.
 inline constexpr IntKey IsSoundOn{"IsSoundOn", 0};
 inline constexpr IntKey IsMusicOn{"IsMusicOn", 0};
+inline constexpr IntKey ReducedMotion{"ReducedMotion", 0};  // 1: the driving camera does not shake at a hit
 
 // Counters of the preference utilities.
 inline constexpr IntKey TotalEarnedCoins{"TotalEarnedCoins", 0};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Physics.h"
+#include "common/PrefsKeys.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
 #include "platform/View.h"
@@ -22,8 +23,10 @@ Vec2 flat(Vec3 v) { return {v.x, v.y}; }
 constexpr float kAspect = 1.6f;
 /// The part of the screen the HUD leaves free, around its centre, in screen heights: the
 /// top bar above it, the controls in the bottom corners below it.
-constexpr float kFreeHalfWidth = 0.42f * kAspect, kFreeTop = 0.30f, kFreeBottom = 0.26f;
-/// How fast the zoom and the direction of the look follow, per second.
+/// The column of buttons on the right (engine start, lights, horn) begins 0.5 screen heights
+/// right of the centre at 1280 x 720, 0.47 at 800 x 480: the turn ahead stays left of it.
+constexpr float kFreeHalfWidth = 0.45f, kFreeTop = 0.30f, kFreeBottom = 0.26f;
+/// How fast the zoom (eased, never jumping) and the direction of the look follow, per second.
 constexpr float kZoomRate = 2.5f, kTurnRate = 3;
 /// Below this speed the look goes the way the vehicle faces.
 constexpr float kMovingSpeed = 1.5f;
@@ -41,6 +44,14 @@ void keepBoth(float& centre, float a, float b, float below, float above, float s
 }
 
 }  // namespace
+
+float VehicleCamera::widestHeight() const { return std::clamp(maxViewHeight, viewHeight, viewHeight * kMaxZoom); }
+
+void VehicleCamera::shake(float strength) {
+    if (keys::get(keys::ReducedMotion) == 1) return;
+    for (VehicleCamera* c : FindObjectsOfType<VehicleCamera>())
+        c->shakeLeft = std::clamp(std::max(c->shakeLeft, strength), 0.0f, 1.0f);
+}
 
 void VehicleCamera::LateUpdate() {
     GameObject* t = target.get();
@@ -79,7 +90,8 @@ void VehicleCamera::LateUpdate() {
     float reach = std::min(offset.y + lookAheadTime * speed, std::max(offset.y, maxLookAhead));
     Vec2 right{ahead.y, -ahead.x};
     Vec2 look = pos + ahead * reach + right * offset.x;
-    float height = std::clamp(viewHeight + zoomPerSpeed * speed, viewHeight, std::max(viewHeight, maxViewHeight));
+    const float widest = widestHeight();
+    float height = std::clamp(viewHeight + zoomPerSpeed * speed, viewHeight, widest);
 
     if (!followRotation) {
         // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle:
@@ -113,7 +125,7 @@ void VehicleCamera::LateUpdate() {
         if (next) {
             Vec2 q = flat(next->transform().position());
             float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
-            height = std::clamp(std::max(height, need * 1.1f), viewHeight, std::max(viewHeight, maxViewHeight));
+            height = std::clamp(std::max(height, need * 1.1f), viewHeight, widest);
             keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height, 0.45f * kAspect * height);
             keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.44f * height);
         }
@@ -122,7 +134,12 @@ void VehicleCamera::LateUpdate() {
     Transform& self = transform();
     float k = approach(followSpeed);
     Vec3 p = self.position();
-    self.setPosition({p.x + (look.x - p.x) * k, p.y + (look.y - p.y) * k, p.z});
+    p.x -= shakeOffset.x, p.y -= shakeOffset.y;  // last frame's shake is not where it follows from
+    // The shake: a quick wobble on two unrelated frequencies, fading with the square of what is left.
+    shakeLeft = std::max(0.0f, shakeLeft - shakeFade * dt);
+    const float clock = float(Time::time()), amount = shakeDistance * shakeLeft * shakeLeft;
+    shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
+    self.setPosition({p.x + (look.x - p.x) * k + shakeOffset.x, p.y + (look.y - p.y) * k + shakeOffset.y, p.z});
     float a = self.angleZ();
     self.setAngleZ(a + turn(a, angle) * k);
     shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(kZoomRate);
@@ -142,6 +159,10 @@ void VehicleCamera::registerType(TypeBuilder<VehicleCamera>& t) {
         .field("maxLookAhead", &VehicleCamera::maxLookAhead)
         .field("zoomPerSpeed", &VehicleCamera::zoomPerSpeed)
         .field("maxViewHeight", &VehicleCamera::maxViewHeight)
+        .field("shakeDistance", &VehicleCamera::shakeDistance)
+        .field("shakeFade", &VehicleCamera::shakeFade)
+        .field("shakeLeft", &VehicleCamera::shakeLeft)
+        .field("shakeOffset", &VehicleCamera::shakeOffset)
         .field("keepInViewRange", &VehicleCamera::keepInViewRange)
         .field("shownHeight", &VehicleCamera::shownHeight);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The driving camera: its object follows the vehicle being driven, top down, looking ahead in
-// the direction of travel (farther, and zoomed out, the faster it goes), and keeps the next
-// turn or goal ahead in the part of the screen the HUD leaves free. What it shows is written
-// to the Camera component on the same object.
+// the direction of travel (farther, and a little wider, the faster it goes: never more than
+// half again the height shown at rest, and eased in and out), and keeps the next turn or goal
+// ahead in the part of the screen the HUD leaves free. A hit shakes it briefly, by the hit's
+// force, unless the player chose reduced motion. What it shows is written to the Camera
+// component on the same object.
 #include <cstdint>
 #include <vector>
 
@@ -28,9 +30,18 @@ public:
     /// Looks farther ahead by this many seconds of travel, up to maxLookAhead units in all.
     float lookAheadTime = 0.8f;
     float maxLookAhead = 16;
-    /// Shows more of the world with speed: units of height per unit/s, up to maxViewHeight.
+    /// Shows more of the world with speed: units of height per unit/s, up to maxViewHeight
+    /// (which is held to at most kMaxZoom times viewHeight).
     float zoomPerSpeed = 0.8f;
-    float maxViewHeight = 80;
+    float maxViewHeight = 66;
+    /// The widest view, as a multiple of the height at rest, whatever the scene asks.
+    static constexpr float kMaxZoom = 1.5f;
+    /// How far a full shake moves the view (units), and how fast a shake dies out (per second).
+    float shakeDistance = 0.9f;
+    float shakeFade = 2.5f;
+    /// Read-only: the shake left now, 0 to 1, and the view's offset by it (units).
+    float shakeLeft = 0;
+    Vec2 shakeOffset;
     /// Keeps the nearest turn or goal ahead within this many units in the free part of the screen.
     float keepInViewRange = 80;
     /// The height shown now (after zoom), as given to the Camera.
@@ -38,6 +49,11 @@ public:
 
     /// Each frame, after every Update: moves to the target.
     void LateUpdate() override;
+    /// A hit of this strength (0 to 1 of the hardest) shakes every driving camera in play,
+    /// unless reduced motion is on (the store's "ReducedMotion" is 1).
+    static void shake(float strength);
+    /// The widest height the camera shows for its settings.
+    float widestHeight() const;
     static void registerType(TypeBuilder<VehicleCamera>& t);
 
 private:

@@ -6,6 +6,7 @@
 #include "common/Constant.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
+#include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleController.h"
 
 namespace haul {
@@ -24,8 +25,56 @@ constexpr double kHitGap = 0.12;
 // A game slowed below this time scale (a panel open, paused) is not heard.
 constexpr float kAudibleTimeScale = 0.5f;
 
+// A wall counts as touched while the boxes are within this of each other (units).
+constexpr float kTouching = 0.15f;
+// A hit on the road is heard at least this loud, and shakes the camera at least this much
+// (of the hardest hit's shake), however soft.
+constexpr float kLeastHitVolume = 0.35f, kLeastHitShake = 0.3f;
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// The corners of an object's box collider in the world, or false without one.
+bool corners(const GameObject& o, Vec2 out[4]) {
+    auto* box = o.GetComponent<BoxCollider>();
+    if (!box || !box->enabled()) return false;
+    Vec3 p = o.transform().position(), s = o.transform().localScale();
+    Vec2 half{box->size().x * s.x / 2, box->size().y * s.y / 2};
+    const Turn turn(o.transform().angleZ());
+    Vec2 c = Vec2{p.x, p.y} + turn(box->center());
+    const Vec2 signs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i) out[i] = c + turn({half.x * signs[i].x, half.y * signs[i].y});
+    return true;
+}
+
+/// Whether two objects' boxes overlap or lie within `gap` of each other (separating axes).
+bool touching(const GameObject& a, const GameObject& b, float gap) {
+    Vec2 pa[4], pb[4];
+    if (!corners(a, pa) || !corners(b, pb)) return false;
+    for (const Vec2* poly : {pa, pb}) {
+        for (int i = 0; i < 2; ++i) {
+            Vec2 edge = poly[i + 1] - poly[i];
+            Vec2 axis = Vec2{-edge.y, edge.x} * (1 / std::max(1e-6f, edge.length()));
+            float loA = 1e30f, hiA = -1e30f, loB = 1e30f, hiB = -1e30f;
+            for (int k = 0; k < 4; ++k) {
+                loA = std::min(loA, dot(pa[k], axis)), hiA = std::max(hiA, dot(pa[k], axis));
+                loB = std::min(loB, dot(pb[k], axis)), hiB = std::max(hiB, dot(pb[k], axis));
+            }
+            if (loA > hiB + gap || loB > hiA + gap) return false;
+        }
+    }
+    return true;
+}
 }  // namespace
+
+std::string VehicleSound::hitKindOf(const GameObject& other) {
+    if (other.CompareTag("OilBarrel")) return "explosion";
+    if (other.CompareTag("Props")) {
+        if (other.name() == "Cone") return "cone";
+        if (other.name() == "RoadBlock") return "barrier";
+        return "prop";
+    }
+    return "wall";
+}
 
 float VehicleSound::engineSpeedFor(float speedShare, float throttle) {
     speedShare = clamp01(speedShare);
@@ -133,21 +182,49 @@ void VehicleSound::Update() {
 
     // Backing up.
     keepPlaying(reverseSource.get(), v->speed < -reverseFrom ? reverseVolume : 0.0f, 1);
+    scrape();
 }
 
-void VehicleSound::OnDisable() { silence(); }
+void VehicleSound::scrape() {
+    GameObject* wall = wall_.get();
+    VehicleController* v = vehicle_.get();
+    scraping = wall && v && wall->activeInHierarchy() && touching(gameObject(), *wall, kTouching);
+    if (!scraping) wall_ = nullptr;
+    const float along = v ? std::fabs(v->speed) : 0.0f;
+    const bool heard = scraping && along > 0.5f && audible();
+    keepPlaying(scrapeSource.get(), heard ? scrapeVolume * clamp01(along / std::max(0.1f, scrapeFullSpeed)) : 0.0f,
+                0.85f + 0.3f * clamp01(along / std::max(0.1f, scrapeFullSpeed)));
+}
 
-void VehicleSound::OnCollisionEnter(Collision&) {
+void VehicleSound::OnDisable() {
+    silence();
+    if (AudioSource* s = scrapeSource.get(); s && s->isPlaying()) s->Stop();
+}
+
+void VehicleSound::OnCollisionEnter(Collision& collision) {
     Rigidbody* rb = body_.get();
-    AudioSource* fx = effectsSource.get();
-    if (!rb || !fx || !audible()) return;
-    const double now = Time::time();
-    if (lastHit_ >= 0 && now - lastHit_ < kHitGap) return;
+    if (!rb) return;
+    const std::string kind = collision.gameObject ? hitKindOf(*collision.gameObject) : "wall";
+    if (kind == "wall" && collision.gameObject) wall_ = collision.gameObject;
     const float impulse = rb->mass * (velocityBefore_ - rb->velocity).length();
+    const double now = Time::time();
+    if (kind == "wall" && lastHit_ >= 0 && now - lastHit_ < kHitGap) return;
     const float volume = impactVolumeFor(impulse);
-    if (volume <= 0) return;
+    if (kind == "wall" && volume <= 0) return;
     lastHit_ = now;
-    fx->PlayOneShot(impulse >= heavyImpulse ? heavyImpactClip : lightImpactClip, volume);
+    lastHit = kind;
+    // The camera shakes by the force of the hit; the explosion shakes it most.
+    const float force = clamp01(impulse / std::max(1.0f, fullImpulse));
+    VehicleCamera::shake(kind == "explosion" ? 1.0f : kind == "wall" ? force : std::max(kLeastHitShake, force));
+    AudioSource* fx = effectsSource.get();
+    if (!fx || !audible()) return;
+    if (kind == "explosion") return;  // the blast is the sound controller's
+    if (kind == "wall") {
+        fx->PlayOneShot(impulse >= heavyImpulse ? heavyImpactClip : lightImpactClip, volume);
+        return;
+    }
+    const AudioClip& clip = kind == "cone" ? coneHitClip : kind == "barrier" ? barrierHitClip : propHitClip;
+    fx->PlayOneShot(clip, std::max(kLeastHitVolume, volume));
 }
 
 void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
@@ -155,9 +232,13 @@ void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
         .field("tyreSource", &VehicleSound::tyreSource)
         .field("reverseSource", &VehicleSound::reverseSource)
         .field("effectsSource", &VehicleSound::effectsSource)
+        .field("scrapeSource", &VehicleSound::scrapeSource)
         .field("engineStartClip", &VehicleSound::engineStartClip)
         .field("lightImpactClip", &VehicleSound::lightImpactClip)
         .field("heavyImpactClip", &VehicleSound::heavyImpactClip)
+        .field("coneHitClip", &VehicleSound::coneHitClip)
+        .field("barrierHitClip", &VehicleSound::barrierHitClip)
+        .field("propHitClip", &VehicleSound::propHitClip)
         .field("idlePitch", &VehicleSound::idlePitch)
         .field("maxPitch", &VehicleSound::maxPitch)
         .field("idleVolume", &VehicleSound::idleVolume)
@@ -167,11 +248,15 @@ void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
         .field("squealFull", &VehicleSound::squealFull)
         .field("slideFrom", &VehicleSound::slideFrom)
         .field("tyreVolume", &VehicleSound::tyreVolume)
+        .field("scrapeVolume", &VehicleSound::scrapeVolume)
+        .field("scrapeFullSpeed", &VehicleSound::scrapeFullSpeed)
         .field("reverseVolume", &VehicleSound::reverseVolume)
         .field("reverseFrom", &VehicleSound::reverseFrom)
         .field("minImpulse", &VehicleSound::minImpulse)
         .field("heavyImpulse", &VehicleSound::heavyImpulse)
         .field("fullImpulse", &VehicleSound::fullImpulse)
+        .field("lastHit", &VehicleSound::lastHit)
+        .field("scraping", &VehicleSound::scraping)
         .field("engineRunning", &VehicleSound::engineRunning)
         .field("engineSpeed", &VehicleSound::engineSpeed)
         .field("vehicle_", &VehicleSound::vehicle_)
@@ -179,6 +264,7 @@ void VehicleSound::registerType(TypeBuilder<VehicleSound>& t) {
         .field("velocityBefore_", &VehicleSound::velocityBefore_)
         .field("startedAt_", &VehicleSound::startedAt_)
         .field("lastHit_", &VehicleSound::lastHit_)
+        .field("wall_", &VehicleSound::wall_)
         .field("inFront_", &VehicleSound::inFront_)
         .op("StartEngine", &VehicleSound::StartEngine)
         .op("startEngine", &VehicleSound::startEngine);

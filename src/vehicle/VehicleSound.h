@@ -2,12 +2,17 @@
 // What the vehicle sounds like: an engine whose pitch and volume follow the engine speed
 // (road speed through three gears, and the throttle), tyres that squeal in hard turns,
 // slides and hard braking, a reversing alarm while it backs, a starter when the engine
-// starts, and a knock or a crash scaled by the impulse of each hit.
+// starts, a knock or a crash scaled by the impulse of each hit on a wall, each kind of
+// thing hit on the road its own sound (a cone, a road block, a crate or bin), a grinding
+// scrape for as long as the vehicle rubs along a wall, and a shake of the driving camera
+// scaled to every hit (the oil barrel's explosion the strongest).
 //
 // The running sounds are looping sources of the vehicle (children with mixGroup "vehicle");
 // hits and the starter fire on its effects source. Like every in-game effect, all of it
 // follows the music switch of the settings, read afresh each frame; it also falls silent
 // while the game is slowed or paused by a panel, and while the app is in the background.
+
+#include <string>
 
 #include "platform/Audio.h"
 #include "platform/Math.h"
@@ -26,9 +31,13 @@ public:
     Ref<AudioSource> tyreSource;     ///< loops the tyre squeal
     Ref<AudioSource> reverseSource;  ///< loops the reversing alarm
     Ref<AudioSource> effectsSource;  ///< hits and the starter, as one-shots
+    Ref<AudioSource> scrapeSource;   ///< loops the scrape along a wall
     AudioClip engineStartClip;
     AudioClip lightImpactClip;
     AudioClip heavyImpactClip;
+    AudioClip coneHitClip;           ///< a cone ("Cone") knocked
+    AudioClip barrierHitClip;        ///< a road block ("RoadBlock") struck
+    AudioClip propHitClip;           ///< any other prop (a crate, a bin)
 
     // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
     float idlePitch = 1;
@@ -43,6 +52,9 @@ public:
     float slideFrom = 1.5f;          ///< a sideways slide that squeals on its own
     float tyreVolume = 0.35f;
 
+    float scrapeVolume = 0.4f;       ///< at scrapeFullSpeed along the wall
+    float scrapeFullSpeed = 8;
+
     float reverseVolume = 0.4f;
     float reverseFrom = 0.4f;        ///< backing faster than this (units/s) sounds the alarm
 
@@ -50,6 +62,12 @@ public:
     float minImpulse = 2500;         ///< quieter knocks are not heard
     float heavyImpulse = 12000;      ///< from here on a crash, not a knock
     float fullImpulse = 24000;       ///< the loudest hit
+
+    /// Read-only: the kind of the last hit heard or felt: "wall", "cone", "barrier", "prop",
+    /// "explosion" (empty before the first).
+    std::string lastHit;
+    /// Read-only: a wall is being scraped along now.
+    bool scraping = false;
 
     /// Read-only: the engine runs (started by StartEngine or the first throttle).
     bool engineRunning = false;
@@ -82,6 +100,9 @@ public:
     float squealFor(float pull, float slide) const;
     /// The volume scale of a hit of this impulse, 0 (not heard) to 1.
     float impactVolumeFor(float impulse) const;
+    /// The kind of hit a contact with this object is: "explosion" (tagged "OilBarrel"),
+    /// "cone", "barrier" and "prop" (tagged "Props", by name), else "wall".
+    static std::string hitKindOf(const GameObject& other);
 
     static void registerType(TypeBuilder<VehicleSound>& t);
 
@@ -89,12 +110,14 @@ private:
     bool audible() const;
     void silence();
     void keepPlaying(AudioSource* source, float volume, float pitch);
+    void scrape();
 
     Ref<VehicleController> vehicle_;
     Ref<Rigidbody> body_;
     Vec2 velocityBefore_;
     double startedAt_ = 0;  // scaled time the engine was started
     double lastHit_ = -1;   // scaled time of the last hit heard
+    Ref<GameObject> wall_;  // the wall last hit, watched while the vehicle rubs along it
     bool inFront_ = true;   // the app has the focus and is not paused
 };
 

@@ -131,7 +131,8 @@ TEST(SoundAssets, TheVehiclesClipsArePlayableAndTheirLoopsSeamless) {
         for (auto& c : v["components"])
             if (c["type"] == "VehicleSound") {
                 ++sounds;
-                for (const char* field : {"engineStartClip", "lightImpactClip", "heavyImpactClip"}) {
+                for (const char* field : {"engineStartClip", "lightImpactClip", "heavyImpactClip", "coneHitClip", "barrierHitClip",
+                                          "propHitClip"}) {
                     SCOPED_TRACE(field);
                     ASSERT_TRUE(c.contains(field));
                     WavInfo w = readWav(kAssets / "sounds" / (c[field].get<std::string>() + ".wav"));
@@ -152,7 +153,7 @@ TEST(SoundAssets, TheVehiclesClipsArePlayableAndTheirLoopsSeamless) {
                     expectPlayable(w);
                     expectSeamless(w);
                 }
-        EXPECT_EQ(loops, 3) << "engine, tyres, reversing";
+        EXPECT_EQ(loops, 4) << "engine, tyres, reversing, scraping";
     }
 }
 

@@ -2,6 +2,7 @@
 // and keeps the turn ahead in the part of the screen the HUD leaves free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -60,16 +61,17 @@ TEST_F(DrivingCamera, LooksTheWayOfTravelAfterATurn) {
 }
 
 TEST_F(DrivingCamera, KeepsTheTurnAheadInTheFreePartOfTheScreen) {
-    // A junction 45 units ahead and 30 to the right: beyond the look-ahead alone.
+    // A junction 32 units ahead and 25 to the right: beyond the look-ahead alone, within
+    // what the bounded zoom can show beside the vehicle.
     GameObject* junction = engine_->createObject("Junction");
-    junction->transform().setPosition({30, 45, 0});
+    junction->transform().setPosition({25, 32, 0});
     junction->AddComponent<Role>().role = std::string(kWaypointRole);
     engine_->keyDown("up");
     seconds(1.5);
-    Vec2 c = camera(), q{30, 45};
+    Vec2 c = camera(), q{25, 32};
     float h = shownHeight();
     EXPECT_LT(q.y - c.y, 0.31f * h) << "under the top bar";
-    EXPECT_LT(q.x - c.x, 0.43f * 1.6f * h) << "clear of the right-hand controls";
+    EXPECT_LT(q.x - c.x, 0.46f * h) << "clear of the right-hand column of buttons";
     EXPECT_GT(vehicleAt().y - c.y, -0.27f * h) << "the vehicle above the bottom controls";
     junction->GetComponent<Role>()->setEnabled(false);
     seconds(1.5);
@@ -151,3 +153,49 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
             EXPECT_NEAR(lean, 0, 0.5) << s.what;
     }
 }
+
+namespace {
+/// From standstill to top speed: the height at rest, the widest shown and the biggest change
+/// from one frame to the next.
+struct Zoom {
+    float rest, widest, biggestStep;
+};
+}  // namespace
+
+// As the scene has it, and with a scene asking for far more zoom (a junction far off to the
+// side asking for more still): from standstill to top speed the height shown grows by at
+// most half, a little at a time.
+class ZoomBound : public DrivingCamera, public ::testing::WithParamInterface<bool> {
+protected:
+    Zoom drive() {
+        auto* cam = cameraObject().GetComponent<VehicleCamera>();
+        if (GetParam()) {
+            cam->maxViewHeight = 1000;
+            cam->zoomPerSpeed = 20;
+            GameObject* junction = engine_->createObject("Junction");
+            junction->transform().setPosition({70, 75, 0});
+            junction->AddComponent<Role>().role = std::string(kWaypointRole);
+        }
+        seconds(0.5);
+        Zoom z{shownHeight(), shownHeight(), 0};
+        float last = z.rest;
+        engine_->keyDown("up");
+        for (int i = 0; i < 9 * 60; ++i) {
+            frames(1);
+            z.widest = std::max(z.widest, shownHeight());
+            z.biggestStep = std::max(z.biggestStep, std::fabs(shownHeight() - last));
+            last = shownHeight();
+        }
+        return z;
+    }
+};
+
+TEST_P(ZoomBound, StaysWithinHalfAgainTheHeightAtRest) {
+    Zoom z = drive();
+    EXPECT_GT(vehicle().speed, 20);
+    EXPECT_LE(z.widest, z.rest * VehicleCamera::kMaxZoom + 1e-3f);
+    EXPECT_LE(VehicleCamera::kMaxZoom, 1.5f);
+    EXPECT_GT(z.widest, z.rest * 1.2f) << "it does zoom out";
+    EXPECT_LT(z.biggestStep, z.rest * 0.03f) << "eased, never a jump";
+}
+INSTANTIATE_TEST_SUITE_P(SceneAndGreedy, ZoomBound, ::testing::Bool());

@@ -267,6 +267,83 @@ Buffer impactHeavy() {
     return out;
 }
 
+/// A traffic cone knocked over: a hollow plastic bonk that drops in pitch, a slap, and the
+/// cone rolling off in a few light taps.
+Buffer hitCone() {
+    Noise rng(43);
+    Buffer out = tone(420, 0.4, Shape::Triangle, 0.8f, 260, 8);
+    decay(out, 0.05);
+    Buffer slap = noise(0.4, rng, 0.6f);
+    bandpass(slap, 2600, 1.4);
+    decay(slap, 0.015);
+    mixInto(out, slap, 0);
+    for (int k = 0; k < 3; ++k) {
+        Buffer tap = tone(700 - 90 * k, 0.06, Shape::Triangle, 0.25f / (1 + k), 0, 6);
+        decay(tap, 0.015);
+        envelope(tap, 0.002, 0.02);
+        mixInto(out, tap, samples(0.12 + 0.08 * k));
+    }
+    envelope(out, 0.001, 0.05);
+    normalise(out, 0.3f);
+    return out;
+}
+
+/// A concrete barrier struck: a dull, heavy thud with a short grit of stone, no ring.
+Buffer hitBarrier() {
+    Noise rng(47);
+    Buffer out = tone(62, 0.6, Shape::Sine, 1.0f, 40);
+    decay(out, 0.11);
+    Buffer body = tone(150, 0.6, Shape::Triangle, 0.4f, 110, 6);
+    decay(body, 0.06);
+    mixInto(out, body, 0);
+    Buffer grit = noise(0.6, rng, 0.7f);
+    lowpass(grit, 1400);
+    decay(grit, 0.05);
+    mixInto(out, grit, 0);
+    saturate(out, 1.5f);
+    envelope(out, 0.001, 0.15);
+    normalise(out, kEffectPeak);
+    return out;
+}
+
+/// A crate, a bin or a road block hit: wood cracking and splintering, with a knock.
+Buffer hitProp() {
+    Noise rng(53);
+    Buffer out = tone(110, 0.55, Shape::Sine, 0.7f, 70);
+    decay(out, 0.06);
+    for (int k = 0; k < 7; ++k) {
+        Buffer crack = noise(0.04, rng, 1.0f);
+        bandpass(crack, rng.range(700, 2600), 1.8);
+        decay(crack, 0.008);
+        mixInto(out, crack, samples(0.005 + 0.045 * k + rng.range(0, 0.02f)), 1.0f / (1 + 0.35f * k));
+    }
+    Buffer splinter = noise(0.55, rng, 0.12f);
+    bandpass(splinter, 3200, 0.8);
+    decay(splinter, 0.06);
+    mixInto(out, splinter, samples(0.03));
+    envelope(out, 0.001, 0.1);
+    normalise(out, kEffectPeak);
+    return out;
+}
+
+/// Metal grinding along a wall, for as long as the scrape lasts: a harsh band of noise that
+/// rasps eight times a second, over a low rumble. Filtered on a circle so it loops cleanly.
+Buffer wallScrape() {
+    Noise rng(59);
+    Buffer grind = circular(noise(1.0, rng, 1.0f), [](Buffer& b) { bandpass(b, 1900, 1.1); });
+    Buffer rumble = circular(noise(1.0, rng, 1.0f), [](Buffer& b) { lowpass(b, 180); });
+    normalise(grind, 1.0f);
+    normalise(rumble, 0.6f);
+    Buffer out(kRate, 0.0f);
+    for (int i = 0; i < kRate; ++i) {
+        double t = double(i) / kRate;
+        double rasp = 0.65 + 0.35 * std::sin(2 * kPi * 8 * t) * std::sin(2 * kPi * 8 * t);
+        out[i] = float(rasp * grind[i] + rumble[i]);
+    }
+    normalise(out, kLoopPeak);
+    return out;
+}
+
 /// The starter turning the engine over, then the engine catching and settling to idle.
 Buffer engineStart() {
     Noise rng(41);
@@ -362,6 +439,10 @@ const std::map<std::string, std::function<Clip()>>& makers() {
         loop("reverseBeep", reverseBeep);
         once("impactLight", impactLight);
         once("impactHeavy", impactHeavy);
+        once("hitCone", hitCone);
+        once("hitBarrier", hitBarrier);
+        once("hitProp", hitProp);
+        loop("wallScrape", wallScrape);
         once("engineStart", engineStart);
         once("carHorn", carHorn);
 
