@@ -2,6 +2,10 @@
 // scaling with a tint, and blending onto see-through pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "runtime/render/Painter.h"
 
 using namespace haul;
@@ -122,4 +126,40 @@ TEST(Painter, ManyContoursInOneFillCoverOnlyTheirOwnPlaces) {
     EXPECT_NEAR(red(d, 20, 50), 128, 1);
     EXPECT_EQ(red(d, 5, 5), 0);
     EXPECT_NEAR(inkedArea(d), 0.5 * 49.5 * 49.5 * 2, 30);
+}
+
+// The row blending's four-at-a-time path gives what the plain loop gives, pixel for pixel:
+// rows of random coverage (as differences and edge parts), over opaque and see-through
+// pixels, with opaque and translucent inks, from any start column.
+TEST(Painter, CoverageRowsBlendAsThePlainLoopDoes) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 200; ++round) {
+        const int width = 1 + int(next() % 67), from = int(next() % std::uint32_t(width)), to = from + int(next() % std::uint32_t(width - from + 1));
+        std::vector<float> delta(std::size_t(width) + 1, 0.0f), part(std::size_t(width) + 1, 0.0f);
+        for (int x = from; x < to; ++x) {
+            if (next() % 3 == 0) delta[std::size_t(x)] += float(int(next() % 9) - 4) * 0.25f;
+            if (next() % 3 == 0) part[std::size_t(x)] = float(next() % 100) / 400.0f;
+        }
+        std::vector<std::uint8_t> row(std::size_t(width) * 4), expected;
+        for (auto& b : row) b = std::uint8_t(next());
+        for (int x = 0; x < width; ++x)
+            if (next() % 4 != 0) row[std::size_t(x) * 4 + 3] = 255;
+        expected = row;
+        spans::Ink ink{std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()), round % 2 ? 1.0f : float(next() % 100) / 100.0f, 0};
+        const std::uint8_t bytes[4] = {ink.r, ink.g, ink.b, 255};
+        std::memcpy(&ink.packed, bytes, 4);
+        // The plain loop.
+        float run = 0;
+        for (int x = from; x < to; ++x) {
+            run += delta[std::size_t(x)];
+            const float c = std::min(1.0f, run + part[std::size_t(x)]);
+            std::uint8_t* q = expected.data() + std::size_t(x) * 4;
+            if (ink.a >= 1.0f && c >= 1.0f) std::memcpy(q, &ink.packed, 4);
+            else if (c > spans::kNothing) spans::blendPixel(q, ink, c);
+        }
+        spans::blendCoverage(row.data(), delta.data(), part.data(), from, to, ink);
+        ASSERT_EQ(row, expected) << "round " << round << ", columns " << from << " to " << to;
+        for (int x = from; x <= to && x <= width; ++x) ASSERT_EQ(delta[std::size_t(x)], 0.0f) << "the row is cleared";
+    }
 }
