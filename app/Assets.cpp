@@ -38,9 +38,11 @@ fs::path findAssets() {
         fs::path dir;
     };
     std::vector<Candidate> candidates;
-    if (fs::path installed = installedAssets(); !installed.empty()) candidates.push_back({"", installed});
+    // A folder the player names comes first: a changed copy of the assets plays in place of
+    // the installed ones, without editing those.
     const char* env = std::getenv("HAUL_ASSETS");
     if (env && *env) candidates.push_back({"HAUL_ASSETS=", env});
+    if (fs::path installed = installedAssets(); !installed.empty()) candidates.push_back({"", installed});
     candidates.push_back({"", HAUL_SOURCE_ASSETS});
 
     std::string tried;

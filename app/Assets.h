@@ -1,7 +1,7 @@
 #pragma once
 // Where the game's assets are: the first complete folder of
-//   1. <prefix>/share/haul beside an installed <prefix>/bin/haul,
-//   2. $HAUL_ASSETS,
+//   1. $HAUL_ASSETS,
+//   2. <prefix>/share/haul beside an installed <prefix>/bin/haul,
 //   3. the assets folder of the source tree this binary was built from.
 #include <filesystem>
 #include <stdexcept>

@@ -80,12 +80,12 @@ int ReplayCommand::run(const std::filesystem::path& assetDir) {
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (recording.build != replay::buildVersion())
+    if (recording.build != replay::buildVersion() && !verdict.levelChanged)
         std::fprintf(stderr, "haul replay: %s was recorded by %s, this is %s\n", file_.c_str(), recording.build.c_str(),
                      replay::buildVersion().c_str());
     if (!verdict.match) {
         std::fprintf(stderr, "haul replay: %s: %s\n", file_.c_str(), verdict.message.c_str());
-        return 1;
+        return verdict.levelChanged ? 2 : 1;
     }
     if (!quiet_) {
         std::string values;

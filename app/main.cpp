@@ -45,7 +45,7 @@ struct Subcommand {
 };
 
 constexpr const char* kAssetsVariable =
-    "  HAUL_ASSETS      the game's assets folder, used when none is installed beside the binary\n";
+    "  HAUL_ASSETS      the game's assets folder, used before the one installed beside the binary\n";
 constexpr const char* kDataVariables =
     "  XDG_DATA_HOME    the saved progress is in $XDG_DATA_HOME/haul (else ~/.local/share/haul)\n";
 constexpr const char* kConfigVariable =

@@ -1,6 +1,10 @@
 #include "game/LevelAttempt.h"
 
+#include <cstdio>
 #include <string>
+
+#include "common/LevelCatalog.h"
+#include "vehicle/PhysicsVersion.h"
 
 #include "game/CarCollisionDetection.h"
 #include "game/GamePlayController.h"
@@ -17,6 +21,14 @@ void LevelAttempt::begin(GamePlayController& controller) {
     // In the easy mode, the run that holds a level's best time is kept as its ghost.
     const bool timed = easy && level >= 0 && level < keys::CompTimeCount;
     std::string ghost = timed ? "easy-level-" + std::to_string(level) : std::string();
+    // The level is named by its file's data and the vehicles' physics: a recording of it
+    // stops replaying when either changes, and no change of another level touches it.
+    std::string played;
+    if (const levels::LevelEntry* entry = levels::LevelCatalog::at(level)) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(entry->dataHash));
+        played = entry->includeName() + " " + hash + ", vehicle physics " + std::to_string(vehicle::kPhysicsVersion);
+    }
     Ref<GamePlayController> self(&controller);
     Attempt::begin(std::move(label), [self, timed]() {
         Attempt::Outcome out;
@@ -32,7 +44,7 @@ void LevelAttempt::begin(GamePlayController& controller) {
             out.subject = &car->gameObject();
         }
         return out;
-    }, std::move(ghost));
+    }, std::move(ghost), std::move(played));
 }
 
 }  // namespace haul

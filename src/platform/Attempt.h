@@ -27,13 +27,17 @@ public:
     /// An attempt begins in the current scene: `label` names it (level and mode). With a
     /// `ghost` slot, the host shows the best run kept in that slot beside this one, driving the
     /// subject's recorded path, and keeps this run there when its end state says it is the best.
-    static void begin(std::string label, Reader read, std::string ghost = {});
+    /// `level` names what the attempt is played on (the level's data and the vehicles'
+    /// physics): a recording keeps it, and a replay whose level has changed since says so
+    /// instead of running into a difference.
+    static void begin(std::string label, Reader read, std::string ghost = {}, std::string level = {});
 
     // For hosts.
     /// Whether an attempt began since the last clear().
     static bool active();
     static const std::string& label();
     static const std::string& ghost();
+    static const std::string& level();
     /// The end state now; an empty result when no attempt is active.
     static Outcome read();
     /// Forgets the attempt (a new scene starts).

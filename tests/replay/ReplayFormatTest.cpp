@@ -214,8 +214,8 @@ TEST(ReplayFormat, RefusesABadFileNamingTheProblem) {
     const Case cases[] = {
         {"empty", "", "the file: not a Haul recording (bad magic)"},
         {"bad magic", "HAULRPLZ" + good.substr(8), "the file: not a Haul recording (bad magic)"},
-        {"newer version", join(otherVersion), "the header: format version 3, and this build reads versions 1 to 2"},
-        {"version 0", join(noVersion), "the header: format version 0, and this build reads versions 1 to 2"},
+        {"newer version", join(otherVersion), "the header: format version 4, and this build reads versions 1 to 3"},
+        {"version 0", join(noVersion), "the header: format version 0, and this build reads versions 1 to 3"},
         {"cut in the header", good.substr(0, 30), "the header: truncated (it ends inside a record)"},
         {"cut in the body", good.substr(0, good.size() - 20), "the body: truncated: it holds"},
         {"no last byte", good.substr(0, good.size() - 1), "the body: truncated: it holds"},

@@ -8,6 +8,7 @@ struct Current {
     std::string label;
     Attempt::Reader read;
     std::string ghost;
+    std::string level;
 };
 Current& current() {
     static Current c;
@@ -15,13 +16,14 @@ Current& current() {
 }
 }  // namespace
 
-void Attempt::begin(std::string label, Reader read, std::string ghost) {
-    current() = {true, std::move(label), std::move(read), std::move(ghost)};
+void Attempt::begin(std::string label, Reader read, std::string ghost, std::string level) {
+    current() = {true, std::move(label), std::move(read), std::move(ghost), std::move(level)};
 }
 
 bool Attempt::active() { return current().active; }
 const std::string& Attempt::label() { return current().label; }
 const std::string& Attempt::ghost() { return current().ghost; }
+const std::string& Attempt::level() { return current().level; }
 
 Attempt::Outcome Attempt::read() {
     if (!current().active || !current().read) return {};

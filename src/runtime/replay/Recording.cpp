@@ -211,6 +211,7 @@ void writeHeader(Out& o, const Recording& r) {
     o.fixed(r.end.pose);
     o.fixed(r.end.world);
     o.u8(r.end.inLastFrame ? 1 : 0);
+    o.text(r.level);
 }
 
 void writeKeys(Out& o, const std::vector<std::string>& keys) {
@@ -503,6 +504,7 @@ Recording decode(std::string_view bytes) {
     r.end.pose = h.fixed<std::uint64_t>();
     r.end.world = h.fixed<std::uint64_t>();
     r.end.inLastFrame = h.u8() != 0;
+    if (version >= 3) r.level = h.text();
     if (!h.atEnd()) h.fail("bytes after the last field");
     if (r.host != "sim" && r.host != "play") h.fail("an unknown host '" + r.host + "'");
 

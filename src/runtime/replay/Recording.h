@@ -22,8 +22,9 @@ public:
 
 inline constexpr std::string_view kMagic = "HAULRPLY";
 /// The format version this build writes, and the oldest it still reads. Version 1 kept every
-/// axis value as an f32; version 2 keeps values on a grid of 1/kAxisGrid in a byte or two.
-inline constexpr std::uint16_t kVersion = 2;
+/// axis value as an f32; version 2 keeps values on a grid of 1/kAxisGrid in a byte or two;
+/// version 3 names the level the attempt was played on (Recording::level).
+inline constexpr std::uint16_t kVersion = 3;
 inline constexpr std::uint16_t kOldestVersion = 1;
 inline constexpr float kAxisGrid = 128;
 /// The file name ending of recordings.
@@ -73,6 +74,9 @@ struct Recording {
     std::string host;    // "sim" (the headless runner) or "play" (the window)
     std::string label;   // the game's name of the attempt
     std::string scene;
+    /// What the game named the attempt's level by (its data and the vehicles' physics,
+    /// Attempt::begin); empty in a version 1 or 2 file.
+    std::string level;
     std::uint64_t seed = 0;
     /// The engine's clock as the scene started.
     Engine::Clock clock;

@@ -268,6 +268,7 @@ void ReplayModule::sceneEnding() {
     open_.reset();
     if (!Attempt::active()) return;
     r.label = Attempt::label();
+    r.level = Attempt::level();
     r.end = endState(inFrame_);
     const bool best = Attempt::read().best;
     if (!taint_.empty()) {
@@ -288,6 +289,7 @@ std::optional<Recording> ReplayModule::snapshot() const {
     if (!open_ || !Attempt::active() || !taint_.empty()) return std::nullopt;
     Recording r = *open_;
     r.label = Attempt::label();
+    r.level = Attempt::level();
     r.end = endState(false);
     r.poses.clear();
     return r;

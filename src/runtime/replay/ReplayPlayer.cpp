@@ -3,6 +3,7 @@
 #include <bit>
 #include <map>
 
+#include "platform/Attempt.h"
 #include "platform/Net.h"
 #include "platform/Widgets.h"
 #include "runtime/replay/ReplayModule.h"
@@ -92,6 +93,19 @@ void ReplayPlayer::step() {
     engine_.runFrame(f.seconds);
     ++next_;
 
+    // The attempt names its level in its scene's first frame: a recording made on other data
+    // is not compared (it would differ for that alone).
+    if (!levelChecked_ && Attempt::active()) {
+        levelChecked_ = true;
+        if (!recording_.level.empty() && Attempt::level() != recording_.level) {
+            levelChanged_ = true;
+            diverged(number, "the level has changed since the recording (recorded on " + recording_.level + "; now " +
+                                 (Attempt::level().empty() ? std::string("nothing") : Attempt::level()) +
+                                 "): it cannot be replayed");
+            return;
+        }
+    }
+
     const ReplayModule::Watched& w = ReplayModule::of(engine_).watched();
     for (; checksCompared_ < w.checks.size(); ++checksCompared_) {
         if (checksCompared_ >= recording_.checks.size()) break;
@@ -110,7 +124,7 @@ void ReplayPlayer::step() {
 
 ReplayPlayer::Verdict ReplayPlayer::verify() {
     while (!done() && !divergence_) step();
-    if (divergence_) return {false, divergedAt_, *divergence_};
+    if (divergence_) return {false, divergedAt_, *divergence_, levelChanged_};
     ReplayModule& m = ReplayModule::of(engine_);
     const std::uint64_t last = recording_.frames.size();
     const bool endedInFrame = m.watched().end.has_value();

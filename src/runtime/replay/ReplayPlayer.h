@@ -38,6 +38,9 @@ public:
         bool match = false;
         std::uint64_t frame = 0;  // the first frame that differs
         std::string message;
+        /// The game names the recording's level otherwise now: its data or the vehicles'
+        /// physics changed since, and the run is not compared.
+        bool levelChanged = false;
     };
     /// Feeds the remaining frames as fast as it can, stopping at the first difference, and
     /// compares the end state.
@@ -52,6 +55,8 @@ private:
     std::size_t checksCompared_ = 0;
     std::optional<std::string> divergence_;
     std::uint64_t divergedAt_ = 0;
+    bool levelChecked_ = false;
+    bool levelChanged_ = false;
 };
 
 }  // namespace haul::replay
