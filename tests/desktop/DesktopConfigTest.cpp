@@ -76,6 +76,9 @@ TEST_F(ConfigFile, EachBadEntryIsNamedAndTakesItsDefault) {
         {R"({"keys": {"throttle": ["NoSuchKey"]}})", "keys.throttle: 'NoSuchKey' is not a key name"},
         {R"({"keys": {"throttle": "W"}})", "keys.throttle: not a list"},
         {R"({"keys": {"fly": ["F"]}})", "keys.fly: no such action"},
+        // A NUL or a control character in a name is shown escaped, the line whole after it.
+        {R"({"keys": {"fl\u0000y": ["F"]}})", "keys.fl\\0y: no such action; using its default"},
+        {R"({"keys": {"throttle": ["W\u001b[2J"]}})", "keys.throttle: 'W\\x1b[2J' is not a key name; using its default"},
         {R"({"pad": {"horn": ["W"]}})", "pad.horn: 'W' is not a gamepad button name"},
         {R"({"ads": {"demo": "yes"}})", "ads.demo"},
     };

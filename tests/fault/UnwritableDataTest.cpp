@@ -80,13 +80,13 @@ Saved saved(const fs::path& file) {
     return {store->getInt(keys::totaleEarningsAre.name), store->getInt(keys::unLockLevels.name)};
 }
 
-// Runs frames until the game's log has a line holding `part`; the store may wait a while of
+// Runs frames until the game's error log has a line holding `part`; the store may wait a while of
 // wall time before it tries the file again.
 bool framesUntilLogged(GameProcess& game, const std::string& part) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         game.send("frames 5\n");
-        if (count(game.askList("log"), part) > 0)
+        if (count(game.askList("errors"), part) > 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -110,7 +110,8 @@ void endsSayingEachOnce(GameProcess& game, const Lines& lines) {
     const int status = game.wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status) << ": " << game.errorOutput();
     EXPECT_EQ(count(errorsAtEnd, lines.cannotSave), 1) << joined(errorsAtEnd);
-    EXPECT_EQ(count(logAtEnd, lines.savesAgain), 1) << joined(logAtEnd);
+    // The line that saving works again goes where the player saw that it failed.
+    EXPECT_EQ(count(errorsAtEnd, lines.savesAgain), 1) << joined(errorsAtEnd);
 }
 
 TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWritable) {
@@ -174,6 +175,42 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
     const auto store = PrefsStore::open(file);
     EXPECT_EQ(store->getInt(keys::unLockLevels.name), 7);
     EXPECT_EQ(store->getFloat(keys::CompTimeKey(1)), best);
+}
+
+TEST(UnwritableData, AFileMadeWritableAgainSavesThoughItsReadOnlyRunLeftAReadOnlyShm) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the game as an unprivileged user that file modes hold for";
+    TempDir tmp("haul-fault");
+    const fs::path data = tmp.path() / "data";
+    const fs::path file = data / "prefs.db";
+    const fs::path shm = file.string() + "-shm";
+    saveEarlierProgress(file);
+    for (const fs::path& path : {data, file})
+        ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0) << path;
+
+    // A run on the read-only file reads it (SQLite makes a -shm file with the file's mode).
+    fs::permissions(file, fs::perms(0444));
+    {
+        GameProcess game({.dataDir = data, .user = kUnprivilegedUser});
+        game.send("frames 1\n");
+        EXPECT_EQ(game.ask(kMoney), "4321");
+        game.wait();
+    }
+    ASSERT_TRUE(fs::exists(shm));
+    ASSERT_EQ(fs::status(shm).permissions() & fs::perms::owner_write, fs::perms::none);
+
+    // Writable again: this run saves, and nothing says it cannot.
+    fs::permissions(file, fs::perms(0644));
+    {
+        GameProcess game({.dataDir = data, .user = kUnprivilegedUser});
+        game.send("prefs set_int " + std::string(keys::totaleEarningsAre.name) + " 5000\nframes 2\n");
+        EXPECT_EQ(game.ask(kMoney), "5000");
+        const std::vector<std::string> errors = game.askList("errors");
+        EXPECT_EQ(count(errors, "cannot be saved"), 0) << joined(errors);
+        const int status = game.wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.errorOutput();
+    }
+    EXPECT_EQ(saved(file).money, 5000);
 }
 
 TEST(UnwritableData, AFullDiskKeepsTheGameRunningAndSavesOnceThereIsRoom) {

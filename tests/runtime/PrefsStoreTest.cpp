@@ -530,6 +530,57 @@ TEST(PrefsStore, AWalOfAnotherTimeOrStoreIsMovedAsideAndTheFileAloneGoesOn) {
     }
 }
 
+TEST(PrefsStore, AnEmptyOrMissingFileBesideAWalThatHoldsTheProgressKeepsItsValues) {
+    // SQLite takes such a file for a new store and removes the -wal file.
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "the file missing" : "the file empty");
+        Sandbox box;
+        const fs::path wal = box.file().string() + "-wal";
+        std::string savedWal;
+        {
+            auto store = PrefsStore::open(box.file());
+            for (int i = 0; i < 2000; ++i)
+                store->setInt("value" + std::to_string(i), i);
+            store->commitFrame();
+            store->setInt("value7", 77);  // a later commit over the first
+            store->commitFrame();
+            savedWal = readBytes(wal);
+        }
+        ASSERT_GT(savedWal.size(), 32u);
+        if (missing)
+            fs::remove(box.file());
+        else
+            writeBytes(box.file(), "");
+        writeBytes(wal, savedWal);
+        box.lines.clear();
+
+        {
+            const auto store = PrefsStore::open(box.file());
+            int kept = 0;
+            for (int i = 0; i < 2000; ++i)
+                kept += store->getInt("value" + std::to_string(i), -1) == (i == 7 ? 77 : i);
+            EXPECT_EQ(kept, 2000);
+        }
+        // The -wal file is kept aside as it was, and one line says so.
+        std::vector<fs::path> asideWals;
+        for (const auto& entry : fs::directory_iterator(box.dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("prefs.db.corrupt-") && name.ends_with("-wal"))
+                asideWals.push_back(entry.path());
+        }
+        ASSERT_EQ(asideWals.size(), 1u);
+        EXPECT_EQ(readBytes(asideWals[0]), savedWal);
+        ASSERT_EQ(box.lines.size(), 1u);
+        EXPECT_TRUE(mentions(box.lines[0], box.file())) << box.lines[0];
+        EXPECT_NE(box.lines[0].find(missing ? "the file is missing" : "the file is empty"), std::string::npos)
+            << box.lines[0];
+        EXPECT_NE(box.lines[0].find("2000 saved values"), std::string::npos) << box.lines[0];
+        // The new store holds them itself.
+        EXPECT_EQ(PrefsStore::open(box.file())->getInt("value1999"), 1999);
+        EXPECT_EQ(box.lines.size(), 1u);
+    }
+}
+
 TEST(PrefsStore, CommitsNeverCheckpointTheCheckpointThreadDoes) {
     ShimVfs shim;
     Sandbox box;

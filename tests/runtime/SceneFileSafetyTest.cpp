@@ -99,6 +99,9 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
         {"a key with a NUL and an escape character",
          [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A","a\u0000b\u001b[2J":1}]})"); },
          "assets/scenes/Bad.json: object 'A': unknown key 'a\\0b\\x1b[2J'"},
+        {"a byte of no UTF-8 where the JSON breaks, beside a UTF-8 name",
+         [&] { write(scenes / "Bad.json", "{\"objects\":[{\"name\":\"Stra\xc3\x9f" "e\"},\xff]}"); },
+         "last read: '\"Stra\xc3\x9f" "e\"},\\xff'"},
         {"a key of a hundred thousand bytes",
          [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A",")" + std::string(100000, 'k') + R"(":1}]})"); },
          "assets/scenes/Bad.json: object 'A': unknown key 'kkkk"},
@@ -128,6 +131,7 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
             EXPECT_EQ(what.rfind("assets/scenes/", 0), 0u) << what.substr(0, 300);
             EXPECT_NE(what.find(c.expected), std::string::npos) << what.substr(0, 300);
             EXPECT_LT(what.size(), 600u);  // a few hundred bytes of any input at most
+            EXPECT_EQ(what.find('\xff'), std::string::npos) << what.substr(0, 300);
         }
     }
 

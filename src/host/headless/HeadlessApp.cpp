@@ -40,6 +40,16 @@ void HeadlessApp::captureScreenshot(std::string_view fileName, int superSize) {
     std::filesystem::path file = name.is_absolute() ? name : dataDir_ / "screenshots" / name;
     try {
         std::filesystem::create_directories(file.parent_path());
+        // A symbolic link under screenshots/ (a folder, or the file itself) is not followed: a
+        // capture stays in the folder the player's captures go to.
+        if (!name.is_absolute()) {
+            const auto folder = std::filesystem::weakly_canonical(dataDir_ / "screenshots");
+            const auto parent = std::filesystem::weakly_canonical(file.parent_path());
+            const auto [end, unused] = std::mismatch(folder.begin(), folder.end(), parent.begin(), parent.end());
+            if (end != folder.end() || std::filesystem::is_symlink(file))
+                throw std::runtime_error(name.string() + " leads out of " + (dataDir_ / "screenshots").string() +
+                                         " through a symbolic link");
+        }
         render(superSize).writePng(file);
         record("screenshots", name.string());
     } catch (const std::exception& e) {

@@ -8,7 +8,8 @@
 
 namespace haul {
 
-/// `text` fit for an error line: NULs and other control characters escaped (\0, \t, \xNN),
+/// `text` fit for an error line: NULs, other control characters and bytes of no UTF-8 sequence
+/// escaped (\0, \t, \xNN),
 /// and at most `limit` bytes of it kept, the cut said with the whole length.
 std::string printableText(std::string_view text, std::size_t limit = 400);
 

@@ -1,6 +1,8 @@
 // Opening the store's file: the checks before SQLite sees it, the open for writing and the
 // reading of its rows, the read-only fallback, and the merge of the rows read into the cache.
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "runtime/store/PrefsCheckpointer.h"
 #include "runtime/store/PrefsSqlite.h"
 #include "runtime/store/PrefsStore.h"
+#include "runtime/store/WalFrames.h"
 
 namespace haul {
 
@@ -31,6 +34,38 @@ std::string headerProblem(const std::filesystem::path& file) {
     if (got == 0 || std::equal(header, header + sizeof header, kMagic))
         return {};
     return got < std::streamsize(sizeof header) ? "file is too short to be a database" : "file is not a database";
+}
+
+// Why a -wal file beside `file` holds progress its file lacks: the file is empty or missing, and
+// SQLite would start a new store and remove the -wal file. Empty when it is not so.
+std::string journalProblem(const std::filesystem::path& file) {
+    const std::string wal = file.string() + "-wal";
+    if (sizeOf(file.string()) != 0 || sizeOf(wal) == 0)
+        return {};
+    const WalImage image = applyWal(file, wal);
+    if (image.commits == 0)
+        return {};
+    return std::string(pathTaken(file.string()) ? "the file is empty" : "the file is missing") +
+           ", and its -wal file holds " + std::to_string(image.commits) +
+           (image.commits == 1 ? " commit" : " commits") + " of progress";
+}
+
+// A -wal or -shm file SQLite made beside `file` while the file was read-only has the file's mode
+// of then: once the player makes the file writable again, a read-only -shm file would keep
+// every session from writing. Each is given the file's own mode again.
+void repairCompanionModes(const std::filesystem::path& file) {
+    struct stat own {};
+    if (stat(file.c_str(), &own) != 0 || access(file.c_str(), W_OK) != 0)
+        return;  // still read-only (or missing): nothing to repair
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string name = file.string() + suffix;
+        struct stat info {};
+        if (lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(name.c_str(), W_OK) == 0)
+            continue;
+        if (chmod(name.c_str(), own.st_mode & 07777) == 0)
+            Debug::Log("Prefs: " + name + " was read-only, left so while " + file.string() +
+                       " was; it has the file's mode again");
+    }
 }
 
 // A -wal file beside `file` that holds frames.
@@ -73,7 +108,10 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
     // reset a -wal file it cannot apply, and the moved-aside files should be as they were.
     Rows rows;
     walSuspect_ = false;
-    why = headerProblem(file_);
+    repairCompanionModes(file_);
+    why = journalProblem(file_);
+    if (why.empty())
+        why = headerProblem(file_);
     OpenResult result = why.empty() ? tryOpen(busyTimeoutMs, rows, why) : OpenResult::Corrupt;
     if (result == OpenResult::Corrupt) {
         Rows salvaged = salvage(walSuspect_);

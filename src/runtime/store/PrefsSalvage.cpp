@@ -10,6 +10,7 @@
 #include "runtime/store/PageScan.h"
 #include "runtime/store/PrefsSqlite.h"
 #include "runtime/store/PrefsStore.h"
+#include "runtime/store/WalFrames.h"
 
 namespace haul {
 
@@ -25,16 +26,41 @@ PrefsStore::Rows PrefsStore::salvage(bool walSuspect) {
             readRows(db, "SELECT key, kind, value FROM prefs ORDER BY key DESC", rows, ignored, false);
         return rows;
     };
+    auto scanned = [this](const std::filesystem::path& file) {
+        Rows rows;
+        for (ScannedRow& row : scanPages(file)) {
+            Value value;
+            if (decode(row.kind, row.isText ? SQLITE_TEXT : SQLITE_INTEGER, row.integer, row.text, value).empty())
+                rows.emplace_back(std::move(row.key), std::move(value));
+        }
+        return rows;
+    };
     Rows withWal = throughTable(db_);
     sqlite3* alone = openFileAlone(file_);
-    const bool aloneIntact = alone && integrityCheck(alone) == "ok";
+    // An empty file passes the check too; it is no reading of the store.
+    const bool aloneIntact = alone && sizeOf(file_.string()) > 0 && integrityCheck(alone) == "ok";
     Rows fileAlone = throughTable(alone);
     sqlite3_close(alone);
-    Rows pages;
-    for (ScannedRow& row : scanPages(file_)) {
-        Value value;
-        if (decode(row.kind, row.isText ? SQLITE_TEXT : SQLITE_INTEGER, row.integer, row.text, value).empty())
-            pages.emplace_back(std::move(row.key), std::move(value));
+    Rows pages = scanned(file_);
+
+    // The -wal file's committed frames laid over the file by hand, as SQLite does not read a
+    // -wal file beside an empty or damaged file: read through the table and page by page.
+    Rows imageRows, imagePages;
+    if (!walSuspect && !aloneIntact) {
+        if (const WalImage image = applyWal(file_, file_.string() + "-wal"); image.commits > 0) {
+            std::string temp = (std::filesystem::temp_directory_path() / "haul-prefs-wal-XXXXXX").string();
+            if (const int fd = mkstemp(temp.data()); fd >= 0) {
+                const bool written = ::write(fd, image.bytes.data(), image.bytes.size()) == ssize_t(image.bytes.size());
+                ::close(fd);
+                if (written) {
+                    sqlite3* db = openFileAlone(temp);
+                    imageRows = throughTable(db);
+                    sqlite3_close(db);
+                    imagePages = scanned(temp);
+                }
+                ::unlink(temp.c_str());
+            }
+        }
     }
 
     // The most trusted reading of a key wins: the file with its -wal file, unless the -wal file
@@ -44,7 +70,7 @@ PrefsStore::Rows PrefsStore::salvage(bool walSuspect) {
     if (walSuspect || aloneIntact)
         withWal.clear();
     std::map<std::string, Value, std::less<>> merged;
-    for (Rows* source : {&withWal, &fileAlone, &pages})
+    for (Rows* source : {&withWal, &imageRows, &fileAlone, &imagePages, &pages})
         for (auto& [key, value] : *source)
             merged.try_emplace(std::move(key), std::move(value));
     Rows out;

@@ -318,7 +318,9 @@ void PrefsStore::recovered() {
     if (!failing_)
         return;
     failing_ = false;
-    Debug::Log("Prefs: saving progress to " + file_.string() + " works again");
+    // Where the line that saving failed went (the error log, which the player sees on the
+    // terminal and in the window's panel), so goes the line that ends it.
+    Debug::LogError("Prefs: saving progress to " + file_.string() + " works again");
 }
 
 }  // namespace haul

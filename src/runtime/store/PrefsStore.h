@@ -38,7 +38,8 @@
 //   line naming its key; it stays in the file until the key is written again;
 // - when progress cannot be written (a full disk, a read-only directory, a file locked by
 //   another process...) one line says so for each run of failures; the written values stay
-//   in memory and dirty, and a line says when saving works again;
+//   in memory and dirty, and an error-log line (where the player saw the failure) says when
+//   saving works again;
 // - a commit that fails for room (a full disk, or a file size limit: SIGXFSZ is ignored once
 //   a store opens a file, so such a write fails instead of ending the process) is retried
 //   after 1 s, then 2, 4 and at most 8 s, so that the frames in between cost nothing however
