@@ -337,7 +337,7 @@ expect_drawn /Canvas/PausePanel no
 @drive_to -4 60 15
 @drive_to -5 80 15
 @drive_to 0 84 15
-@drive_to 5.4 92 15
+@drive_to 4.2 99 15
 @throttle on
 wait_active /Canvas/WatchVideoPanel 10
 @throttle off

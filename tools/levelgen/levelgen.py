@@ -29,6 +29,13 @@ SIM_DIR = os.path.join(ROOT, "tests", "scenarios", "vehicle", "levels")
 MUSIC = ("InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3")
 
 WALL = 1.0          # wall thickness
+# A truck coming out of a turn swings wide and lands on the far side of the road: no hazard
+# (prop, pedestrian, oil barrel) may lie from CLEAR_BEFORE units before a corner's point to
+# CLEAR_AFTER after it, across the whole road. The generator refuses a level that has one.
+CLEAR_BEFORE, CLEAR_AFTER = 15.0, 35.0
+# The inside corner of each turn is cut back this far along both roads (a 45-degree kerb),
+# so that a truck and its trailer swinging round it at the turning circle meet no wall point.
+CORNER_CUT = 5.0
 MARGIN = 40.0       # ground beyond the outermost road edge
 TRUCK_HALF_LENGTH = 2.25
 TOW_BEHIND = 2.5    # the truck's tow point behind its centre (VehicleController.rearHitch)
@@ -157,6 +164,7 @@ class Level:
         self.route = None
         self.rng = random.Random(1000 + index)
         self.reserved = []  # (from station, to station) kept free of random hazards
+        self.hazard_stations = []  # (what, station) of every prop, pedestrian and oil barrel
         self.names = set()
 
     # ---- geometry -------------------------------------------------------------------
@@ -174,7 +182,7 @@ class Level:
         self._walls()
         self._scenery()
         for c in r.corners():
-            self.reserved.append((c - 25, c + 25))
+            self.reserved.append((c - 25, c + CLEAR_AFTER + 1))
         self.reserved.append((-10, 22))
         self.reserved.append((r.length - 20, r.length + 10))
 
@@ -190,7 +198,15 @@ class Level:
                 else:
                     _, pd, _, _ = r.segments[i - 1]
                     pr = (pd[1], -pd[0])
-                    verts.append((start[0] + (right[0] + pr[0]) * h * side, start[1] + (right[1] + pr[1]) * h * side))
+                    v = (start[0] + (right[0] + pr[0]) * h * side, start[1] + (right[1] + pr[1]) * h * side)
+                    turns_right = pd[0] * d[1] - pd[1] * d[0] < 0
+                    if (side > 0) == turns_right:  # the inside of the turn: cut the corner back
+                        a = (v[0] - pd[0] * CORNER_CUT, v[1] - pd[1] * CORNER_CUT)
+                        b = (v[0] + d[0] * CORNER_CUT, v[1] + d[1] * CORNER_CUT)
+                        verts += [a, b]
+                        self._kerb_fill(v, a, b, i)
+                    else:
+                        verts.append(v)
             end_start, d, length, _ = r.segments[-1]
             right = (d[1], -d[0])
             end = (end_start[0] + d[0] * length, end_start[1] + d[1] * length)
@@ -203,6 +219,26 @@ class Level:
         for s in (-r.width / 2 - WALL / 2, r.length + r.width / 2 + WALL / 2):
             p, a = r.place(s)
             self.wall(p, a + 90, r.width + 2 * WALL)
+
+    def _kerb_fill(self, v, a, b, i):
+        """Road over the triangle a cut-back corner adds: a box on the cut, as deep as the
+        corner point is from it (its far corners fall on the road)."""
+        m = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        length = math.hypot(b[0] - a[0], b[1] - a[1])
+        depth = math.hypot(v[0] - m[0], v[1] - m[1])
+        centre = ((m[0] + v[0]) / 2, (m[1] + v[1]) / 2)
+        along = ((b[0] - a[0]) / length, (b[1] - a[1]) / length)
+        self.add(f"Kerb{i - 1}", centre, heading((-along[1], along[0])),
+                 [renderer("box", (length, depth), ROAD, L_ROAD, "road")])
+
+    def check_clear_zones(self):
+        """Refuses the level when a hazard lies in a corner's clear zone."""
+        for c in self.route.corners():
+            for what, s in self.hazard_stations:
+                if c - CLEAR_BEFORE <= s <= c + CLEAR_AFTER:
+                    raise ValueError(f"{self.name}: the {what} at station {s:.1f} lies in the clear zone of the corner at "
+                                     f"station {c:.0f} ({c - CLEAR_BEFORE:.0f} to {c + CLEAR_AFTER:.0f}), where a truck "
+                                     "comes out of the turn")
 
     def wall(self, pos, angle, length):
         self.add("Wall", pos, angle, [collider((WALL, length)), renderer("box", (WALL, length), WALL_COLOR, L_SCENERY, "wall")],
@@ -287,10 +323,12 @@ class Level:
         size, color = {"Cone": ((1, 1), [1, 0.45, 0.05, 1]), "Crate": ((1.6, 1.6), [0.6, 0.42, 0.22, 1]),
                        "RoadBlock": ((3, 1), [0.9, 0.15, 0.15, 1]), "Bin": ((1.2, 1.2), [0.2, 0.45, 0.25, 1])}[kind]
         p, a = self.at(s, offset)
+        self.hazard_stations.append((kind, s))
         self.add(kind, p, a, [collider(size), renderer("box", size, color, L_THING, PROP_LOOKS[kind])], tag="Props")
 
     def pedestrian(self, s, offset, male=True):
         p, a = self.at(s, offset)
+        self.hazard_stations.append(("pedestrian", s))
         color = [0.15, 0.3, 0.85, 1] if male else [0.9, 0.35, 0.6, 1]
         self.add("Male" if male else "Female", p, a + 90,
                  [collider((1, 1), True), renderer("circle", (0.9, 0.9), color, L_THING, "man" if male else "woman"),
@@ -298,6 +336,7 @@ class Level:
 
     def oil_barrel(self, s, offset):
         p, a = self.at(s, offset)
+        self.hazard_stations.append(("OilBarrel", s))
         self.add("OilBarrel", p, a, [collider((1.2, 1.2)), renderer("cylinder", (1.2, 1.2), [0.55, 0.1, 0.08, 1], L_THING, "barrel")],
                  tag="OilBarrel",
                  children=[obj("Explosion", [renderer("circle", (6, 6), [1, 0.5, 0.05, 0.85], L_EFFECT)], active=False)])
@@ -405,7 +444,7 @@ class Level:
                 if tries > 5000:
                     raise ValueError(f"{self.name}: no room for {n} {what}s")
                 s = self.rng.uniform(20, self.route.length - 20)
-                if any(a <= s <= b for a, b in self.reserved) or any(abs(s - t) < 7 for t in taken):
+                if any(a <= s <= b for a, b in self.reserved) or any(abs(s - t) < 5 for t in taken):
                     continue
                 side = self.rng.choice((1, -1))
                 if what == "prop":
@@ -535,6 +574,7 @@ def main():
     for index, (objective, reward, music, next_vehicle, describe) in enumerate(levels.LEVELS):
         level = Level(index, objective, reward, music, next_vehicle)
         describe(level)
+        level.check_clear_zones()
         outputs[os.path.join(LEVEL_DIR, f"level{index:02d}.json")] = format_json(tidy(level.build())) + "\n"
         outputs[os.path.join(SIM_DIR, f"level{index:02d}.sim")] = level_sim(level, count)
     stale = []
