@@ -1,6 +1,10 @@
 // The recording format: what encode() writes decode() reads back exactly, and every kind of
 // bad file is refused with a message naming the problem.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -345,6 +349,26 @@ TEST(ReplayFolder, NumbersSavesAndKeepsTheNewestUpToTheCap) {
     EXPECT_TRUE(std::filesystem::exists(folder.dir() / "ghost-1.haulreplay"));
     EXPECT_EQ(folder.files().size(), 3u);
     EXPECT_EQ(folder.files().back().filename(), "000006-easy-level-4.haulreplay");
+}
+
+TEST(ReplayFolder, AWriterKilledWhileItWritesLeavesNoFileBehind) {
+    TempDir dir;
+    const auto file = dir.path() / "run.haulreplay";
+    const std::string bytes(1 << 20, 'x');
+    // Killed in the middle of its write, deterministically: by the file size limit's signal.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeAtomically(file, bytes);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(ReplayFolder, AWriteThatFailsLeavesTheOldFile) {

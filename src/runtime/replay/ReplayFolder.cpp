@@ -42,37 +42,54 @@ std::string fileLabel(std::string_view label) {
 }
 }  // namespace
 
+namespace {
+// A file for `file`'s bytes that has no name yet (O_TMPFILE in its folder): a process killed
+// while it writes leaves nothing behind. -1 where the file system makes none.
+int openUnnamed(const std::filesystem::path& file) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+#else
+    (void)file;
+    return -1;
+#endif
+}
+}  // namespace
+
 void writeAtomically(const std::filesystem::path& file, std::string_view bytes) {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = openUnnamed(file);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) failed("write", tmp);
+    auto fail = [&](const std::string& what, const std::filesystem::path& where) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (!unnamed || where == file) ::unlink(tmp.c_str());
+        errno = err;
+        failed(what, where);
+    };
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            errno = err;
-            failed("write", tmp);
-        }
+        if (n <= 0) fail("write", tmp);
         done += std::size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
+    if (::fsync(fd) != 0) fail("write", tmp);
+    if (unnamed) {
+        // Named once whole: under the temporary name (one a killed run of an older build left
+        // goes), then in place of the file.
         ::unlink(tmp.c_str());
-        errno = err;
-        failed("write", tmp);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) fail("write", tmp);
     }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        errno = err;
-        failed("rename into", file);
-    }
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) fail("write", tmp);
+    if (::rename(tmp.c_str(), file.c_str()) != 0) fail("rename into", file);
 }
 
 std::vector<std::filesystem::path> ReplayFolder::files() const {
