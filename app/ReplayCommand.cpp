@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/LevelCatalog.h"
 #include "runtime/core/Engine.h"
 #include "runtime/replay/ReplayFolder.h"
 #include "runtime/replay/ReplayModule.h"
@@ -37,7 +38,7 @@ std::unique_ptr<ReplayCommand> ReplayCommand::add(CLI::App& app) {
                           "Re-simulate headless: exit 0 when the end state matches, 1 at the first frame that differs, "
                           "2 for a file that is not a valid recording");
     c->command_->add_flag("--quiet", c->quiet_, "With --verify, print nothing on a match");
-    c->command_->add_option("--data-dir", c->dataDir_, "In the window, where captures go (the store stays untouched)")
+    c->command_->add_option("--data-dir", c->dataDir_, "Where captures go and the added levels are read (the store stays untouched)")
         ->type_name("DIR");
     c->command_->add_option("file", c->file_, "The recording")->type_name("FILE")->required();
     return c;
@@ -66,6 +67,9 @@ int ReplayCommand::run(const std::filesystem::path& assetDir) {
     options.script = "-";
     options.assetDir = assetDir;
     Runner runner(options);
+    // The levels a player added are read from the player's data folder (only read), as in play.
+    const std::filesystem::path playerData = dataDir_.empty() ? defaultDataDir() : std::filesystem::path(dataDir_);
+    levels::LevelCatalog::setFolders(assetDir / "scenes" / "levels", playerData / "levels");
     if (recording.host == "play") sdk::installForPlay(runner.engine());
     const auto start = std::chrono::steady_clock::now();
     replay::ReplayPlayer::Verdict verdict;

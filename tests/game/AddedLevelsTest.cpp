@@ -176,3 +176,19 @@ TEST(LevelReplays, ChangingAnotherLevelKeepsAReplayVerifyingAndChangingItsOwnSay
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
 }
+
+TEST_F(AddedLevels, AReplayOfAnAddedLevelVerifiesWithThePlayersLevels) {
+    writeText(data_.path() / "levels/river.json", riverLevel());
+    writeText(data_.path() / "drive.sim", "prefs set_int ChallangeMode 1\nprefs set_int SelectedLevel 21\nload GamePlay\n"
+                                          "frames 2\nkey up down\nadvance 2\nkey up up\nframes 10\n");
+    const std::string file = (data_.path() / "river.haulreplay").string();
+    ShellResult r = runShell("'" HAUL_BINARY "' sim --data-dir '" + data_.path().string() + "' --record '" + file + "' '" +
+                             (data_.path() / "drive.sim").string() + "' 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + data_.path().string() + "' '" + file + "' 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    TempDir other{"haul-no-levels"};
+    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + other.path().string() + "' '" + file + "' 2>&1");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("recorded on river.json "), std::string::npos) << r.out;
+}
