@@ -35,10 +35,8 @@ std::filesystem::path defaultLogFile(const std::filesystem::path& dataDir) {
     fs::path dir;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         dir = fs::path(xdg) / "haul";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        dir = fs::path(home) / ".local" / "state" / "haul";
-    else
-        return dataDir / "haul.log";
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = fs::path(home) / ".local" / "state" / "haul";
+    else return dataDir / "haul.log";
     const fs::path file = dir / "haul.log", old = dataDir / "haul.log";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec)) && fs::is_regular_file(fs::symlink_status(old, ec))) {
@@ -89,7 +87,8 @@ void GameLog::rotate() {
 
 void GameLog::write(std::string_view kind, std::string_view line, bool toTerminal) {
     std::lock_guard lock(mutex_);
-    if (toTerminal || verbose_) std::fprintf(stderr, "%.*s: %.*s\n", int(kind.size()), kind.data(), int(line.size()), line.data());
+    if (toTerminal || verbose_)
+        std::fprintf(stderr, "%.*s: %.*s\n", int(kind.size()), kind.data(), int(line.size()), line.data());
     if (!out_) return;
     const std::string stamp = timeStamp();
     const int n = std::fprintf(out_, "%s %.*s: %.*s\n", stamp.c_str(), int(kind.size()), kind.data(), int(line.size()),

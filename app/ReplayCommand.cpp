@@ -33,12 +33,15 @@ std::filesystem::path numbered(const std::filesystem::path& file, int n) {
 
 std::unique_ptr<ReplayCommand> ReplayCommand::add(CLI::App& app) {
     auto c = std::make_unique<ReplayCommand>();
-    c->command_ = app.add_subcommand("replay", "Play a recorded level attempt in a window, or verify it (see docs/replays.md)");
+    c->command_ =
+        app.add_subcommand("replay", "Play a recorded level attempt in a window, or verify it (see docs/replays.md)");
     c->command_->add_flag("--verify", c->verify_,
                           "Re-simulate headless: exit 0 when the end state matches, 1 at the first frame that differs, "
                           "2 for a file that is not a valid recording");
     c->command_->add_flag("--quiet", c->quiet_, "With --verify, print nothing on a match");
-    c->command_->add_option("--data-dir", c->dataDir_, "Where captures go and the added levels are read (the store stays untouched)")
+    c->command_
+        ->add_option("--data-dir", c->dataDir_,
+                     "Where captures go and the added levels are read (the store stays untouched)")
         ->type_name("DIR");
     c->command_->add_option("file", c->file_, "The recording")->type_name("FILE")->required();
     return c;
@@ -60,7 +63,8 @@ int ReplayCommand::run(const std::filesystem::path& assetDir) {
         std::fprintf(stderr, "haul replay: %s: %s\n", file_.c_str(), e.what());
         return 2;
     }
-    if (!verify_) return runReplayWindow(assetDir, dataDir_.empty() ? defaultDataDir() : std::filesystem::path(dataDir_), file_);
+    if (!verify_)
+        return runReplayWindow(assetDir, dataDir_.empty() ? defaultDataDir() : std::filesystem::path(dataDir_), file_);
 
     // A fresh headless run with a temporary data directory: nothing reaches the player's store.
     RunnerOptions options;
@@ -99,8 +103,8 @@ int ReplayCommand::run(const std::filesystem::path& assetDir) {
             values += buf;
         }
         std::printf("%s: matches: %s, %s%s; %zu frames in %.3f s (%.0f frames per second)\n", file_.c_str(),
-                    recording.label.c_str(), recording.end.result.c_str(), values.c_str(), recording.frames.size(), seconds,
-                    seconds > 0 ? double(recording.frames.size()) / seconds : 0.0);
+                    recording.label.c_str(), recording.end.result.c_str(), values.c_str(), recording.frames.size(),
+                    seconds, seconds > 0 ? double(recording.frames.size()) / seconds : 0.0);
     }
     return 0;
 }
@@ -121,9 +125,7 @@ int runRecordedSim(const RunnerOptions& options, const std::filesystem::path& fi
                              ++saved;
                              std::fprintf(stderr, "haul sim: recorded %s: %s, %s, %zu frames, %zu bytes\n", out.c_str(),
                                           r.label.c_str(), r.end.result.c_str(), r.frames.size(), bytes.size());
-                         } catch (const std::exception& e) {
-                             problems.push_back(e.what());
-                         }
+                         } catch (const std::exception& e) { problems.push_back(e.what()); }
                      },
                      [&](const std::string& label, const std::string& why) {
                          problems.push_back("the attempt '" + label + "' cannot be replayed: " + why);

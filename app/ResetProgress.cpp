@@ -16,8 +16,7 @@ namespace {
 bool anyStoreFile(const std::filesystem::path& store) {
     for (const char* suffix : {"", "-wal", "-journal"}) {
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(store.string() + suffix, ec)))
-            return true;
+        if (std::filesystem::exists(std::filesystem::symlink_status(store.string() + suffix, ec))) return true;
     }
     return false;
 }
@@ -41,16 +40,17 @@ int resetProgress(const std::filesystem::path& dataDir, bool confirmed, std::ist
         return 1;
     }
     if (!lock || PrefsStore::inUse(store)) {
-        if (lock)
-            lock->removeIfMade();
-        std::fprintf(stderr, "haul reset-progress: %s is in use by a running game; quit the game first\n", store.c_str());
+        if (lock) lock->removeIfMade();
+        std::fprintf(stderr, "haul reset-progress: %s is in use by a running game; quit the game first\n",
+                     store.c_str());
         return 1;
     }
     if (!confirmed) {
         // The question goes to standard error, as GNU tools ask theirs: standard output keeps
         // only the outcome.
         std::cerr << "Move the saved progress in " << store.string()
-                  << " aside and start the next game afresh (levels, coins, vehicles, best times)? [y/N] " << std::flush;
+                  << " aside and start the next game afresh (levels, coins, vehicles, best times)? [y/N] "
+                  << std::flush;
         std::string answer;
         if (!std::getline(in, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
             lock->removeIfMade();  // the folder as it was
@@ -63,8 +63,8 @@ int resetProgress(const std::filesystem::path& dataDir, bool confirmed, std::ist
         std::fprintf(stderr, "haul reset-progress: %s: %s\n", store.c_str(), moved.error.c_str());
         return 1;
     }
-    out << "haul: moved the saved progress to " << moved.to.string() << "; rename it back to " << store.filename().string()
-        << " to restore it\n";
+    out << "haul: moved the saved progress to " << moved.to.string() << "; rename it back to "
+        << store.filename().string() << " to restore it\n";
     return 0;
 }
 

@@ -181,9 +181,11 @@ Subcommand setupSim(CLI::App& app) {
         std::string dataDir, record;
     };
     auto o = std::make_shared<Options>();
-    CLI::App* cmd = app.add_subcommand("sim", "Run a scenario script headless (the runner of tests and level designers)");
-    cmd->add_option("--data-dir", o->dataDir, "Keep the saved progress in this directory between runs (default: a "
-                                              "temporary one)")
+    CLI::App* cmd =
+        app.add_subcommand("sim", "Run a scenario script headless (the runner of tests and level designers)");
+    cmd->add_option("--data-dir", o->dataDir,
+                    "Keep the saved progress in this directory between runs (default: a "
+                    "temporary one)")
         ->type_name("DIR");
     cmd->add_option("--tz", o->runner.timeZone, "The device time zone, an IANA name")
         ->type_name("ZONE")
@@ -203,7 +205,8 @@ Subcommand setupSim(CLI::App& app) {
     cmd->footer(environment({kAssetsVariable,
                              "  TMPDIR           where a run without --data-dir keeps its temporary store\n"}) +
                 "\nExit status: 0 the script ran through, 1 an expect failed, 2 a script error.\n");
-    return {cmd, [o] {
+    return {cmd,
+            [o] {
                 if (!o->dataDir.empty()) o->runner.dataDir = o->dataDir;
                 o->runner.assetDir = haul::app::findAssets();
                 if (!o->record.empty()) return haul::runRecordedSim(o->runner, o->record);
@@ -225,7 +228,8 @@ Subcommand setupResetProgress(CLI::App& app) {
     };
     auto o = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
-        "reset-progress", "Move the saved progress aside (renamed with the time, not deleted) so the game starts afresh");
+        "reset-progress",
+        "Move the saved progress aside (renamed with the time, not deleted) so the game starts afresh");
     cmd->add_option("--data-dir", o->dataDir, "Where the saved progress lives")->type_name("DIR");
     cmd->add_flag("-y,--yes", o->yes, "Do not ask for confirmation");
     cmd->footer(environment({kDataVariables}));
@@ -295,7 +299,8 @@ int main(int argc, char** argv) {
         std::string command = "haul";
         for (const Subcommand& s : subcommands)
             if (s.cli->parsed()) command += " " + s.cli->get_name();
-        if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e)) return usageError(unexpected(*extras), command);
+        if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e))
+            return usageError(unexpected(*extras), command);
         return usageError(e.what(), command);
     }
     for (const Subcommand& s : subcommands)

@@ -51,9 +51,9 @@ struct Failure : std::runtime_error {
 // ---------------------------------------------------------------- child processes
 
 struct ChildResult {
-    int status = -1;      // exit status, or 128 + signal
-    double seconds = 0;   // wall time
-    long maxRssKb = 0;    // peak resident memory of the child
+    int status = -1;     // exit status, or 128 + signal
+    double seconds = 0;  // wall time
+    long maxRssKb = 0;   // peak resident memory of the child
 };
 
 /// Runs argv[0] with its standard output (and error) appended to `log`.
@@ -104,9 +104,7 @@ json readJson(const fs::path& file) {
     if (!in) throw Failure("cannot read " + file.string());
     try {
         return json::parse(in);
-    } catch (const json::exception& e) {
-        throw Failure(file.string() + ": not JSON: " + e.what());
-    }
+    } catch (const json::exception& e) { throw Failure(file.string() + ": not JSON: " + e.what()); }
 }
 
 // ---------------------------------------------------------------- Google Benchmark results
@@ -162,7 +160,7 @@ const json* find(const std::map<std::string, json>& rs, const std::string& prefi
 // ---------------------------------------------------------------- figures
 
 struct Figure {
-    std::string key;      // stable across runs: what --compare matches
+    std::string key;  // stable across runs: what --compare matches
     std::string section;
     std::string label;
     double value = 0;
@@ -171,13 +169,13 @@ struct Figure {
 };
 
 json toJson(const Figure& f) {
-    return {{"key", f.key}, {"section", f.section}, {"label", f.label}, {"value", f.value}, {"unit", f.unit},
-            {"budget", f.budget}};
+    return {{"key", f.key},     {"section", f.section}, {"label", f.label},
+            {"value", f.value}, {"unit", f.unit},       {"budget", f.budget}};
 }
 
 Figure fromJson(const json& j) {
-    return {j.at("key"), j.value("section", ""), j.value("label", ""), j.at("value"), j.value("unit", ""),
-            j.value("budget", false)};
+    return {j.at("key"),   j.value("section", ""), j.value("label", ""),
+            j.at("value"), j.value("unit", ""),    j.value("budget", false)};
 }
 
 double toMs(double value, const std::string& unit) {
@@ -207,7 +205,7 @@ std::string thousands(double v) {
 struct Options {
     std::string bench, haul, script, save, compare, show, note;
     std::string godot, godotProject;  // godot3-server and bench/godot, for the script nodes beside the components
-    int level = -1;  // the level scaled up; -1: the heaviest of the sweep
+    int level = -1;                   // the level scaled up; -1: the heaviest of the sweep
 };
 
 /// Godot 3 headless with N nodes beside the trivial components of ComponentFrame: script
@@ -252,13 +250,16 @@ void godotRows(const Options& o, const fs::path& work, const Step& step, std::ve
             std::sort(runs.begin(), runs.end());
             const double ns = runs[1] * 1e3 / count;
             const std::string n = std::to_string(count);
-            figures.push_back({std::string(mode.key) + ".n" + n, section, thousands(count) + " nodes: per node", ns, "ns", false});
+            figures.push_back(
+                {std::string(mode.key) + ".n" + n, section, thousands(count) + " nodes: per node", ns, "ns", false});
             const std::string ours = "component.n" + n;
-            const auto haul = std::find_if(figures.begin(), figures.end(), [&](const Figure& f) { return f.key == ours; });
+            const auto haul =
+                std::find_if(figures.begin(), figures.end(), [&](const Figure& f) { return f.key == ours; });
             const double perComponent = haul != figures.end() ? haul->value : 0.0;
             if (perComponent > 0)
                 figures.push_back({std::string(mode.key) + "ratio.n" + n, section,
-                                   thousands(count) + " nodes: per node / Haul per component", ns / perComponent, "x", false});
+                                   thousands(count) + " nodes: per node / Haul per component", ns / perComponent, "x",
+                                   false});
         }
     }
 }
@@ -286,8 +287,8 @@ json run(const Options& o) {
         const double ms = millis(b);
         if (ms > heaviestMs) heaviestMs = ms, heaviest = index;
         levelRows.push_back({"level." + levelName(index), "Gameplay frame of each level (best of 3 x 30 s of play)",
-                             levelName(index) + " (" + thousands(b.value("components", 0.0)) + " components)", ms,
-                             "ms", true});
+                             levelName(index) + " (" + thousands(b.value("components", 0.0)) + " components)", ms, "ms",
+                             true});
     }
     if (heaviest < 0) throw Failure("haul_bench ran no LevelFrame benchmark");
     // The levels' frames lie close together, and which is the slowest can change from one run
@@ -299,11 +300,10 @@ json run(const Options& o) {
     step("heaviest level " + levelName(heaviest) +
          " at 1, 10, 100 and 1000 copies, beside Box2D alone; per-component cost; scene loads; store");
     const fs::path mainFile = work / "main.json";
-    const ChildResult mainRun =
-        runChild({o.bench, "--scaled-level=" + std::to_string(heaviest),
-                  "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs|ComponentFrame|PlainFrame)", "--benchmark_out=" + mainFile.string(),
-                  "--benchmark_out_format=json"},
-                 log);
+    const ChildResult mainRun = runChild({o.bench, "--scaled-level=" + std::to_string(heaviest),
+                                          "--benchmark_filter=^(ScaledFrame|SceneLoad|Prefs|ComponentFrame|PlainFrame)",
+                                          "--benchmark_out=" + mainFile.string(), "--benchmark_out_format=json"},
+                                         log);
     require(mainRun, "haul_bench (scale, scenes, store)", log);
     const json mainReport = readJson(mainFile);
     const auto rs = results(mainReport);
@@ -312,15 +312,15 @@ json run(const Options& o) {
     const std::string frame = "Gameplay frame, logic + physics, headless";
     const std::string scale = "Gameplay frame at scale: " + levelName(heaviest) + " copied";
     for (int copies : {1, 10, 100, 1000}) {
-        const std::string name =
-            "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies);
+        const std::string name = "ScaledFrame/level:" + std::to_string(heaviest) + "/copies:" + std::to_string(copies);
         const json* b = find(rs, name);
         if (!b) throw Failure("no result for " + name);
-        const std::string size = thousands(b->value("objects", 0.0)) + " objects, " +
-                                 thousands(b->value("components", 0.0)) + " components";
+        const std::string size =
+            thousands(b->value("objects", 0.0)) + " objects, " + thousands(b->value("components", 0.0)) + " components";
         if (copies == 1)
-            figures.push_back({"frame.heaviest", frame, "heaviest level: " + levelName(heaviest) + ", " + size + ", best of 3",
-                               millis(*b), "ms", true});
+            figures.push_back({"frame.heaviest", frame,
+                               "heaviest level: " + levelName(heaviest) + ", " + size + ", best of 3", millis(*b), "ms",
+                               true});
         else
             figures.push_back({"frame.x" + std::to_string(copies), scale,
                                "frame, x" + std::to_string(copies) + " (" + size + ")", millis(*b), "ms", true});
@@ -334,8 +334,8 @@ json run(const Options& o) {
                            "level start, x" + std::to_string(copies) + ": first 2 frames", b->value("start_ms", 0.0),
                            "ms", true});
     }
-    figures.push_back({"memory.scaled", scale, "peak memory of the run with x1000", double(mainRun.maxRssKb) / 1024,
-                       "MB", false});
+    figures.push_back(
+        {"memory.scaled", scale, "peak memory of the run with x1000", double(mainRun.maxRssKb) / 1024, "MB", false});
     const std::string raw =
         "Box2D alone on the same bodies (a copy of the world as the level starts, driven with the engine's pushes)";
     for (int copies : {1, 10, 100, 1000}) {
@@ -345,7 +345,8 @@ json run(const Options& o) {
         // Both worlds' moving bodies that were awake at the end: a fair comparison steps as many.
         const std::string awake = " (awake bodies: engine " + thousands(b->value("awake", 0.0)) + ", Box2D " +
                                   thousands(b->value("box2d_awake", 0.0)) + ")";
-        figures.push_back({"box2ddriven.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
+        figures.push_back(
+            {"box2ddriven.x" + std::to_string(copies), raw, x + ": Box2D frame" + awake, box2d, "ms", true});
         figures.push_back({"box2ddrivenratio.x" + std::to_string(copies), raw, x + ": Haul frame / Box2D frame",
                            box2d > 0 ? millis(*b) / box2d : 0.0, "x", false});
     }
@@ -360,11 +361,11 @@ json run(const Options& o) {
         const double ns = millis(*b) * 1e6 / count, plain = millis(*p) * 1e6 / count;
         if (count == 1000) perAt1000 = ns;
         const std::string n = std::to_string(count);
-        figures.push_back({"component.n" + n, perComponent, thousands(count) + " components: per component", ns, "ns", false});
+        figures.push_back(
+            {"component.n" + n, perComponent, thousands(count) + " components: per component", ns, "ns", false});
         if (count != 1000)
             figures.push_back({"componentratio.n" + n, perComponent,
-                               thousands(count) + " components: per component / at 1 000", ns / perAt1000, "x",
-                               false});
+                               thousands(count) + " components: per component / at 1 000", ns / perAt1000, "x", false});
         figures.push_back({"plain.n" + n, perComponent,
                            thousands(count) + " objects in a plain virtual loop: per object", plain, "ns", false});
         figures.push_back({"plainratio.n" + n, perComponent,
@@ -378,7 +379,8 @@ json run(const Options& o) {
         if (name.rfind("SceneLoad/", 0) == 0) {
             std::string scene = name.substr(10);
             scene = scene.substr(0, scene.find('/'));
-            figures.push_back({"load." + scene, "Scene load, file to end of first frame", scene, millis(b), "ms", true});
+            figures.push_back(
+                {"load." + scene, "Scene load, file to end of first frame", scene, millis(b), "ms", true});
         }
 
     const std::string store = "Saved progress (haul::Prefs on a SQLite file)";
@@ -412,8 +414,10 @@ json run(const Options& o) {
         best = std::min(best, r.seconds);
         peak = std::max(peak, r.maxRssKb);
     }
-    const std::string play = "Playthrough: 40 levels, both modes (haul sim " + fs::path(o.script).filename().string() + ")";
-    figures.push_back({"playthrough.wall", play, "wall time, best of " + std::to_string(kPlaythroughRuns), best, "s", false});
+    const std::string play =
+        "Playthrough: 40 levels, both modes (haul sim " + fs::path(o.script).filename().string() + ")";
+    figures.push_back(
+        {"playthrough.wall", play, "wall time, best of " + std::to_string(kPlaythroughRuns), best, "s", false});
     figures.push_back({"playthrough.memory", play, "peak memory", double(peak) / 1024, "MB", false});
     figures.insert(figures.end(), levelRows.begin(), levelRows.end());
 
@@ -474,10 +478,11 @@ void print(const json& record, const json* base) {
                 record.value("host", "?").c_str(), record.value("cpus", 0),
                 record.value("note", "").empty() ? "" : ", ", record.value("note", "").c_str());
     if (base)
-        std::printf("compared with %s on %s%s%s\n", base->value("created", "?").c_str(), base->value("host", "?").c_str(),
-                    base->value("note", "").empty() ? "" : ", ", base->value("note", "").c_str());
-    std::string header = pad("figure", labelWidth) + pad("value", 10, true) + "  " + pad("unit", 4) +
-                         pad("/ 16.67 ms", 12, true);
+        std::printf("compared with %s on %s%s%s\n", base->value("created", "?").c_str(),
+                    base->value("host", "?").c_str(), base->value("note", "").empty() ? "" : ", ",
+                    base->value("note", "").c_str());
+    std::string header =
+        pad("figure", labelWidth) + pad("value", 10, true) + "  " + pad("unit", 4) + pad("/ 16.67 ms", 12, true);
     if (base) header += pad("base", 10, true) + pad("new/base", 10, true);
     const std::string rule(header.size(), '-');
     std::string section;
@@ -530,9 +535,7 @@ json readRecord(const std::string& file) {
         throw Failure(file + ": not a saved run of bin/bench (format \"" + std::string(kFormat) + "\")");
     try {
         for (const json& f : r["figures"]) fromJson(f);
-    } catch (const json::exception& e) {
-        throw Failure(file + ": a figure without key or value: " + e.what());
-    }
+    } catch (const json::exception& e) { throw Failure(file + ": a figure without key or value: " + e.what()); }
     return r;
 }
 
@@ -550,7 +553,8 @@ int main(int argc, char** argv) {
     app.add_option("--note", o.note, "A note saved with the run (the commit, say)");
     app.add_option("--godot", o.godot, "godot3-server, to run bench/godot's script nodes beside the components");
     app.add_option("--godot-project", o.godotProject, "The Godot project of script nodes (bench/godot)");
-    app.add_option("--level", o.level, "The level to scale up (default: the heaviest of the run)")->check(CLI::Range(0, 20));
+    app.add_option("--level", o.level, "The level to scale up (default: the heaviest of the run)")
+        ->check(CLI::Range(0, 20));
     CLI11_PARSE(app, argc, argv);
 
     try {

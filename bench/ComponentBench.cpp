@@ -42,7 +42,13 @@ void ComponentFrame(benchmark::State& state) {
         state.SkipWithError("not every component updated once a frame");
     state.counters["components"] = double(count);
 }
-BENCHMARK(ComponentFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComponentFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->MinTime(0.2)
+    ->Unit(benchmark::kMicrosecond);
 
 struct Updatable {
     virtual ~Updatable() = default;

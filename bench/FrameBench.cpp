@@ -48,7 +48,11 @@ void LevelFrame(benchmark::State& state) {
     for (auto _ : state) game.engine().runFrame(kFrameSeconds);
 }
 // Three times 30 s of play per level: the best of the three ranks them.
-BENCHMARK(LevelFrame)->DenseRange(0, kLevelCount - 1)->Iterations(kFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelFrame)
+    ->DenseRange(0, kLevelCount - 1)
+    ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void ScaledFrame(benchmark::State& state) {
     const int level = int(state.range(0)), copies = int(state.range(1));

@@ -25,9 +25,7 @@ inline void check(bool ok, const std::string& what) {
         throw;
     } catch (const std::exception& e) {
         fail(std::string("unexpected exception ") + typeid(e).name() + ": " + e.what());
-    } catch (...) {
-        fail("unexpected exception of a non-standard type");
-    }
+    } catch (...) { fail("unexpected exception of a non-standard type"); }
 }
 
 }  // namespace haul::fuzz

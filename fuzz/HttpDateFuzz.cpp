@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (header.size() > kQuoted) quoted += "... (" + std::to_string(header.size()) + " bytes in all)";
             quoted += "' ";
         }
-        fuzz::check(message.substr(0, quoted.size()) == quoted, "the error does not quote the header: " + std::string(message));
+        fuzz::check(message.substr(0, quoted.size()) == quoted,
+                    "the error does not quote the header: " + std::string(message));
         const std::size_t reason = message.rfind("' ");
         fuzz::check(reason != std::string_view::npos && reason + 2 < message.size(),
                     "the error gives no reason: " + std::string(message));
         for (unsigned char c : message)
-            fuzz::check(c >= 0x20 && c < 0x7f, "the error holds a byte a log line cannot show: " + std::string(message));
+            fuzz::check(c >= 0x20 && c < 0x7f,
+                        "the error holds a byte a log line cannot show: " + std::string(message));
         return 0;
-    } catch (...) {
-        fuzz::failOnOtherException();
-    }
+    } catch (...) { fuzz::failOnOtherException(); }
     const std::string back = date::format("%a, %d %b %Y %H:%M:%S GMT", instant);
     fuzz::check(back == header, "'" + std::string(header) + "' parsed to an instant written '" + back + "'");
     return 0;

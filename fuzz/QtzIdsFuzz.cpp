@@ -45,15 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         message.rfind("must be an object of fields", 0) == 0,
                     "the error does not say where the fault is: " + message);
         return 0;
-    } catch (...) {
-        fuzz::failOnOtherException();
-    }
+    } catch (...) { fuzz::failOnOtherException(); }
     // Read, the file is a JSON object of known fields.
     const nlohmann::json j = nlohmann::json::parse(text);
     for (auto& [name, member] : QTZSettings::textFields()) {
         const std::string want = j.contains(name) ? j[name].get<std::string>() : std::string(name);
-        fuzz::check(record.*member == want, std::string("field ") + name + " reads '" + record.*member + "', not '" +
-                                                want + "'");
+        fuzz::check(record.*member == want,
+                    std::string("field ") + name + " reads '" + record.*member + "', not '" + want + "'");
     }
     return 0;
 }

@@ -54,14 +54,18 @@ void layOut(const fs::path& scenes, std::string_view input) {
     while (at != std::string_view::npos) {
         std::size_t head = input[at] == '\n' ? at + 1 : at;
         std::size_t eol = input.find('\n', head);
-        std::string_view title = input.substr(head + 3, eol == std::string_view::npos ? std::string_view::npos : eol - head - 3);
+        std::string_view title =
+            input.substr(head + 3, eol == std::string_view::npos ? std::string_view::npos : eol - head - 3);
         std::string name;
         for (char c : title)
-            if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') && name.size() < 32)
+            if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') &&
+                name.size() < 32)
                 name += c;
         if (eol == std::string_view::npos) break;
         at = input.find("\n@@ ", eol);
-        if (!name.empty()) write(scenes / "fz" / (name + ".json"), input.substr(eol + 1, at == std::string_view::npos ? at : at - eol - 1));
+        if (!name.empty())
+            write(scenes / "fz" / (name + ".json"),
+                  input.substr(eol + 1, at == std::string_view::npos ? at : at - eol - 1));
     }
 }
 
@@ -95,10 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(what.rfind("assets/scenes/", 0) == 0, std::string("the error does not name the file: ") + e.what());
         // A few hundred bytes of the input at most, nothing that could cut or garble the line.
         fuzz::check(what.size() <= 1000, "an error of " + std::to_string(what.size()) + " bytes");
-        fuzz::check(std::none_of(what.begin(), what.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+        fuzz::check(std::none_of(what.begin(), what.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
                     "a control character in the error");
-    } catch (...) {
-        fuzz::failOnOtherException();
-    }
+    } catch (...) { fuzz::failOnOtherException(); }
     return 0;
 }

@@ -48,9 +48,7 @@ void checkLine(const std::string& line) {
     } catch (const ScriptError& e) {
         fuzz::check(*e.what() != '\0', "line '" + line + "' is refused without a reason");
         return;
-    } catch (...) {
-        fuzz::failOnOtherException();
-    }
+    } catch (...) { fuzz::failOnOtherException(); }
     const std::vector<Token> words = tokenize(line);  // must not throw where parsing did not
     if (!parsed) {
         fuzz::check(words.empty(), "line '" + line + "' has words but reads as blank");

@@ -14,8 +14,7 @@ namespace haul {
 
 namespace detail {
 template <class T>
-inline constexpr bool isAdObject =
-    std::is_same_v<T, ads::InterstitialAd> || std::is_same_v<T, ads::BannerView>;
+inline constexpr bool isAdObject = std::is_same_v<T, ads::InterstitialAd> || std::is_same_v<T, ads::BannerView>;
 }
 
 /// The ad-unit SDK's one rewarded-video object, as a holder keeps it: none until taken, and

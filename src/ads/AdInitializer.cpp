@@ -490,7 +490,8 @@ void AdInitializer::registerType(TypeBuilder<AdInitializer>& t) {
         .op("VantorBannerIsFailedToShown", &AdInitializer::VantorBannerIsFailedToShown)
         .op("ShowVantorAdIncentivized", static_cast<void (*)()>(&AdInitializer::ShowVantorAdIncentivized))
         // The SDK's show result as its number: failed 0, skipped 1, finished 2.
-        .op("HandleShowResult", +[](int result) { HandleShowResult(ads::ShowResult(result)); })
+        .op(
+            "HandleShowResult", +[](int result) { HandleShowResult(ads::ShowResult(result)); })
         .op("MoreAppsButtonPress", &AdInitializer::MoreAppsButtonPress)
         .op("RateUsButtonPress", &AdInitializer::RateUsButtonPress)
         .op("PrivacyPolicyButtonClick", &AdInitializer::PrivacyPolicyButtonClick)

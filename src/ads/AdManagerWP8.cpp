@@ -12,7 +12,8 @@ AdManagerWP8& AdManagerWP8::sharedManager() {
 
 void AdManagerWP8::registerType(TypeBuilder<AdManagerWP8>& t) {
     // Only the shared object's creation is reachable by name: the callbacks are the host's.
-    t.op("sharedManager", +[] { sharedManager(); });
+    t.op(
+        "sharedManager", +[] { sharedManager(); });
 }
 HAUL_REGISTER_STATIC(AdManagerWP8)
 

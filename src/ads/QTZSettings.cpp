@@ -35,7 +35,8 @@ Brand brandOf(const Json& value, const std::string& field) {
 
 QTZSettings QTZSettings::read(const std::filesystem::path& file) {
     Json j = readJsonFile(file);
-    if (!j.is_object()) throw std::runtime_error(std::string("must be an object of fields, got ") + detail::jsonKind(j));
+    if (!j.is_object())
+        throw std::runtime_error(std::string("must be an object of fields, got ") + detail::jsonKind(j));
     QTZSettings record;
     for (auto& [key, value] : j.items()) {
         if (key.rfind("//", 0) == 0) continue;  // a comment
@@ -68,9 +69,7 @@ QTZSettings& QTZSettings::Instance() {
         // An unreadable record is not reported: the defaults take its place (read() says why).
         try {
             *instance = read(*recordFile);
-        } catch (const std::exception&) {
-            *instance = QTZSettings();
-        }
+        } catch (const std::exception&) { *instance = QTZSettings(); }
     }
     return *instance;
 }
@@ -84,12 +83,16 @@ void QTZSettings::registerType(TypeBuilder<QTZSettings>& t) {
     // The setters write into the shared record; with no record instance to call them on, they
     // are registered as static operations that do exactly that.
     t.op("getAPPLICATION_UPLOAD_BRAND_ANDROID", &QTZSettings::getAPPLICATION_UPLOAD_BRAND_ANDROID)
-        .op("SetAPPLICATION_UPLOAD_BRAND_ANDROID",
+        .op(
+            "SetAPPLICATION_UPLOAD_BRAND_ANDROID",
             +[](int br) { Instance().SetAPPLICATION_UPLOAD_BRAND_ANDROID(Brand(br)); })
         .op("getAPPLICATION_UPLOAD_BRAND_IOS", &QTZSettings::getAPPLICATION_UPLOAD_BRAND_IOS)
-        .op("SetAPPLICATION_UPLOAD_BRAND_IOS", +[](int br) { Instance().SetAPPLICATION_UPLOAD_BRAND_IOS(Brand(br)); });
-#define HAUL_QTZ_REGISTER(F) \
-    t.op("get" #F, &QTZSettings::get##F).op("Set" #F, +[](std::string id) { Instance().Set##F(std::move(id)); });
+        .op(
+            "SetAPPLICATION_UPLOAD_BRAND_IOS", +[](int br) { Instance().SetAPPLICATION_UPLOAD_BRAND_IOS(Brand(br)); });
+#define HAUL_QTZ_REGISTER(F)             \
+    t.op("get" #F, &QTZSettings::get##F) \
+        .op(                             \
+            "Set" #F, +[](std::string id) { Instance().Set##F(std::move(id)); });
     HAUL_QTZ_TEXT_FIELDS(HAUL_QTZ_REGISTER)
 #undef HAUL_QTZ_REGISTER
     t.op("DirtyEditor", &QTZSettings::DirtyEditor);

@@ -18,6 +18,7 @@
 #include "platform/RegistryFwd.h"
 
 // The text fields of the record, in the order of the record (after the two brands).
+// clang-format off
 #define HAUL_QTZ_TEXT_FIELDS(X)                                                                          \
     X(ANDROID_PACKAGE) X(NAME) X(BUNDLE_VERSION) X(FLURRY_API_ANDROID) X(VANTOR_ADS_ANDROID)              \
     X(VANTOR_PROJECT_ID_ANDROID) X(ADMOB_PROJECT_ID_ANDROID) X(AD_UNIT_ID_ANDROID)                        \
@@ -25,6 +26,7 @@
     X(VANTOR_ADS_IOS) X(AD_UNIT_ID_IOS) X(AD_UNIT_ID_INTERSTETIAL_IOS) X(AD_UNIT_ID_REWARDED_VIDEO_IOS)    \
     X(ADMOB_PROJECT_ID_IOS) X(VANTOR_PROJECT_ID_IOS) X(GOOGLE_ANALYTICS_TRACKER_ID_IOS)                   \
     X(GOOGLE_ANALYTICS_TRACKER_ID_ANDROID) X(RATE_US_WP8_URL)
+// clang-format on
 
 namespace haul {
 
@@ -50,7 +52,7 @@ public:
     // Setters write into the shared record, whichever record they are called on.
     void SetAPPLICATION_UPLOAD_BRAND_ANDROID(Brand br) { Instance().APPLICATION_UPLOAD_BRAND_ANDROID = br; }
     void SetAPPLICATION_UPLOAD_BRAND_IOS(Brand br) { Instance().APPLICATION_UPLOAD_BRAND_IOS = br; }
-#define HAUL_QTZ_ACCESSORS(F) \
+#define HAUL_QTZ_ACCESSORS(F)                            \
     static std::string get##F() { return Instance().F; } \
     void Set##F(std::string id) { Instance().F = std::move(id); }
     HAUL_QTZ_TEXT_FIELDS(HAUL_QTZ_ACCESSORS)

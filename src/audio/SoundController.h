@@ -12,9 +12,9 @@ namespace haul {
 
 class SoundController : public Component {
 public:
-    AudioClip menuMusic, btnClickSound, ingameMusic, gameOverMusic, gameComplete, coinSound, checkPointSound,
-        carHorn, girlDeathVoice, manDeathVoice, clappingSound, fireWorksSound, blastSound, goodJobSound, fireSound,
-        ingameSound1, ingameSound2, ingameSound3;
+    AudioClip menuMusic, btnClickSound, ingameMusic, gameOverMusic, gameComplete, coinSound, checkPointSound, carHorn,
+        girlDeathVoice, manDeathVoice, clappingSound, fireWorksSound, blastSound, goodJobSound, fireSound, ingameSound1,
+        ingameSound2, ingameSound3;
     /// The music source: one clip at a time, replaced and restarted by the music methods.
     Ref<AudioSource> audioLoop;
     /// The effects source: effects fire on it as overlapping one-shots.

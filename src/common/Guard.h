@@ -12,9 +12,7 @@ template <class F>
 void guard(const char* prefix, F&& body) {
     try {
         body();
-    } catch (const std::exception& e) {
-        Debug::Log(std::string(prefix) + e.what());
-    }
+    } catch (const std::exception& e) { Debug::Log(std::string(prefix) + e.what()); }
 }
 
 /// The daily code's block: "Error !" and the failure's text.

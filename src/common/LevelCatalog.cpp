@@ -40,13 +40,15 @@ std::string readText(const fs::path& file, std::string& text) {
     if (!fs::is_regular_file(file, ec)) return "not a regular file";
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return "cannot be read: " + ec.message();
-    if (size > LevelCatalog::kMaxFileBytes) return "larger than " + std::to_string(LevelCatalog::kMaxFileBytes) + " bytes";
+    if (size > LevelCatalog::kMaxFileBytes)
+        return "larger than " + std::to_string(LevelCatalog::kMaxFileBytes) + " bytes";
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot be read";
     std::ostringstream out;
     out << in.rdbuf();
     text = out.str();
-    if (text.size() > LevelCatalog::kMaxFileBytes) return "larger than " + std::to_string(LevelCatalog::kMaxFileBytes) + " bytes";
+    if (text.size() > LevelCatalog::kMaxFileBytes)
+        return "larger than " + std::to_string(LevelCatalog::kMaxFileBytes) + " bytes";
     return {};
 }
 
@@ -122,7 +124,8 @@ LevelEntry LevelCatalog::read(const fs::path& folder, const std::string& file, s
         e.problem = at + ": not valid JSON: " + ex.what();
         return e;
     }
-    if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty()) {
+    if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
+        doc["name"].get<std::string>().empty()) {
         e.problem = at + ": expected one object with a \"name\" (the level's root)";
         return e;
     }
@@ -142,14 +145,15 @@ LevelEntry LevelCatalog::read(const fs::path& folder, const std::string& file, s
         std::string music;
         text("music", music);
         if (auto m = musicNamed(music)) e.music = *m;
-        else e.problem = at + ": LevelInfo: field 'music': \"" + music +
-                         "\" is none of \"\", \"InGamePlay\", \"InGamePlaySound1\", \"InGamePlaySound2\", \"InGamePlaySound3\"";
+        else
+            e.problem =
+                at + ": LevelInfo: field 'music': \"" + music +
+                "\" is none of \"\", \"InGamePlay\", \"InGamePlaySound1\", \"InGamePlaySound2\", \"InGamePlaySound3\"";
         if (c.contains("reward")) {
             if (c["reward"].is_number_integer() && c["reward"].get<long long>() >= INT32_MIN &&
                 c["reward"].get<long long>() <= INT32_MAX)
                 e.reward = c["reward"].get<int>();
-            else
-                e.problem = at + ": LevelInfo: field 'reward': expected a whole number";
+            else e.problem = at + ": LevelInfo: field 'reward': expected a whole number";
         }
         break;
     }

@@ -23,15 +23,15 @@ public:
     std::string EndTime;      // daily end, "HH:mm:ss"
 
 private:
-    double tcounter = 0;          // milliseconds left in the current countdown
-    TimeSpan eventStartTime{};    // StartTime as a time of day
-    TimeSpan eventEndTime{};      // EndTime as a time of day
-    TimeSpan currentTime{};       // the network time of day at the last time check
-    TimeSpan _remainingTime{};    // what was left of the phase at the last time check
-    std::string Timeformat;       // the last remaining-time text
-    bool timerSet = false;        // a fresh network time waits to be evaluated
-    bool countIsReady = false;    // the countdown to the start runs
-    bool countIsReady2 = false;   // the countdown to the end runs
+    double tcounter = 0;         // milliseconds left in the current countdown
+    TimeSpan eventStartTime{};   // StartTime as a time of day
+    TimeSpan eventEndTime{};     // EndTime as a time of day
+    TimeSpan currentTime{};      // the network time of day at the last time check
+    TimeSpan _remainingTime{};   // what was left of the phase at the last time check
+    std::string Timeformat;      // the last remaining-time text
+    bool timerSet = false;       // a fresh network time waits to be evaluated
+    bool countIsReady = false;   // the countdown to the start runs
+    bool countIsReady2 = false;  // the countdown to the end runs
 
 public:
     /// First frame: reads the window (a bad time ends the step: no time check) and checks the time.

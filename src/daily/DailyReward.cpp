@@ -105,7 +105,8 @@ void DailyReward::updateTime() {
             Debug::Log("Day had passed - configuring now");
             _configTimerSettings();
         } else if (!timer.empty()) {
-            const int order = compareDates(TimeManager::sharedInstance->getCurrentDateNow(), keys::get(keys::DailyDate));
+            const int order =
+                compareDates(TimeManager::sharedInstance->getCurrentDateNow(), keys::get(keys::DailyDate));
             if (order > 0) {
                 Debug::Log("Day has passed");
                 enableButton();

@@ -21,10 +21,10 @@ class DailyReward : public Component {
 public:
     static constexpr const char* kStandby = "Standby";
 
-    Ref<Text> timeLabel;     // "CLAIM REWARD", "NOT READY" or "Checking the time"
-    Ref<Button> timerButton; // interactable only while a claim is allowed
-    Ref<Image> _progress;    // fill: the share of the waiting time still left
-    int hours = 0;           // the waiting time after a claim
+    Ref<Text> timeLabel;      // "CLAIM REWARD", "NOT READY" or "Checking the time"
+    Ref<Button> timerButton;  // interactable only while a claim is allowed
+    Ref<Image> _progress;     // fill: the share of the waiting time still left
+    int hours = 0;            // the waiting time after a claim
     int minutes = 0;
     int seconds = 0;
 

@@ -41,8 +41,7 @@ std::string printable(std::string_view text) {
 }  // namespace
 
 date::sys_seconds parseHttpDate(std::string_view header) {
-    if (header.size() != kShape.size())
-        refuse(header, "is not of the form ddd, dd MMM yyyy HH:mm:ss GMT");
+    if (header.size() != kShape.size()) refuse(header, "is not of the form ddd, dd MMM yyyy HH:mm:ss GMT");
     for (std::size_t i = 0; i < kShape.size(); ++i) {
         const char want = kShape[i], got = header[i];
         const bool ok = want == 'd' ? isDigit(got) : want == 'a' ? isLetter(got) : got == want;
@@ -65,7 +64,8 @@ date::sys_seconds parseHttpDate(std::string_view header) {
     if (header.substr(8, 3) != month) refuse(header, "spells its month other than '" + month + "'");
     const std::string weekday = date::format("%a", day);
     if (header.substr(0, 3) != weekday)
-        refuse(header, "names the day '" + std::string(header.substr(0, 3)) + "', but that date is a '" + weekday + "'");
+        refuse(header,
+               "names the day '" + std::string(header.substr(0, 3)) + "', but that date is a '" + weekday + "'");
     return instant;
 }
 
@@ -81,8 +81,7 @@ std::string localDateTimeText(date::sys_seconds instant, std::string_view zone) 
                                  ", which does not fit the form MM-dd-yyyy");
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02u-%02u-%04d/%02d:%02d:%02d", unsigned(ymd.month()), unsigned(ymd.day()),
-                  int(ymd.year()), int(time.hours().count()), int(time.minutes().count()),
-                  int(time.seconds().count()));
+                  int(ymd.year()), int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count()));
     return buf;
 }
 

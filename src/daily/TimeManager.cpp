@@ -46,7 +46,8 @@ void TimeManager::readDate(const HttpRequest& response) {
     // The status and the body play no part: an error page with a Date header sets the clock.
     const std::optional<std::string> header = response.GetResponseHeader("date");
     if (!header) {
-        if (!response.error().empty()) throw std::runtime_error("no Date header: the request failed: " + response.error());
+        if (!response.error().empty())
+            throw std::runtime_error("no Date header: the request failed: " + response.error());
         throw std::runtime_error("no Date header in the response");
     }
     const std::string local = localDateTimeText(parseHttpDate(*header), Application::timeZone());

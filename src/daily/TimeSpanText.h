@@ -42,9 +42,7 @@ struct Codec<TimeSpan> {
             throw FieldError(std::string("expected a time span text \"[-][d.]hh:mm:ss\", got ") + detail::jsonKind(j));
         try {
             v = parseTimeSpan(j.get<std::string>());
-        } catch (const TimeSpanError& e) {
-            throw FieldError(e.what());
-        }
+        } catch (const TimeSpanError& e) { throw FieldError(e.what()); }
     }
 };
 

@@ -9,7 +9,8 @@ namespace haul {
 bool ImmersiveModeEnabler::created = false;
 
 namespace {
-const bool g_sessionStart [[maybe_unused]] = Session::onStart([](const Session::Start&) { ImmersiveModeEnabler::created = false; });
+const bool g_sessionStart [[maybe_unused]] =
+    Session::onStart([](const Session::Start&) { ImmersiveModeEnabler::created = false; });
 }  // namespace
 
 namespace {

@@ -14,7 +14,8 @@ template <>
 struct Codec<JavaRef> {
     static Json encode(const JavaRef& r) { return r ? Json(r->className()) : Json(nullptr); }
     static void decode(const Json& j, JavaRef& r, const RefResolver&) {
-        if (!j.is_null()) throw FieldError(std::string("a Java reference can only be set to null, got ") + detail::jsonKind(j));
+        if (!j.is_null())
+            throw FieldError(std::string("a Java reference can only be set to null, got ") + detail::jsonKind(j));
         r = nullptr;
     }
 };

@@ -38,8 +38,7 @@ OwnAxes ownAxes(Vec3 euler) {
     const double cr = std::cos(euler.z * k), sr = std::sin(euler.z * k);
     auto v = [](double x, double y, double z) { return Vec3{float(x), float(y), float(z)}; };
     return {v(cy * cr + sy * sp * sr, cp * sr, -sy * cr + cy * sp * sr),
-            v(-cy * sr + sy * sp * cr, cp * cr, sy * sr + cy * sp * cr),
-            v(sy * cp, -sp, cy * cp)};
+            v(-cy * sr + sy * sp * cr, cp * cr, sy * sr + cy * sp * cr), v(sy * cp, -sp, cy * cp)};
 }
 
 /// A file-name prefix that stays inside the screenshots folder.
@@ -117,7 +116,8 @@ void ScreenShotScript::TakeScreenShot() {
     inScreenShot = true;
     Debug::Log("Taking Screen Shot");
     if (!isPlainName(ImagePrefix)) {
-        Debug::Log("Screen shot refused: the image prefix '" + ImagePrefix + "' must not hold a path separator or '..'");
+        Debug::Log("Screen shot refused: the image prefix '" + ImagePrefix +
+                   "' must not hold a path separator or '..'");
         return;
     }
     imageName = nextImageNumber(imageName);

@@ -41,7 +41,8 @@ Routine ShareAndRate::ShareAndroidText() {
 
     JavaRef player = bridge->findClass(bridge->playerClassName());
     JavaRef currentActivity = asObject(bridge->getStatic(player, "currentActivity"));
-    JavaRef chooser = asObject(bridge->callStatic(intentClass, "createChooser", {intentObject, std::string("Share Via")}));
+    JavaRef chooser =
+        asObject(bridge->callStatic(intentClass, "createChooser", {intentObject, std::string("Share Via")}));
     bridge->call(currentActivity, "startActivity", {chooser});
 }
 

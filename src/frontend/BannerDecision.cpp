@@ -5,10 +5,8 @@
 namespace haul {
 
 void BannerDecision::ShowingBannerStatus() {
-    if (ShowBannerInThisScene)
-        AdInitializer::ShowBannerView();
-    else
-        AdInitializer::HideBannerView();
+    if (ShowBannerInThisScene) AdInitializer::ShowBannerView();
+    else AdInitializer::HideBannerView();
 }
 
 void BannerDecision::askForBannerStatus() { Invoke("ShowingBannerStatus", 0.1f); }

@@ -30,9 +30,9 @@ public:
     Ref<GameObject> purchaseSuccessfully;
     Ref<Button> nextButton;
     Ref<Button> previousButton;
-    int count = 0;                                 // the vehicle on show, 0 to 3
-    bool carSelected = false;                      // set once the player has stepped
-    Ref<SoundController> soundController;          // found at start; may be absent
+    int count = 0;                         // the vehicle on show, 0 to 3
+    bool carSelected = false;              // set once the player has stepped
+    Ref<SoundController> soundController;  // found at start; may be absent
 
     /// Started: reads the money and the purchases, shows vehicle 0 and stores "CarSelect" = 0.
     void Start() override;

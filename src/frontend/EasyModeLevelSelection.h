@@ -18,15 +18,15 @@ public:
     /// Levels whose best time the screen shows: indices 0 to 14.
     static constexpr int kShownBestTimes = 15;
 
-    Ref<GameObject> loadingScreen;         // the loading overlay of loadLevel
-    Ref<Slider> slider;                    // load progress, 0 to 1
-    Ref<Text> loadingText;                 // load progress in percent
-    std::vector<Ref<Text>> minutesText;    // best-time minutes by level index, at least 15
-    std::vector<Ref<Text>> secondsText;    // best-time seconds by level index, at least 15
+    Ref<GameObject> loadingScreen;          // the loading overlay of loadLevel
+    Ref<Slider> slider;                     // load progress, 0 to 1
+    Ref<Text> loadingText;                  // load progress in percent
+    std::vector<Ref<Text>> minutesText;     // best-time minutes by level index, at least 15
+    std::vector<Ref<Text>> secondsText;     // best-time seconds by level index, at least 15
     std::vector<Ref<Button>> levelsButton;  // by level index, 0 to 19; supplied not interactable
-    Ref<SoundController> soundController;  // found at start; may be absent
-    int levelNo = 0;                       // open index, read from "unLockEasyModeLevels" at start
-    bool levelSelect = false;              // set once a level was chosen; not read
+    Ref<SoundController> soundController;   // found at start; may be absent
+    int levelNo = 0;                        // open index, read from "unLockEasyModeLevels" at start
+    bool levelSelect = false;               // set once a level was chosen; not read
     std::vector<float> time = std::vector<float>(kShownBestTimes);  // best times as read, seconds
     std::vector<std::string> minutes = std::vector<std::string>(kShownBestTimes);
     std::vector<std::string> seconds = std::vector<std::string>(kShownBestTimes);

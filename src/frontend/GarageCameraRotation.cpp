@@ -10,7 +10,8 @@ void GarageCameraRotation::Update() {
 }
 
 void GarageCameraRotation::registerType(TypeBuilder<GarageCameraRotation>& t) {
-    t.field("garageCameraRotation", &GarageCameraRotation::garageCameraRotation).field("speed", &GarageCameraRotation::speed);
+    t.field("garageCameraRotation", &GarageCameraRotation::garageCameraRotation)
+        .field("speed", &GarageCameraRotation::speed);
 }
 HAUL_REGISTER_COMPONENT(GarageCameraRotation)
 

@@ -7,12 +7,9 @@
 namespace haul {
 
 void LevelSelectionRouter::Start() {
-    if (keys::get(keys::EasyMode) == 1)
-        SceneManager::LoadScene("EasyLevelSelection");
-    else if (keys::get(keys::ChallangeMode) == 1)
-        SceneManager::LoadScene("ChallangeLevelSelection");
-    else
-        SceneManager::LoadScene("ModeSelection");
+    if (keys::get(keys::EasyMode) == 1) SceneManager::LoadScene("EasyLevelSelection");
+    else if (keys::get(keys::ChallangeMode) == 1) SceneManager::LoadScene("ChallangeLevelSelection");
+    else SceneManager::LoadScene("ModeSelection");
 }
 
 void LevelSelectionRouter::registerType(TypeBuilder<LevelSelectionRouter>&) {}

@@ -15,13 +15,13 @@ namespace haul {
 
 class LevelSellection : public Component {
 public:
-    Ref<GameObject> loadingScreen;         // the loading overlay of loadLevel
-    Ref<Slider> slider;                    // load progress, 0 to 1
-    Ref<Text> loadingText;                 // load progress in percent
+    Ref<GameObject> loadingScreen;          // the loading overlay of loadLevel
+    Ref<Slider> slider;                     // load progress, 0 to 1
+    Ref<Text> loadingText;                  // load progress in percent
     std::vector<Ref<Button>> levelsButton;  // by level index, 0 to 19; supplied not interactable
-    Ref<SoundController> soundController;  // found at start; may be absent
-    int levelNo = 0;                       // open index, read from "unLockLevels" at start
-    bool levelSelect = false;              // set once a level was chosen; not read
+    Ref<SoundController> soundController;   // found at start; may be absent
+    int levelNo = 0;                        // open index, read from "unLockLevels" at start
+    bool levelSelect = false;               // set once a level was chosen; not read
 
     /// Started: menu music, the open index, the open buttons, then the banner.
     void Start() override;

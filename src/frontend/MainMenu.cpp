@@ -21,14 +21,38 @@ void MainMenu::click() {
 
 void MainMenu::mainMenuController(int choice) {
     switch (choice) {
-        case 0: click(); QTZApplication::LoadLevel("ModeSelection"); break;
-        case 1: click(); AdInitializer::RateUsButtonPress(); break;
-        case 2: click(); settingsPanel->SetActive(true); break;
-        case 3: click(); exitPanel->SetActive(true); break;
-        case 4: click(); Application::Quit(); break;
-        case 5: click(); exitPanel->SetActive(false); break;
-        case 6: click(); settingsPanel->SetActive(false); break;
-        case 7: click(); AdInitializer::MoreAppsButtonPress(); break;
+        case 0:
+            click();
+            QTZApplication::LoadLevel("ModeSelection");
+            break;
+        case 1:
+            click();
+            AdInitializer::RateUsButtonPress();
+            break;
+        case 2:
+            click();
+            settingsPanel->SetActive(true);
+            break;
+        case 3:
+            click();
+            exitPanel->SetActive(true);
+            break;
+        case 4:
+            click();
+            Application::Quit();
+            break;
+        case 5:
+            click();
+            exitPanel->SetActive(false);
+            break;
+        case 6:
+            click();
+            settingsPanel->SetActive(false);
+            break;
+        case 7:
+            click();
+            AdInitializer::MoreAppsButtonPress();
+            break;
         case 8: click(); break;
         default: break;
     }

@@ -8,9 +8,9 @@ namespace haul {
 
 class MainMenu : public Component {
 public:
-    Ref<GameObject> exitPanel;              // the quit confirmation panel
-    Ref<GameObject> settingsPanel;          // the settings popup
-    Ref<SoundController> soundController;   // found at start; may be absent
+    Ref<GameObject> exitPanel;             // the quit confirmation panel
+    Ref<GameObject> settingsPanel;         // the settings popup
+    Ref<SoundController> soundController;  // found at start; may be absent
 
     /// Started: finds the sound controller; restarts the menu music on it.
     void Start() override;

@@ -7,10 +7,8 @@
 namespace haul {
 
 void MainMenuBackHandler::Start() {
-    if (Network::internetReachability() != NetworkReachability::NotReachable)
-        askForBannerStatus();
-    else
-        Debug::Log("Please Check Your Internet Connection !");
+    if (Network::internetReachability() != NetworkReachability::NotReachable) askForBannerStatus();
+    else Debug::Log("Please Check Your Internet Connection !");
 }
 
 void MainMenuBackHandler::registerType(TypeBuilder<MainMenuBackHandler>& t) {

@@ -9,7 +9,6 @@ namespace haul {
 
 class MainMenuBackHandler : public BannerDecision {
 public:
-
     /// Started: online, asks for "ShowingBannerStatus" in 0.1 s of scaled time; offline, logs
     /// "Please Check Your Internet Connection !" and leaves the banner as it is.
     void Start() override;

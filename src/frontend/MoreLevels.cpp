@@ -84,8 +84,8 @@ void MoreLevels::showPage() {
         buttons.emplace_back(button);
     }
     if (Text* text = pageText.get())
-        text->text = "Levels " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " of " +
-                     std::to_string(total);
+        text->text =
+            "Levels " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " of " + std::to_string(total);
     if (GameObject* previous = previousButton.get()) previous->SetActive(pageIndex > 0);
     if (GameObject* next = nextButton.get()) next->SetActive(pageIndex + 1 < pages());
     page->SetActive(true);

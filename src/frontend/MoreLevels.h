@@ -20,15 +20,15 @@ namespace haul {
 
 class MoreLevels : public Component {
 public:
-    std::string mode;               // "challenge" or "easy": which keys and gameplay scene
-    Ref<GameObject> moreButton;     // opens the page; hidden without further levels
-    Ref<GameObject> page;           // the page over the twenty buttons
-    Ref<GameObject> grid;           // the parent of the page's level buttons
-    Ref<Text> pageText;             // "Levels 21 to 40 of 45"
-    Ref<GameObject> previousButton;  // shown when there is a page before
-    Ref<GameObject> nextButton;      // shown when there is a page after
-    std::string buttonFile;         // the scene file of one level button
-    int pageIndex = 0;              // the page shown, from 0
+    std::string mode;                  // "challenge" or "easy": which keys and gameplay scene
+    Ref<GameObject> moreButton;        // opens the page; hidden without further levels
+    Ref<GameObject> page;              // the page over the twenty buttons
+    Ref<GameObject> grid;              // the parent of the page's level buttons
+    Ref<Text> pageText;                // "Levels 21 to 40 of 45"
+    Ref<GameObject> previousButton;    // shown when there is a page before
+    Ref<GameObject> nextButton;        // shown when there is a page after
+    std::string buttonFile;            // the scene file of one level button
+    int pageIndex = 0;                 // the page shown, from 0
     std::vector<Ref<Button>> buttons;  // the page's buttons, by place
 
     static constexpr int kFirstLevel = 20;  // the first index beyond the twenty buttons

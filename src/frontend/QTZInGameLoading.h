@@ -11,7 +11,6 @@ namespace haul {
 
 class QTZInGameLoading : public SceneLoadingScreen {
 public:
-
     /// Started: begins the load at once.
     void Start() override;
 

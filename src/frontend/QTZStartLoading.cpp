@@ -8,10 +8,8 @@
 namespace haul {
 
 void QTZStartLoading::Awake() {
-    if (Network::internetReachability() != NetworkReachability::NotReachable)
-        Invoke("LoadGameStartAd", 4);
-    else
-        UserMessage->text = "Please Check Your Internet Connection !";
+    if (Network::internetReachability() != NetworkReachability::NotReachable) Invoke("LoadGameStartAd", 4);
+    else UserMessage->text = "Please Check Your Internet Connection !";
     Invoke("StartLoading", DelayTimeToLoadScene + 0.2f);
 }
 

@@ -11,7 +11,7 @@ namespace haul {
 
 class SceneLoadingScreen : public Component {
 public:
-    Ref<Image> LoadingIndicator;   // the spinner
+    Ref<Image> LoadingIndicator;    // the spinner
     Ref<GameObject> LoadingScreen;  // the loading panel, shown when the load begins
     Ref<Slider> slider;             // progress, 0 to 100
     Ref<Text> ProgressText;         // progress in percent

@@ -13,9 +13,9 @@ namespace haul {
 class SettingsPopUp : public Component {
 public:
     std::vector<Sprite> btnImgList = std::vector<Sprite>(4);  // sound on, sound off, music on, music off
-    Ref<Image> soundImg;                   // the sound switch's picture
-    Ref<Image> musicImg;                   // the music switch's picture
-    Ref<SoundController> soundController;  // found when the popup is created; may be absent
+    Ref<Image> soundImg;                                      // the sound switch's picture
+    Ref<Image> musicImg;                                      // the music switch's picture
+    Ref<SoundController> soundController;                     // found when the popup is created; may be absent
 
     /// Created (first shown): finds the sound controller.
     void Awake() override;

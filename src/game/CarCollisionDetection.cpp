@@ -34,10 +34,8 @@ void show(GameObject* object) {
 
 /// Disables the object's box collider, so that its rule applies once.
 void disableCollider(GameObject& object) {
-    if (auto* box = object.GetComponent<BoxCollider>())
-        box->setEnabled(false);
-    else
-        Debug::LogError("CarCollisionDetection: '" + object.path() + "' has no BoxCollider to disable");
+    if (auto* box = object.GetComponent<BoxCollider>()) box->setEnabled(false);
+    else Debug::LogError("CarCollisionDetection: '" + object.path() + "' has no BoxCollider to disable");
 }
 
 }  // namespace
@@ -65,10 +63,8 @@ void CarCollisionDetection::OnTriggerEnter(Collider& other) {
     } else if (name == "fire") {
         StartCoroutine(waitForDisbaleFire(&other).named("waitForDisbaleFire"));
     } else if (name == "Male") {
-        if (auto* animator = object.GetComponent<Animator>())
-            animator->SetBool("Death", true);
-        else
-            Debug::LogError("CarCollisionDetection: '" + object.path() + "' has no Animator for \"Death\"");
+        if (auto* animator = object.GetComponent<Animator>()) animator->SetBool("Death", true);
+        else Debug::LogError("CarCollisionDetection: '" + object.path() + "' has no Animator for \"Death\"");
         sound(&SoundController::manDeathSound);
         gamePlayController->levelFailedPanel_On();
     } else if (name == "Female") {
@@ -94,10 +90,8 @@ void CarCollisionDetection::OnTriggerEnter(Collider& other) {
     } else if (name == "ParkPoint") {
         sound(&SoundController::CheckPointSound);
         show(childOf(object, 0));
-        if (RoadMapArrows* arrows = roadMapArrows.get())
-            arrows->arrowsEnable();
-        else
-            Debug::LogError("CarCollisionDetection: no RoadMapArrows in the level for '" + object.path() + "'");
+        if (RoadMapArrows* arrows = roadMapArrows.get()) arrows->arrowsEnable();
+        else Debug::LogError("CarCollisionDetection: no RoadMapArrows in the level for '" + object.path() + "'");
     } else if (name == "Clapping") {
         sound(&SoundController::ClappingSoundOn);
         Destroy(&object);

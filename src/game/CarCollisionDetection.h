@@ -41,9 +41,9 @@ private:
     Ref<SoundController> soundController;        // found at start; may be absent
     Ref<GamePlayController> gamePlayController;  // found at start
     Ref<RoadMapArrows> roadMapArrows;            // the first found at start
-    int damageCount = 0;   // damages taken in this level
-    int totalDamages = 3;  // damages left, as shown
-    int coinsScore = 0;    // coin score of this level
+    int damageCount = 0;                         // damages taken in this level
+    int totalDamages = 3;                        // damages left, as shown
+    int coinsScore = 0;                          // coin score of this level
 };
 
 }  // namespace haul

@@ -141,12 +141,8 @@ void GamePlayController::gamePlayController(int choice) {
                 QTZApplication::LoadLevel("EasyModePlay");
             }
             break;
-        case 5:
-            sound(&SoundController::ButtonClickPlay);
-            break;
-        case 6:
-            objectivePanel_On();
-            break;
+        case 5: sound(&SoundController::ButtonClickPlay); break;
+        case 6: objectivePanel_On(); break;
         case 7:
             sound(&SoundController::CarHornSound);
             StartCoroutine("carHornSoundWait");
@@ -159,8 +155,7 @@ void GamePlayController::gamePlayController(int choice) {
             keys::set(keys::DamagesIncrease, 1);
             watchVideoPanel_Off();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

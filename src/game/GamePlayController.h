@@ -36,22 +36,22 @@ public:
     Ref<GameObject> levelFailedPanel;
     Ref<GameObject> levelCompletePanel;  // only ever hidden by code
     Ref<GameObject> objectivePanel;
-    Ref<GameObject> watchVideoPanel;     // the rewarded-video offer after the damage limit
-    Ref<GameObject> nextCarPanel;        // the next-vehicle showcase
-    Ref<GameObject> damagesText;         // damage notice, shown 3 seconds per damage
+    Ref<GameObject> watchVideoPanel;       // the rewarded-video offer after the damage limit
+    Ref<GameObject> nextCarPanel;          // the next-vehicle showcase
+    Ref<GameObject> damagesText;           // damage notice, shown 3 seconds per damage
     Ref<GameObject> levelCompleteLoading;  // the countdown, carrying the RadialProgressBar
-    Ref<GameObject> buttonControls;      // control-scheme buttons, switched by the vehicle pack
+    Ref<GameObject> buttonControls;        // control-scheme buttons, switched by the vehicle pack
     Ref<GameObject> steeringControls;
     Ref<GameObject> tiltControls;
-    Ref<Text> earnMoneyText;             // not used
-    Ref<Text> totalEarningText;          // not used
+    Ref<Text> earnMoneyText;     // not used
+    Ref<Text> totalEarningText;  // not used
     Ref<Text> objectiveText;
-    Ref<Text> rewardText;                // not used
+    Ref<Text> rewardText;  // not used
     Ref<Text> minutesText;
     Ref<Text> secondsText;
-    Ref<Text> remainingDamagesText;      // damages left
+    Ref<Text> remainingDamagesText;  // damages left
     Ref<Text> coinsScoreText;
-    Ref<Text> remainingHeart;            // damages taken
+    Ref<Text> remainingHeart;                     // damages taken
     std::vector<Ref<GameObject>> playerCarsList;  // not used
     std::vector<Ref<GameObject>> levelsList;      // the level objects, by level index of the mode
     std::vector<Ref<GameObject>> levelPositions;  // not used
@@ -59,9 +59,9 @@ public:
     std::vector<float> levelsTimerList;           // not used
     std::vector<int> levelRewards;                // money per challenge-mode level index
     std::vector<Sprite> carTextures;              // not used
-    Ref<GameObject> loadingScreen;       // loading overlay: async loads and a pending pause
-    Ref<Slider> slider;                  // load progress, 0 to 1
-    Ref<Text> loadingText;               // load progress in percent
+    Ref<GameObject> loadingScreen;                // loading overlay: async loads and a pending pause
+    Ref<Slider> slider;                           // load progress, 0 to 1
+    Ref<Text> loadingText;                        // load progress in percent
 
     // ---- lifecycle
     /// Start: at the first frame of the scene; reads the mode and level, activates the level
@@ -106,11 +106,11 @@ public:
     /// What the level has come to, for the results panel: read-only.
     struct Outcome {
         bool complete = false;
-        float seconds = 0;         // the clock, stopped at completion
-        int reward = 0;            // money the completion paid (0 before it)
-        int money = 0;             // the money after it
-        bool easyMode = false;     // the easy mode is played
-        int easyModeLevel = 0;     // its level index, which names the best-time key
+        float seconds = 0;      // the clock, stopped at completion
+        int reward = 0;         // money the completion paid (0 before it)
+        int money = 0;          // the money after it
+        bool easyMode = false;  // the easy mode is played
+        int easyModeLevel = 0;  // its level index, which names the best-time key
     };
     Outcome outcome() const;
 
@@ -133,28 +133,28 @@ private:
     GameObject* levelEntry(const std::vector<Ref<GameObject>>& list, const char* listName, int index) const;
 
     // ---- working state
-    bool timer = false;          // the level clock runs
-    bool levelComplete = false;  // stops the clock for good
-    float timerVar = 0;          // the level clock, scaled seconds from the scene start
-    int selectedLevelNumber = 0;  // not used
-    int prevEarnings = 0;        // "totaleEarningsAre" at start
-    int props = 0;               // 0 at start; not used otherwise
-    int money = 0;               // not used
-    int totalMoney = 0;          // money after the level's reward
-    int totalAmount = 0;         // not used
-    int selectedLevel = 0;       // challenge-mode level index ("SelectedLevel")
-    int selectedCar = 0;         // "CarSelect" at start; not used
-    int easyModeSelectedLevel = 0;  // easy-mode level index ("EasyModeLevel")
-    int levelCounter = 0;        // "unLockLevels" at completion
-    int easyModeLevelCounter = 0;  // "unLockEasyModeLevels" at completion
-    int levelCompleteReward = 0;  // not used
-    float yaxisValue = 0;        // not used
-    int easyMode = 0;            // 1 while the easy mode is played
-    int challangeMode = 0;       // 1 while the challenge mode is played
-    Ref<GameObject> breakLights;  // the object last found with tag "Lights"
+    bool timer = false;                    // the level clock runs
+    bool levelComplete = false;            // stops the clock for good
+    float timerVar = 0;                    // the level clock, scaled seconds from the scene start
+    int selectedLevelNumber = 0;           // not used
+    int prevEarnings = 0;                  // "totaleEarningsAre" at start
+    int props = 0;                         // 0 at start; not used otherwise
+    int money = 0;                         // not used
+    int totalMoney = 0;                    // money after the level's reward
+    int totalAmount = 0;                   // not used
+    int selectedLevel = 0;                 // challenge-mode level index ("SelectedLevel")
+    int selectedCar = 0;                   // "CarSelect" at start; not used
+    int easyModeSelectedLevel = 0;         // easy-mode level index ("EasyModeLevel")
+    int levelCounter = 0;                  // "unLockLevels" at completion
+    int easyModeLevelCounter = 0;          // "unLockEasyModeLevels" at completion
+    int levelCompleteReward = 0;           // not used
+    float yaxisValue = 0;                  // not used
+    int easyMode = 0;                      // 1 while the easy mode is played
+    int challangeMode = 0;                 // 1 while the challenge mode is played
+    Ref<GameObject> breakLights;           // the object last found with tag "Lights"
     Ref<SoundController> soundController;  // found at start; may be absent
-    Ref<CarSelection> carSellection;      // not used
-    Ref<LevelSellection> levelSelection;  // not used
+    Ref<CarSelection> carSellection;       // not used
+    Ref<LevelSellection> levelSelection;   // not used
 };
 
 }  // namespace haul

@@ -16,7 +16,9 @@ namespace haul {
 void LevelAttempt::begin(GamePlayController& controller) {
     const bool easy = controller.easyMode == 1;
     const int level = easy ? controller.easyModeSelectedLevel : controller.selectedLevel;
-    std::string label = std::string(easy ? "easy" : controller.challangeMode == 1 ? "challenge" : "no-mode") +
+    std::string label = std::string(easy                            ? "easy"
+                                    : controller.challangeMode == 1 ? "challenge"
+                                                                    : "no-mode") +
                         " level " + std::to_string(level);
     // In the easy mode, the run that holds a level's best time is kept as its ghost.
     const bool timed = easy && level >= 0 && level < keys::CompTimeCount;
@@ -30,21 +32,24 @@ void LevelAttempt::begin(GamePlayController& controller) {
         played = entry->includeName() + " " + hash + ", vehicle physics " + std::to_string(vehicle::kPhysicsVersion);
     }
     Ref<GamePlayController> self(&controller);
-    Attempt::begin(std::move(label), [self, timed]() {
-        Attempt::Outcome out;
-        GamePlayController* c = self.get();
-        if (!c) return out;
-        GameObject* failed = c->levelFailedPanel.get();
-        out.result = c->levelComplete ? "complete" : failed && failed->activeSelf() ? "failed" : "abandoned";
-        out.values.emplace_back("time", double(c->timerVar));
-        out.best = timed && c->levelComplete && keys::getCompTime(c->easyModeSelectedLevel + 1) == c->timerVar;
-        if (auto* car = c->FindObjectOfType<CarCollisionDetection>()) {
-            out.values.emplace_back("coins", double(car->coinsScore));
-            out.values.emplace_back("damages", double(car->damageCount));
-            out.subject = &car->gameObject();
-        }
-        return out;
-    }, std::move(ghost), std::move(played));
+    Attempt::begin(
+        std::move(label),
+        [self, timed]() {
+            Attempt::Outcome out;
+            GamePlayController* c = self.get();
+            if (!c) return out;
+            GameObject* failed = c->levelFailedPanel.get();
+            out.result = c->levelComplete ? "complete" : failed && failed->activeSelf() ? "failed" : "abandoned";
+            out.values.emplace_back("time", double(c->timerVar));
+            out.best = timed && c->levelComplete && keys::getCompTime(c->easyModeSelectedLevel + 1) == c->timerVar;
+            if (auto* car = c->FindObjectOfType<CarCollisionDetection>()) {
+                out.values.emplace_back("coins", double(car->coinsScore));
+                out.values.emplace_back("damages", double(car->damageCount));
+                out.subject = &car->gameObject();
+            }
+            return out;
+        },
+        std::move(ghost), std::move(played));
 }
 
 }  // namespace haul

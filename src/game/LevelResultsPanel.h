@@ -16,10 +16,10 @@ class GamePlayController;
 /// Inside the panel the completion shows (the next-vehicle showcase).
 class LevelResultsPanel : public Component {
 public:
-    Ref<Text> timeText;        ///< "MM:SS"
-    Ref<Text> coinsText;       ///< the level's coin score
-    Ref<Text> rewardText;      ///< "+N", the money paid
-    Ref<GameObject> money;     ///< the money after it: shown where no best time is
+    Ref<Text> timeText;     ///< "MM:SS"
+    Ref<Text> coinsText;    ///< the level's coin score
+    Ref<Text> rewardText;   ///< "+N", the money paid
+    Ref<GameObject> money;  ///< the money after it: shown where no best time is
     Ref<Text> moneyText;
     Ref<GameObject> bestTime;  ///< shown only where the level keeps a best time
     Ref<Text> bestTimeText;    ///< "MM:SS"

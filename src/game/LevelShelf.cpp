@@ -54,9 +54,7 @@ void LevelShelf::Awake() {
                 try {
                     level = SceneManager::Instantiate(entry.includeName(), &gameObject(), false,
                                                       entry.added ? entry.folder : std::filesystem::path());
-                } catch (const std::exception& e) {
-                    why = e.what();
-                }
+                } catch (const std::exception& e) { why = e.what(); }
             }
             if (!level && problem.empty()) problem = why;
         }

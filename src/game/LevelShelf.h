@@ -20,12 +20,12 @@ class GamePlayController;
 class LevelShelf : public Component {
 public:
     Ref<GamePlayController> controller;
-    Ref<GameObject> showcase;        // the parent of the showcase objects
-    std::string showcaseFile;        // the scene file of one showcase object (a Text on it)
-    std::string standInFile;         // the scene file of a stand-in level (an empty object)
-    Ref<GameObject> brokenPanel;     // shown when the level to play cannot be built
-    Ref<Text> brokenText;            // what is wrong with it
-    std::string problem;             // that, once found
+    Ref<GameObject> showcase;     // the parent of the showcase objects
+    std::string showcaseFile;     // the scene file of one showcase object (a Text on it)
+    std::string standInFile;      // the scene file of a stand-in level (an empty object)
+    Ref<GameObject> brokenPanel;  // shown when the level to play cannot be built
+    Ref<Text> brokenText;         // what is wrong with it
+    std::string problem;          // that, once found
 
     void Awake() override;
 

@@ -15,9 +15,9 @@ class Attempt {
 public:
     /// An attempt's end state, in the game's own words.
     struct Outcome {
-        std::string result;                                   // such as "complete"
-        std::vector<std::pair<std::string, double>> values;   // named numbers, such as the time
-        const GameObject* subject = nullptr;                  // the object whose pose ends it
+        std::string result;                                  // such as "complete"
+        std::vector<std::pair<std::string, double>> values;  // named numbers, such as the time
+        const GameObject* subject = nullptr;                 // the object whose pose ends it
         /// The run is the best of its ghost slot (begin()'s `ghost`): the host keeps it there.
         bool best = false;
     };

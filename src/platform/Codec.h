@@ -148,7 +148,10 @@ struct Codec<Ref<GameObject>> {
         return nullptr;
     }
     static void decode(const Json& j, Ref<GameObject>& v, const RefResolver& r) {
-        if (j.is_null()) { v = nullptr; return; }
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
         if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
         GameObject* o = r.resolve(j.get<std::string>());
         if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
@@ -167,7 +170,10 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         return nullptr;
     }
     static void decode(const Json& j, Ref<T>& v, const RefResolver& r) {
-        if (j.is_null()) { v = nullptr; return; }
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
         if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
         GameObject* o = r.resolve(j.get<std::string>());
         if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
@@ -204,10 +210,8 @@ struct Codec<Rect> {
 namespace detail {
 template <class T>
 Tracked* targetOf(const T& v) {
-    if constexpr (requires { Codec<T>::target(v); })
-        return Codec<T>::target(v);
-    else
-        return nullptr;
+    if constexpr (requires { Codec<T>::target(v); }) return Codec<T>::target(v);
+    else return nullptr;
 }
 }  // namespace detail
 

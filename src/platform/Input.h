@@ -25,7 +25,8 @@ public:
     static constexpr std::array<std::string_view, 8> kAxisNames{
         "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Tilt", "Joystick X", "Joystick Y"};
     /// The key names, as error messages list them.
-    static constexpr std::string_view kKeyNames = "a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right";
+    static constexpr std::string_view kKeyNames =
+        "a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right";
 
     static constexpr bool isKeyName(std::string_view k) {
         if (k.size() == 1) return (k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9');

@@ -159,9 +159,9 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
-    bool live_ = false;  // part of the running world (not a scene being staged)
-    bool persistent_ = false;  // a root kept across scene loads
-    bool hierActive_ = true;   // activeInHierarchy, while live_
+    bool live_ = false;          // part of the running world (not a scene being staged)
+    bool persistent_ = false;    // a root kept across scene loads
+    bool hierActive_ = true;     // activeInHierarchy, while live_
     bool pendingBelow_ = false;  // an object below is being destroyed: the sweep looks here
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
@@ -267,9 +267,9 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not since
+    bool onEnableCalled_ = false;             // OnEnable ran and OnDisable has not since
     std::uint8_t hooks_ = detail::kAllHooks;  // of the component's own type
-    std::uint64_t lookupSlots_ = 0;  // the lookups by type whose remembered matches may hold it
+    std::uint64_t lookupSlots_ = 0;           // the lookups by type whose remembered matches may hold it
     std::uint64_t creationOrder_ = detail::nextCreationOrder();
 };
 
@@ -305,8 +305,8 @@ void forEachLiveComponent(bool (*visit)(Component&, void*), void* context);
 /// components of that type, not over the scene.
 Component* findFirstLive(const std::type_info& key, bool (*matches)(const Component&));
 /// Every live component for which `matches` holds, in the order above, remembered the same way.
-void forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&),
-                       bool (*visit)(Component&, void*), void* context);
+void forEachLiveOfType(const std::type_info& key, bool (*matches)(const Component&), bool (*visit)(Component&, void*),
+                       void* context);
 /// Called wherever objects or components join, leave or move in the tree of loaded objects.
 void treeChanged();
 /// Called wherever what takes part changes without the tree changing: an object activated,
@@ -323,12 +323,12 @@ inline std::uint64_t activeVersion() { return activeVersionCount; }
 void lookupsComponentAdded(const Component& c);
 void lookupsComponentGone(const Component& c);
 void lookupsReset();
-}
+}  // namespace detail
 
 template <class T>
 T* Component::FindObjectOfType() {
-    Component* found = detail::findFirstLive(
-        typeid(T), [](const Component& c) { return detail::cachedCast<T>(&c) != nullptr; });
+    Component* found =
+        detail::findFirstLive(typeid(T), [](const Component& c) { return detail::cachedCast<T>(&c) != nullptr; });
     return found ? detail::cachedCast<T>(found) : nullptr;
 }
 
@@ -347,6 +347,8 @@ std::vector<T*> Component::FindObjectsOfType() {
 
 /// Free forms for code that is not a component.
 template <class T>
-T* FindObjectOfType() { return Component::FindObjectOfType<T>(); }
+T* FindObjectOfType() {
+    return Component::FindObjectOfType<T>();
+}
 
 }  // namespace haul

@@ -67,8 +67,8 @@ public:
     float mass = 1;
     float linearDamping = 0.5f;
     float angularDamping = 2;
-    Vec2 velocity;            // scene units per second
-    float angularVelocity = 0; // degrees per second
+    Vec2 velocity;              // scene units per second
+    float angularVelocity = 0;  // degrees per second
     /// Pushes through the body's centre, in newtons; applied at the next step.
     void AddForce(Vec2 force);
     /// At a world point, so the body turns too.

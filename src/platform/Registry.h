@@ -129,9 +129,7 @@ public:
         for (std::size_t i = 0; i < j.size(); ++i) {
             try {
                 Codec<E>::decode(j[i], values[i], r);
-            } catch (const FieldError& e) {
-                throw FieldError("element " + std::to_string(i) + ": " + e.what());
-            }
+            } catch (const FieldError& e) { throw FieldError("element " + std::to_string(i) + ": " + e.what()); }
         }
         self(c) = std::move(values);
     }
@@ -231,7 +229,7 @@ private:
 
 namespace detail {
 template <class D>
-constexpr bool isInt64 = std::is_integral_v<D> && std::is_signed_v<D> && sizeof(D) == 8;
+constexpr bool isInt64 = std::is_integral_v<D>&& std::is_signed_v<D> && sizeof(D) == 8;
 
 template <class P>
 constexpr ArgKind argKindOf() {
@@ -263,10 +261,8 @@ std::decay_t<P> convertArg(const OpArg& a, const std::string& op) {
 
 template <class R>
 Json wrapResult(R&& r) {
-    if constexpr (requires { Codec<std::decay_t<R>>::encode(r); })
-        return Codec<std::decay_t<R>>::encode(r);
-    else
-        return nullptr;
+    if constexpr (requires { Codec<std::decay_t<R>>::encode(r); }) return Codec<std::decay_t<R>>::encode(r);
+    else return nullptr;
 }
 
 /// A parameter as it is held between decoding and the call (a text view holds its text).
@@ -297,7 +293,8 @@ std::tuple<Param<A>...> decodeArgs(const Json& args, const std::string& op) {
         };
         (one(I, std::get<I>(out)), ...);
         (void)one;  // an operation without parameters decodes nothing
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
     return out;
 }
 
@@ -327,21 +324,18 @@ public:
 
     /// A field of C or of one of its bases.
     template <class T, class B>
-        requires std::is_base_of_v<B, C>
-    TypeBuilder& field(std::string name, T B::*baseMember) {
+    requires std::is_base_of_v<B, C> TypeBuilder& field(std::string name, T B::*baseMember) {
         T C::*member = baseMember;
         if constexpr (detail::IsVector<T>::value)
             info_.fields.push_back(
                 std::make_unique<detail::ArrayField<C, typename T::value_type>>(std::move(name), member));
-        else
-            info_.fields.push_back(std::make_unique<detail::MemberField<C, T>>(std::move(name), member));
+        else info_.fields.push_back(std::make_unique<detail::MemberField<C, T>>(std::move(name), member));
         return *this;
     }
 
     /// A field of C or of one of its bases read and written through its getter and setter.
     template <class T, class B>
-        requires std::is_base_of_v<B, C>
-    TypeBuilder& field(std::string name, T (B::*get)() const, void (B::*set)(T)) {
+    requires std::is_base_of_v<B, C> TypeBuilder& field(std::string name, T (B::*get)() const, void (B::*set)(T)) {
         info_.fields.push_back(std::make_unique<detail::AccessorField<C, T>>(std::move(name), get, set));
         return *this;
     }
@@ -360,8 +354,7 @@ public:
 
     /// An operation of C or of one of its bases.
     template <class R, class B, class... A>
-        requires std::is_base_of_v<B, C>
-    TypeBuilder& op(std::string name, R (B::*fn)(A...)) {
+    requires std::is_base_of_v<B, C> TypeBuilder& op(std::string name, R (B::*fn)(A...)) {
         OpInfo o;
         o.name = name;
         o.params = {detail::argKindOf<A>()...};
@@ -396,11 +389,15 @@ public:
                 C* self = static_cast<C*>(c);
                 if constexpr (sizeof...(A) == 0) {
                     detail::argNone(a, name);
-                    if constexpr (std::is_void_v<R>) { (self->*fn)(); return nullptr; }
-                    else return detail::wrapResult((self->*fn)());
+                    if constexpr (std::is_void_v<R>) {
+                        (self->*fn)();
+                        return nullptr;
+                    } else return detail::wrapResult((self->*fn)());
                 } else if constexpr (sizeof...(A) == 1) {
-                    if constexpr (std::is_void_v<R>) { (self->*fn)(detail::convertArg<A...>(a, name)); return nullptr; }
-                    else return detail::wrapResult((self->*fn)(detail::convertArg<A...>(a, name)));
+                    if constexpr (std::is_void_v<R>) {
+                        (self->*fn)(detail::convertArg<A...>(a, name));
+                        return nullptr;
+                    } else return detail::wrapResult((self->*fn)(detail::convertArg<A...>(a, name)));
                 } else {
                     detail::tooManyForOneArg(name, sizeof...(A));
                 }
@@ -420,17 +417,21 @@ public:
         o.params = {detail::argKindOf<A>()...};
         if (!o.params.empty()) o.arg = o.params.front();
         o.callArgs = [fn, name](Component*, const Json& args) -> Json {
-            return detail::callDecoded<R, A...>(args, name,
-                                                [&](auto&&... v) -> decltype(auto) { return fn(std::forward<decltype(v)>(v)...); });
+            return detail::callDecoded<R, A...>(
+                args, name, [&](auto&&... v) -> decltype(auto) { return fn(std::forward<decltype(v)>(v)...); });
         };
         o.call = [fn, name](Component*, const OpArg& a) -> Json {
             if constexpr (sizeof...(A) == 0) {
                 detail::argNone(a, name);
-                if constexpr (std::is_void_v<R>) { fn(); return nullptr; }
-                else return detail::wrapResult(fn());
+                if constexpr (std::is_void_v<R>) {
+                    fn();
+                    return nullptr;
+                } else return detail::wrapResult(fn());
             } else if constexpr (sizeof...(A) == 1) {
-                if constexpr (std::is_void_v<R>) { fn(detail::convertArg<A...>(a, name)); return nullptr; }
-                else return detail::wrapResult(fn(detail::convertArg<A...>(a, name)));
+                if constexpr (std::is_void_v<R>) {
+                    fn(detail::convertArg<A...>(a, name));
+                    return nullptr;
+                } else return detail::wrapResult(fn(detail::convertArg<A...>(a, name)));
             } else {
                 detail::tooManyForOneArg(name, sizeof...(A));
             }

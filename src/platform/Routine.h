@@ -26,15 +26,21 @@ class HttpRequest;
 class Component;
 
 /// Waits the given seconds of scaled time (at least until the next frame).
-struct WaitForSeconds { double seconds = 0; };
+struct WaitForSeconds {
+    double seconds = 0;
+};
 /// Waits the given seconds of unscaled time.
-struct WaitForSecondsRealtime { double seconds = 0; };
+struct WaitForSecondsRealtime {
+    double seconds = 0;
+};
 /// Waits one frame.
 struct NextFrame {};
 /// Waits until the end of the current frame, after drawing.
 struct WaitForEndOfFrame {};
 /// Waits until the predicate holds, checked once per frame.
-struct WaitUntil { std::function<bool()> condition; };
+struct WaitUntil {
+    std::function<bool()> condition;
+};
 
 namespace detail {
 

@@ -13,19 +13,19 @@ class DriveModel {
 public:
     /// How a vehicle drives. Speeds in units per second, accelerations in units per second².
     struct Tuning {
-        float maxSpeed = 24;               ///< forward top speed
-        float maxReverseSpeed = 7;         ///< backward top speed
-        float acceleration = 9;            ///< at full throttle from rest; falls to 0 at top speed
-        float brakeDeceleration = 22;      ///< at full brake (brakes stop the vehicle, never reverse it)
-        float coastDeceleration = 1.5f;    ///< rolling resistance with neither throttle nor brake
-        float grip = 0.8f;                 ///< share of the sideways velocity the tyres take away each step, 0 to 1
-        float maxSteerAngle = 35;          ///< degrees of the front wheels at full lock, at low speed
-        float highSpeedSteerAngle = 15;    ///< degrees of full lock from steerFadeTo up
-        float steerFadeFrom = 12;          ///< full lock is maxSteerAngle up to this speed,
-        float steerFadeTo = 24;            ///< and falls evenly to highSpeedSteerAngle at this one
-        float wheelBase = 3;               ///< units between the axles
-        float maxCornering = 16;           ///< sideways acceleration the tyres hold; caps the turn rate at speed
-        float steerSpeed = 2.5f;           ///< steering travel per second, full lock being 1
+        float maxSpeed = 24;             ///< forward top speed
+        float maxReverseSpeed = 7;       ///< backward top speed
+        float acceleration = 9;          ///< at full throttle from rest; falls to 0 at top speed
+        float brakeDeceleration = 22;    ///< at full brake (brakes stop the vehicle, never reverse it)
+        float coastDeceleration = 1.5f;  ///< rolling resistance with neither throttle nor brake
+        float grip = 0.8f;               ///< share of the sideways velocity the tyres take away each step, 0 to 1
+        float maxSteerAngle = 35;        ///< degrees of the front wheels at full lock, at low speed
+        float highSpeedSteerAngle = 15;  ///< degrees of full lock from steerFadeTo up
+        float steerFadeFrom = 12;        ///< full lock is maxSteerAngle up to this speed,
+        float steerFadeTo = 24;          ///< and falls evenly to highSpeedSteerAngle at this one
+        float wheelBase = 3;             ///< units between the axles
+        float maxCornering = 16;         ///< sideways acceleration the tyres hold; caps the turn rate at speed
+        float steerSpeed = 2.5f;         ///< steering travel per second, full lock being 1
     };
     /// The vehicle's motion in its own frame.
     struct Motion {

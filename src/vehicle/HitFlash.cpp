@@ -26,7 +26,9 @@ void HitFlash::Update() {
 }
 
 void HitFlash::registerType(TypeBuilder<HitFlash>& t) {
-    t.field("flashColor", &HitFlash::flashColor).field("seconds", &HitFlash::seconds).field("flashLeft", &HitFlash::flashLeft);
+    t.field("flashColor", &HitFlash::flashColor)
+        .field("seconds", &HitFlash::seconds)
+        .field("flashLeft", &HitFlash::flashLeft);
 }
 HAUL_REGISTER_COMPONENT(HitFlash)
 

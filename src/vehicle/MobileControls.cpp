@@ -45,8 +45,7 @@ void MobileControls::selectScheme(int index) {
             setActive(b->schemeTiltObject(), false);
             setActive(b->schemeSteeringObject(), false);
             break;
-        case ControlScheme::Joystick:
-            break;
+        case ControlScheme::Joystick: break;
     }
 }
 
@@ -73,15 +72,9 @@ DriveInput MobileControls::driveInput() const {
     in.throttle = (throttlePressed ? 1.0f : 0.0f) - (reversePressed ? 1.0f : 0.0f);
     in.brake = brakePressed ? 1.0f : 0.0f;
     switch (static_cast<ControlScheme>(scheme)) {
-        case ControlScheme::Buttons:
-            in.steering = (rightPressed ? 1.0f : 0.0f) - (leftPressed ? 1.0f : 0.0f);
-            break;
-        case ControlScheme::Tilt:
-            in.steering = std::clamp(Input::GetAxis("Tilt"), -1.0f, 1.0f);
-            break;
-        case ControlScheme::SteeringWheel:
-            in.steering = wheelAngle;
-            break;
+        case ControlScheme::Buttons: in.steering = (rightPressed ? 1.0f : 0.0f) - (leftPressed ? 1.0f : 0.0f); break;
+        case ControlScheme::Tilt: in.steering = std::clamp(Input::GetAxis("Tilt"), -1.0f, 1.0f); break;
+        case ControlScheme::SteeringWheel: in.steering = wheelAngle; break;
         case ControlScheme::Joystick:
             in.steering = std::clamp(Input::GetAxis("Joystick X"), -1.0f, 1.0f);
             in.throttle = std::clamp(in.throttle + Input::GetAxis("Joystick Y"), -1.0f, 1.0f);

@@ -124,7 +124,8 @@ void VehicleCamera::LateUpdate() {
         GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {
             Vec2 q = flat(next->transform().position());
-            float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth), std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
+            float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth),
+                                  std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
             height = std::clamp(std::max(height, need * 1.1f), viewHeight, widest);
             keepBoth(look.x, pos.x, q.x, kFreeHalfWidth * height, kFreeHalfWidth * height, 0.45f * kAspect * height);
             keepBoth(look.y, pos.y, q.y, kFreeBottom * height, kFreeTop * height, 0.44f * height);

@@ -22,10 +22,10 @@ public:
     Vec2 rearHitch{0, -2.5f};
 
     // Read-only state, refreshed each physics step.
-    float speed = 0;      ///< units/s along the vehicle's heading (negative when reversing)
-    float sideSpeed = 0;  ///< units/s sideways (the slide)
-    float steering = 0;   ///< the wheels' position, -1 full left to 1 full right
-    float steerLimit = 0; ///< degrees of full lock at the current speed (DriveModel::steerLimit)
+    float speed = 0;       ///< units/s along the vehicle's heading (negative when reversing)
+    float sideSpeed = 0;   ///< units/s sideways (the slide)
+    float steering = 0;    ///< the wheels' position, -1 full left to 1 full right
+    float steerLimit = 0;  ///< degrees of full lock at the current speed (DriveModel::steerLimit)
 
     /// The driver's input this step: the keyboard (Vertical and Horizontal axes, space to
     /// brake) added to the on-screen controls, each clamped to its range.

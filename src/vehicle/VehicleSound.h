@@ -35,33 +35,33 @@ public:
     AudioClip engineStartClip;
     AudioClip lightImpactClip;
     AudioClip heavyImpactClip;
-    AudioClip coneHitClip;           ///< a cone ("Cone") knocked
-    AudioClip barrierHitClip;        ///< a road block ("RoadBlock") struck
-    AudioClip propHitClip;           ///< any other prop (a crate, a bin)
+    AudioClip coneHitClip;     ///< a cone ("Cone") knocked
+    AudioClip barrierHitClip;  ///< a road block ("RoadBlock") struck
+    AudioClip propHitClip;     ///< any other prop (a crate, a bin)
 
     // The engine. Pitch 1 is the clip's idle; volumes are the source's, 0 to 1.
     float idlePitch = 1;
-    float maxPitch = 2.5f;           ///< at the top of a gear
-    float idleVolume = 0.18f;        ///< about the music's level
-    float fullVolume = 0.45f;        ///< at full throttle and top speed
-    float engineResponse = 0.18f;    ///< seconds for the engine speed to follow (time constant)
+    float maxPitch = 2.5f;         ///< at the top of a gear
+    float idleVolume = 0.18f;      ///< about the music's level
+    float fullVolume = 0.45f;      ///< at full throttle and top speed
+    float engineResponse = 0.18f;  ///< seconds for the engine speed to follow (time constant)
 
     // The tyres: the sideways grip used, in units/s² (the turn's pull) and units/s (a slide).
-    float squealFrom = 9;            ///< the pull at which the tyres start to squeal
-    float squealFull = 16;           ///< and at which they squeal loudest
-    float slideFrom = 1.5f;          ///< a sideways slide that squeals on its own
+    float squealFrom = 9;    ///< the pull at which the tyres start to squeal
+    float squealFull = 16;   ///< and at which they squeal loudest
+    float slideFrom = 1.5f;  ///< a sideways slide that squeals on its own
     float tyreVolume = 0.35f;
 
-    float scrapeVolume = 0.4f;       ///< at scrapeFullSpeed along the wall
+    float scrapeVolume = 0.4f;  ///< at scrapeFullSpeed along the wall
     float scrapeFullSpeed = 8;
 
     float reverseVolume = 0.4f;
-    float reverseFrom = 0.4f;        ///< backing faster than this (units/s) sounds the alarm
+    float reverseFrom = 0.4f;  ///< backing faster than this (units/s) sounds the alarm
 
     // Hits, by the impulse on the vehicle (mass × change of velocity, kg·units/s).
-    float minImpulse = 2500;         ///< quieter knocks are not heard
-    float heavyImpulse = 12000;      ///< from here on a crash, not a knock
-    float fullImpulse = 24000;       ///< the loudest hit
+    float minImpulse = 2500;     ///< quieter knocks are not heard
+    float heavyImpulse = 12000;  ///< from here on a crash, not a knock
+    float fullImpulse = 24000;   ///< the loudest hit
 
     /// Read-only: the kind of the last hit heard or felt: "wall", "cone", "barrier", "prop",
     /// "explosion" (empty before the first).

@@ -22,9 +22,9 @@ namespace haul::testing {
 class AdFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-ads-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-ads-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "resources");
@@ -53,9 +53,7 @@ protected:
     }
     std::vector<std::string>& log() { return recorded_.log; }
     std::vector<std::string>& ads() { return recorded_.ads; }
-    bool logged(const std::string& line) {
-        return std::find(log().begin(), log().end(), line) != log().end();
-    }
+    bool logged(const std::string& line) { return std::find(log().begin(), log().end(), line) != log().end(); }
 
     std::filesystem::path dir_;
     InstalledRecorder recorded_;  // outlives the engine, whose teardown logs

@@ -85,8 +85,9 @@ TEST_F(AdInitializerTest, ClosingReloadsForTheAdManagerThatCreatedItEvenWhenItHa
     ads().clear();
     ASSERT_TRUE(sdk::playerCloses());
     frames(1);
-    EXPECT_EQ(ads(), (std::vector<std::string>{"interstitial.destroy", "interstitial.create AD_UNIT_ID_INTERSTETIAL_ANDROID",
-                                               "interstitial.load"}));
+    EXPECT_EQ(ads(),
+              (std::vector<std::string>{"interstitial.destroy", "interstitial.create AD_UNIT_ID_INTERSTETIAL_ANDROID",
+                                        "interstitial.load"}));
     frames(1);
     log().clear();
     AdInitializer::ShowAdmobIntestetial();
@@ -127,11 +128,13 @@ TEST_F(AdInitializerTest, TheShowResultOfTheRewardedPlacementGrantsOnlyWhenFinis
     EXPECT_EQ(recorded_.errors, (std::vector<std::string>{"The ad failed to be shown."}));
     AdInitializer::HandleShowResult(ads::ShowResult::Finished);
     EXPECT_EQ(Prefs::GetInt("DamagesIncrease"), 1);
-    EXPECT_EQ(log(), (std::vector<std::string>{"The ad was skipped before reaching the end.", "The ad was successfully shown."}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"The ad was skipped before reaching the end.",
+                                               "The ad was successfully shown."}));
 }
 
 TEST_F(AdInitializerTest, RewardedVideoCallingBeforeStartUpIsOneLine) {
-    scene("Rewarded", R"({ "objects": [ { "name": "R", "components": [ { "type": "GoogleMobileAdsRewardedVideoAd" } ] } ] })");
+    scene("Rewarded",
+          R"({ "objects": [ { "name": "R", "components": [ { "type": "GoogleMobileAdsRewardedVideoAd" } ] } ] })");
     engine_->loadSceneNow("Rewarded");
     FindObjectOfType<GoogleMobileAdsRewardedVideoAd>()->RewardedVideoCalling();
     EXPECT_EQ(log(), (std::vector<std::string>{

@@ -178,7 +178,8 @@ TEST_F(AdSimTest, ThePlaySettingsRewardARewardedVideoOnceItHasPlayed) {
 }
 
 TEST_F(AdSimTest, PlayFillsOnlyTheRewardedVideosByDefaultAndTheDemoFillsEverything) {
-    std::filesystem::copy_file(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/ad_sim.json", dir_ / "resources/ad_sim.json");
+    std::filesystem::copy_file(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/ad_sim.json",
+                               dir_ / "resources/ad_sim.json");
     struct Case {
         bool demo;
         bool interstitial, banner, defaultVideo, bannerVideo;

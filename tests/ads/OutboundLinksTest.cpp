@@ -27,8 +27,7 @@ TEST_F(OutboundLinksTest, TheShippedAddressesHaveTheirForms) {
 }
 
 TEST_F(OutboundLinksTest, AMissingOrMalformedFileIsOneLineAndNoAddresses) {
-    const char* cases[] = {nullptr, "not json", R"({ "storeAppPage": "https://x/?id=" })",
-                           R"({ "storeAppPage": 1 })"};
+    const char* cases[] = {nullptr, "not json", R"({ "storeAppPage": "https://x/?id=" })", R"({ "storeAppPage": 1 })"};
     for (const char* text : cases) {
         SCOPED_TRACE(text ? text : "missing");
         auto file = dir_ / "links.json";

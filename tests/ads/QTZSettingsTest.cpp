@@ -40,8 +40,8 @@ TEST_F(QTZSettingsTest, TheShippedRecordHoldsEveryFieldInItsForm) {
     EXPECT_EQ(r.VANTOR_PROJECT_ID_ANDROID.size(), 36u);
     EXPECT_EQ(r.ADMOB_PROJECT_ID_ANDROID.size(), 38u);
     EXPECT_EQ(r.ADMOB_PROJECT_ID_ANDROID[27], '~');
-    for (const std::string* unit : {&r.AD_UNIT_ID_ANDROID, &r.AD_UNIT_ID_INTERSTETIAL_ANDROID,
-                                    &r.AD_UNIT_ID_REWARDED_VIDEO_ANDROID}) {
+    for (const std::string* unit :
+         {&r.AD_UNIT_ID_ANDROID, &r.AD_UNIT_ID_INTERSTETIAL_ANDROID, &r.AD_UNIT_ID_REWARDED_VIDEO_ANDROID}) {
         EXPECT_EQ(unit->size(), 38u);
         EXPECT_EQ(unit->substr(0, 27), r.ADMOB_PROJECT_ID_ANDROID.substr(0, 27)) << "one publisher number";
         EXPECT_EQ((*unit)[27], '/');
@@ -56,11 +56,13 @@ TEST_F(QTZSettingsTest, AMalformedRecordGivesTheDefaultsSilentlyAndReadSaysWhy) 
     };
     const Case cases[] = {
         {"{ \"NAME\": ", "is not JSON"},
-        {"{ \"NAME\": \"Haul\",\n  \"BUNDLE_VERSION\": 1e999 }", "number overflow parsing '1e999' at line 2, column 25"},
+        {"{ \"NAME\": \"Haul\",\n  \"BUNDLE_VERSION\": 1e999 }",
+         "number overflow parsing '1e999' at line 2, column 25"},
         {"[1, 2]", "must be an object of fields"},
         {R"({ "NAME": 3 })", "field 'NAME' must be a text"},
         {R"({ "NAME": "Haul", "NAMES": "x" })", "unknown field 'NAMES'"},
-        {R"({ "APPLICATION_UPLOAD_BRAND_ANDROID": "QTZ9" })", "field 'APPLICATION_UPLOAD_BRAND_ANDROID' must be a brand"},
+        {R"({ "APPLICATION_UPLOAD_BRAND_ANDROID": "QTZ9" })",
+         "field 'APPLICATION_UPLOAD_BRAND_ANDROID' must be a brand"},
         {R"({ "APPLICATION_UPLOAD_BRAND_IOS": 6 })", "field 'APPLICATION_UPLOAD_BRAND_IOS' must be a brand"},
     };
     for (const Case& c : cases) {

@@ -81,7 +81,8 @@ TEST(UrlOpener, AnAddressThatCannotOpenIsKeptForTheWindowToSaySo) {
     }
     ::setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], "Could not open https://play.google.com/store/apps/details?id=com.x: the system has no program for it");
+    EXPECT_EQ(failures[0],
+              "Could not open https://play.google.com/store/apps/details?id=com.x: the system has no program for it");
     EXPECT_FALSE(UrlOpener::open("file:///etc/passwd"));
     failures = UrlOpener::takeFailures();
     ASSERT_EQ(failures.size(), 1u);

@@ -26,10 +26,8 @@ TEST(CaptureLinks, ASymbolicLinkUnderScreenshotsIsNotFollowedOut) {
         const fs::path data = tmp.path() / "data", outside = tmp.path() / "outside";
         fs::create_directories(data / "screenshots");
         fs::create_directories(outside);
-        if (c.linkedFile)
-            fs::create_symlink(outside / "x.png", data / "screenshots" / "x.png");
-        else
-            fs::create_directory_symlink(outside, data / "screenshots" / "out");
+        if (c.linkedFile) fs::create_symlink(outside / "x.png", data / "screenshots" / "x.png");
+        else fs::create_directory_symlink(outside, data / "screenshots" / "out");
         std::ofstream(tmp.path() / "s.sim") << "capture " << c.name << "\nframes 1\nprint errors\n";
         const ShellResult r = runShell("timeout 60 " + std::string(HAUL_BINARY) + " sim --data-dir " + data.string() +
                                        " " + (tmp.path() / "s.sim").string() + " 2>&1 </dev/null");

@@ -64,8 +64,7 @@ TEST(CommandLine, UsageErrorsExitTwoWithOneLineNamingTheProblem) {
         Outcome r = runHaul(c.args);
         EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
         EXPECT_EQ(lines(r.err), 1) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos)
-            << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
     }
 }
@@ -159,9 +158,11 @@ TEST(CommandLine, ResetProgressAsksAndMovesTheStoreAside) {
 
     // Renamed back, the old progress is there again.
     std::filesystem::remove(data / "prefs.db");
-    for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(data / (std::string("prefs.db") + companion));
+    for (const char* companion : {"-wal", "-shm"})
+        std::filesystem::remove(data / (std::string("prefs.db") + companion));
     std::filesystem::rename(moved, data / "prefs.db");
-    if (std::filesystem::exists(moved.string() + "-wal")) std::filesystem::rename(moved.string() + "-wal", data / "prefs.db-wal");
+    if (std::filesystem::exists(moved.string() + "-wal"))
+        std::filesystem::rename(moved.string() + "-wal", data / "prefs.db-wal");
     std::ofstream(dir.path() / "back.sim") << "expect prefs.int.unLockLevels == 7\n";
     Outcome back = runHaul("sim --data-dir " + data.string() + " " + (dir.path() / "back.sim").string());
     EXPECT_EQ(back.status, 0) << back.err;

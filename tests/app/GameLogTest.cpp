@@ -100,5 +100,6 @@ TEST(GameLog, TheDefaultPlaceIsTheStateHomeAndAnOldLogMovesThereOnce) {
     EXPECT_EQ(read(file), "old\n");
     EXPECT_TRUE(fs::exists(data / "haul.log"));
 
-    if (saved) ::setenv("XDG_STATE_HOME", before.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+    if (saved) ::setenv("XDG_STATE_HOME", before.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
 }

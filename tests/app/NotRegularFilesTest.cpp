@@ -59,9 +59,9 @@ TEST(NotRegularFiles, AreRefusedWithOneLineAndNothingWaits) {
         }
         // Bounded: a game that waits on the FIFO is ended by timeout (status 124).
         const std::string play = std::string(c.command).starts_with("play") ? kNoWindow : "";
-        const ShellResult r = runShell("cd " + tmp.path().string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                                       (tmp.path() / "config").string() + " timeout 20 " + play + HAUL_BINARY + " " +
-                                       c.command + " </dev/null 2>&1");
+        const ShellResult r = runShell("cd " + tmp.path().string() +
+                                       " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (tmp.path() / "config").string() +
+                                       " timeout 20 " + play + HAUL_BINARY + " " + c.command + " </dev/null 2>&1");
         EXPECT_NE(r.status, 124) << "it waited on " << c.file;
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;

@@ -66,8 +66,7 @@ TEST(ResetProgress, NoLeavesEveryByteOfTheFolderAsItWas) {
         TempDir tmp("haul-reset");
         const fs::path data = tmp.path() / "data";
         storeWithAStaleWal(data);
-        if (!lockFile)
-            fs::remove(data / DataFolderLock::kFileName);
+        if (!lockFile) fs::remove(data / DataFolderLock::kFileName);
         const Folder before = snapshot(data);
         ASSERT_TRUE(before.contains("prefs.db-wal"));
 
@@ -103,8 +102,7 @@ TEST(ResetProgress, AJournalWithoutItsFileIsProgressAndMovesAside) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(fs::exists(data / "prefs.db-wal"));
     int moved = 0;
-    for (const auto& entry : fs::directory_iterator(data))
-        moved += entry.path().filename().string().ends_with("-wal");
+    for (const auto& entry : fs::directory_iterator(data)) moved += entry.path().filename().string().ends_with("-wal");
     EXPECT_EQ(moved, 1);
 }
 

@@ -35,9 +35,21 @@ struct WavInfo {
 WavInfo readWav(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + file.string());
-    auto u32 = [&] { std::uint8_t b[4]; in.read(reinterpret_cast<char*>(b), 4); return std::uint32_t(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24); };
-    auto u16 = [&] { std::uint8_t b[2]; in.read(reinterpret_cast<char*>(b), 2); return std::uint16_t(b[0] | b[1] << 8); };
-    auto tag = [&] { std::string t(4, '\0'); in.read(t.data(), 4); return t; };
+    auto u32 = [&] {
+        std::uint8_t b[4];
+        in.read(reinterpret_cast<char*>(b), 4);
+        return std::uint32_t(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24);
+    };
+    auto u16 = [&] {
+        std::uint8_t b[2];
+        in.read(reinterpret_cast<char*>(b), 2);
+        return std::uint16_t(b[0] | b[1] << 8);
+    };
+    auto tag = [&] {
+        std::string t(4, '\0');
+        in.read(t.data(), 4);
+        return t;
+    };
     if (tag() != "RIFF") throw std::runtime_error("not RIFF");
     u32();
     if (tag() != "WAVE") throw std::runtime_error("not WAVE");
@@ -73,7 +85,9 @@ void expectPlayable(const WavInfo& w) {
     EXPECT_TRUE(w.rate == 44100u || w.rate == 48000u) << w.rate << " Hz";
     EXPECT_EQ(w.bits, 16);
     EXPECT_GT(w.seconds(), 0.01);
-    EXPECT_GT(std::abs(*std::max_element(w.samples.begin(), w.samples.end(), [](auto a, auto b) { return std::abs(a) < std::abs(b); })), 1000)
+    EXPECT_GT(std::abs(*std::max_element(w.samples.begin(), w.samples.end(),
+                                         [](auto a, auto b) { return std::abs(a) < std::abs(b); })),
+              1000)
         << "silent";
 }
 
@@ -131,8 +145,8 @@ TEST(SoundAssets, TheVehiclesClipsArePlayableAndTheirLoopsSeamless) {
         for (auto& c : v["components"])
             if (c["type"] == "VehicleSound") {
                 ++sounds;
-                for (const char* field : {"engineStartClip", "lightImpactClip", "heavyImpactClip", "coneHitClip", "barrierHitClip",
-                                          "propHitClip"}) {
+                for (const char* field : {"engineStartClip", "lightImpactClip", "heavyImpactClip", "coneHitClip",
+                                          "barrierHitClip", "propHitClip"}) {
                     SCOPED_TRACE(field);
                     ASSERT_TRUE(c.contains(field));
                     WavInfo w = readWav(kAssets / "sounds" / (c[field].get<std::string>() + ".wav"));
@@ -161,7 +175,8 @@ TEST(SoundController, SetPlayerPrefValueStoresUnderTheNamedKey) {
     // Two arguments: not a named operation, so bindings and the runner cannot reach it.
     auto dir = std::filesystem::temp_directory_path() / ("haul-sound-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "S.json") << R"({ "objects": [ { "name": "C", "components": [ { "type": "SoundController" } ] } ] })";
+    std::ofstream(dir / "scenes" / "S.json")
+        << R"({ "objects": [ { "name": "C", "components": [ { "type": "SoundController" } ] } ] })";
     {
         Engine engine({dir, dir, {}});
         engine.loadSceneNow("S");

@@ -35,25 +35,25 @@ TEST(DailyHttpDate, ConvertsToTheDeviceZone) {
 TEST(DailyHttpDate, RefusesEverythingButTheFixedForm) {
     const std::vector<std::string> bad = {
         "",
-        "Sun, 05 Jan 2025 23:30",            // truncated
-        "Sun, 05 Jan 2025 23:30:00",         // no zone word
-        "Sun, 05 Jan 2025 23:30:00 GM",      // truncated zone word
-        "Sun, 05 Jan 2025 23:30:00 UTC",     // another zone word
+        "Sun, 05 Jan 2025 23:30",         // truncated
+        "Sun, 05 Jan 2025 23:30:00",      // no zone word
+        "Sun, 05 Jan 2025 23:30:00 GM",   // truncated zone word
+        "Sun, 05 Jan 2025 23:30:00 UTC",  // another zone word
         "Sun, 05 Jan 2025 23:30:00 +0000",
         "Sun, 05 Jan 2025 23:30:00 gmt",
-        "Sun, 05 Jan 2025 23:30:00 GMT ",    // trailing text
+        "Sun, 05 Jan 2025 23:30:00 GMT ",  // trailing text
         " Sun, 05 Jan 2025 23:30:00 GMT",
-        "Sun, 5 Jan 2025 23:30:00 GMT",      // one-digit day
+        "Sun, 5 Jan 2025 23:30:00 GMT",  // one-digit day
         "Sun,  5 Jan 2025 23:30:00 GMT",
         "Sunday, 05 Jan 2025 23:30:00 GMT",  // full day name
         "Sunday, 05-Jan-25 23:30:00 GMT",    // the obsolete RFC 850 form
         "Sun Jan  5 23:30:00 2025",          // the asctime form
         "sun, 05 jan 2025 23:30:00 GMT",     // names in other case
         "Sun, 05 JAN 2025 23:30:00 GMT",
-        "Mon, 05 Jan 2025 23:30:00 GMT",     // the day name does not match the date
+        "Mon, 05 Jan 2025 23:30:00 GMT",  // the day name does not match the date
         "Xyz, 05 Jan 2025 23:30:00 GMT",
         "Sun, 05 Foo 2025 23:30:00 GMT",
-        "Fri, 31 Feb 2025 23:30:00 GMT",     // no such date
+        "Fri, 31 Feb 2025 23:30:00 GMT",  // no such date
         "Sun, 05 Jan 2025 24:00:00 GMT",
         "Sun, 05 Jan 2025 23:60:00 GMT",
         "Sun, 05 Jan 2025 23:30:61 GMT",

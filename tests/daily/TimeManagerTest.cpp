@@ -120,7 +120,12 @@ TEST_F(DailyTimeManager, AFailedFetchKeepsTheLastGoodReading) {
     const std::vector<Case> cases = {
         {"transport failure", [&] { http_.setFailing(); },
          "Error !no Date header: the request failed: Couldn't connect to server"},
-        {"no Date header", [&] { http_.setDate(kExample); http_.removeDate(); }, "Error !no Date header in the response"},
+        {"no Date header",
+         [&] {
+             http_.setDate(kExample);
+             http_.removeDate();
+         },
+         "Error !no Date header in the response"},
         {"truncated header", [&] { http_.setDate("Mon, 06 Jan 2025 08:00"); },
          "Error !Date header 'Mon, 06 Jan 2025 08:00' is not of the form ddd, dd MMM yyyy HH:mm:ss GMT"},
         {"another zone word", [&] { http_.setDate("Mon, 06 Jan 2025 08:00:00 CET"); },

@@ -19,16 +19,16 @@ TEST(DailyTimeSpan, ReadsTimesOfDay) {
         TimeSpan span;
     };
     const std::vector<Case> cases = {
-        {"0:5:0", 5min}, {"10:00:00", 10h}, {"23:59:59", 23h + 59min + 59s}, {"00:00:00", 0s},
-        {"0:0:0", 0s},   {"1:02:3", 1h + 2min + 3s},
+        {"0:5:0", 5min},  {"10:00:00", 10h}, {"23:59:59", 23h + 59min + 59s},
+        {"00:00:00", 0s}, {"0:0:0", 0s},     {"1:02:3", 1h + 2min + 3s},
     };
     for (const Case& c : cases) EXPECT_EQ(parseTimeOfDay(c.text), c.span) << c.text;
 }
 
 TEST(DailyTimeSpan, RefusesTextsOutsideTheTimeOfDay) {
-    const std::vector<std::string> bad = {"24:00:00", "0:60:0", "0:0:60", "100:0:0", "-1:0:0", "1:2",   "1:2:3:4",
-                                          "",         "::",     " 1:2:3", "1:2:3 ",  "001:0:0", "a:b:c", "1.5:0:0",
-                                          "Standby",  "1:+2:3"};
+    const std::vector<std::string> bad = {"24:00:00", "0:60:0",  "0:0:60",  "100:0:0", "-1:0:0", "1:2",
+                                          "1:2:3:4",  "",        "::",      " 1:2:3",  "1:2:3 ", "001:0:0",
+                                          "a:b:c",    "1.5:0:0", "Standby", "1:+2:3"};
     for (const std::string& text : bad) EXPECT_THROW(parseTimeOfDay(text), TimeSpanError) << "'" << text << "'";
     EXPECT_THROW(parseClockTime(std::nullopt), TimeSpanError);
     EXPECT_EQ(parseClockTime(std::string("01:30:00")), 1h + 30min);
@@ -40,8 +40,12 @@ TEST(DailyTimeSpan, FieldTextRoundTrips) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0s, "00:00:00"},       {5min, "00:05:00"},          {-5min, "-00:05:00"},
-        {10s, "00:00:10"},      {23h + 59min + 59s, "23:59:59"}, {26h + 3s, "1.02:00:03"},
+        {0s, "00:00:00"},
+        {5min, "00:05:00"},
+        {-5min, "-00:05:00"},
+        {10s, "00:00:10"},
+        {23h + 59min + 59s, "23:59:59"},
+        {26h + 3s, "1.02:00:03"},
         {-(49h + 1min), "-2.01:01:00"},
     };
     for (const Case& c : cases) {
@@ -74,15 +78,11 @@ TEST(DailyTimeSpan, RemainingTimeShowsHoursMinutesSecondsOfTheDay) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {3723000, "01:02:03"},
-        {0, "00:00:00"},
-        {7200000, "02:00:00"},
-        {3599983.3333, "00:59:59"},   // the first frame of a one-hour countdown
-        {999.4, "00:00:00"},
-        {999.5, "00:00:01"},          // to the nearest millisecond, halves away from zero
-        {-16.6667, "00:00:00"},       // a frame that passed zero by less than a second
-        {-1500, "00:00:-01"},
-        {90061000, "01:01:01"},       // whole days are not shown
+        {3723000, "01:02:03"},  {0, "00:00:00"},
+        {7200000, "02:00:00"},  {3599983.3333, "00:59:59"},  // the first frame of a one-hour countdown
+        {999.4, "00:00:00"},    {999.5, "00:00:01"},         // to the nearest millisecond, halves away from zero
+        {-16.6667, "00:00:00"},                              // a frame that passed zero by less than a second
+        {-1500, "00:00:-01"},   {90061000, "01:01:01"},      // whole days are not shown
     };
     DailyEventTimer timer;
     for (const Case& c : cases) {

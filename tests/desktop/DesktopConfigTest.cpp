@@ -18,8 +18,9 @@ namespace {
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-config-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-config-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         file_ = DesktopConfig::fileIn(dir_);
         std::filesystem::create_directories(file_.parent_path());
@@ -78,7 +79,8 @@ TEST_F(ConfigFile, EachBadEntryIsNamedAndTakesItsDefault) {
         {R"({"keys": {"fly": ["F"]}})", "keys.fly: no such action"},
         // A NUL or a control character in a name is shown escaped, the line whole after it.
         {R"({"keys": {"fl\u0000y": ["F"]}})", "keys.fl\\0y: no such action; using its default"},
-        {R"({"keys": {"throttle": ["W\u001b[2J"]}})", "keys.throttle: 'W\\x1b[2J' is not a key name; using its default"},
+        {R"({"keys": {"throttle": ["W\u001b[2J"]}})",
+         "keys.throttle: 'W\\x1b[2J' is not a key name; using its default"},
         {R"({"pad": {"horn": ["W"]}})", "pad.horn: 'W' is not a gamepad button name"},
         {R"({"ads": {"demo": "yes"}})", "ads.demo"},
     };
@@ -131,15 +133,46 @@ TEST_F(ConfigFile, AKeyTakenFromAnotherActionIsSwappedNotLost) {
         int given;
     };
     const Case cases[] = {
-        {"W for the brake: accelerate gets Space", Action::Brake, 0, SDL_SCANCODE_W, {SDL_SCANCODE_W},
-         {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP}, Action::Throttle, SDL_SCANCODE_SPACE},
-        {"W as the horn's second key: accelerate loses it, having nothing to get back", Action::Horn, 1, SDL_SCANCODE_W,
-         {SDL_SCANCODE_H, SDL_SCANCODE_W}, {SDL_SCANCODE_UP}, Action::Throttle, -1},
-        {"a free key as a second key", Action::Brake, 1, SDL_SCANCODE_B, {SDL_SCANCODE_SPACE, SDL_SCANCODE_B}, {}, std::nullopt, -1},
-        {"an action's own keys change places", Action::Throttle, 0, SDL_SCANCODE_UP, {SDL_SCANCODE_UP, SDL_SCANCODE_W}, {},
-         std::nullopt, -1},
-        {"a third key replaces the second: two at most", Action::Throttle, 5, SDL_SCANCODE_K, {SDL_SCANCODE_W, SDL_SCANCODE_K},
-         {}, std::nullopt, -1},
+        {"W for the brake: accelerate gets Space",
+         Action::Brake,
+         0,
+         SDL_SCANCODE_W,
+         {SDL_SCANCODE_W},
+         {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP},
+         Action::Throttle,
+         SDL_SCANCODE_SPACE},
+        {"W as the horn's second key: accelerate loses it, having nothing to get back",
+         Action::Horn,
+         1,
+         SDL_SCANCODE_W,
+         {SDL_SCANCODE_H, SDL_SCANCODE_W},
+         {SDL_SCANCODE_UP},
+         Action::Throttle,
+         -1},
+        {"a free key as a second key",
+         Action::Brake,
+         1,
+         SDL_SCANCODE_B,
+         {SDL_SCANCODE_SPACE, SDL_SCANCODE_B},
+         {},
+         std::nullopt,
+         -1},
+        {"an action's own keys change places",
+         Action::Throttle,
+         0,
+         SDL_SCANCODE_UP,
+         {SDL_SCANCODE_UP, SDL_SCANCODE_W},
+         {},
+         std::nullopt,
+         -1},
+        {"a third key replaces the second: two at most",
+         Action::Throttle,
+         5,
+         SDL_SCANCODE_K,
+         {SDL_SCANCODE_W, SDL_SCANCODE_K},
+         {},
+         std::nullopt,
+         -1},
     };
     for (const Case& t : cases) {
         DesktopConfig c;
@@ -177,7 +210,8 @@ TEST_F(ConfigFile, TheFileLivesUnderXdgConfigHome) {
     ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     EXPECT_EQ(DesktopConfig::configHome(), dir_);
     ::setenv("XDG_CONFIG_HOME", "relative/path", 1);
-    EXPECT_NE(DesktopConfig::configHome(), std::filesystem::path("relative/path")) << "a relative XDG_CONFIG_HOME is ignored";
+    EXPECT_NE(DesktopConfig::configHome(), std::filesystem::path("relative/path"))
+        << "a relative XDG_CONFIG_HOME is ignored";
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(DesktopConfig::fileIn(dir_), dir_ / "haul" / "desktop.json");
 }

@@ -19,7 +19,9 @@ struct SlowFrames {
     bool keys;           // drive by the driving keys, else by the stick
 };
 
-void PrintTo(const SlowFrames& c, std::ostream* os) { *os << "frames of " << c.frames << (c.keys ? " s, by keys" : " s, by the stick"); }
+void PrintTo(const SlowFrames& c, std::ostream* os) {
+    *os << "frames of " << c.frames << (c.keys ? " s, by keys" : " s, by the stick");
+}
 
 class DesktopDrive : public PlayRunner, public ::testing::WithParamInterface<SlowFrames> {
 protected:
@@ -32,7 +34,8 @@ protected:
 TEST_P(DesktopDrive, LevelOneIsDrivenToItsEndWhateverTheFrames) {
     const SlowFrames& c = GetParam();
     std::ostringstream script;
-    script << "wait_scene MainMenu 30\npad_attach\n" << kClicksToLevelOne << "wait 1.5\nframe_times " << c.frames << "\n";
+    script << "wait_scene MainMenu 30\npad_attach\n"
+           << kClicksToLevelOne << "wait 1.5\nframe_times " << c.frames << "\n";
     std::istringstream route(playtest::kPadRouteOfLevelOne);
     for (std::string line; std::getline(route, line);) script << line << (c.keys ? " keys" : "") << "\n";
     script << "frame_times real\nwait_active /Canvas/NextCarPanel 20\nquit\n";

@@ -41,13 +41,15 @@ expect_drawn /Canvas/HUD/EngineStartButton no
 expect_field /GamePlayController GamePlayController timer true
 expect_moved 2
 window_shot SHOT
-)" + pauses + R"(press escape
+)" + pauses +
+           R"(press escape
 wait_active /Canvas/PausePanel 15
 )" + (demo ? "dismiss_ad 5\n" : "") +
            R"(click /Canvas/PausePanel/MainMenu
 wait_scene MainMenu 30
 wait 5
-)" + (demo ? "dismiss_ad 5\nexpect_ads some\n" : "expect_ads none\n") + "quit\n";
+)" + (demo ? "dismiss_ad 5\nexpect_ads some\n" : "expect_ads none\n") +
+           "quit\n";
 }
 
 }  // namespace
@@ -64,10 +66,34 @@ TEST(WindowPlace, AFirstWindowTakesAtMostNineTenthsOfTheDisplayAndASavedOneStays
     };
     const Case cases[] = {
         {"the first start on 800 x 480", {1280, 720, {}, {}, false}, {small}, 40, 37, 720, 405},
-        {"the first start on a large display: as asked, centred in the usable area", {1280, 720, {}, {}, false}, {panel}, 320, 200, 1280, 720},
-        {"a saved place on the second display is kept", {1280, 720, 1950, 100, false}, {panel, right}, 1950, 100, 1280, 720},
-        {"a saved place off every display is centred on the first", {1280, 720, -3000, 5000, false}, {panel, right}, 320, 200, 1280, 720},
-        {"a saved place partly off its display is centred there", {1280, 720, 600, 300, false}, {small}, 0, 15, 800, 450},
+        {"the first start on a large display: as asked, centred in the usable area",
+         {1280, 720, {}, {}, false},
+         {panel},
+         320,
+         200,
+         1280,
+         720},
+        {"a saved place on the second display is kept",
+         {1280, 720, 1950, 100, false},
+         {panel, right},
+         1950,
+         100,
+         1280,
+         720},
+        {"a saved place off every display is centred on the first",
+         {1280, 720, -3000, 5000, false},
+         {panel, right},
+         320,
+         200,
+         1280,
+         720},
+        {"a saved place partly off its display is centred there",
+         {1280, 720, 600, 300, false},
+         {small},
+         0,
+         15,
+         800,
+         450},
         {"a saved size as large as the usable area is kept", {1920, 1040, 0, 40, false}, {panel}, 0, 40, 1920, 1040},
     };
     for (const Case& c : cases) {
@@ -82,7 +108,8 @@ TEST(WindowPlace, AFirstWindowTakesAtMostNineTenthsOfTheDisplayAndASavedOneStays
 }
 
 TEST_F(FirstStart, OnA800x480DisplayTheWindowOpensInsideIt) {
-    PlayRun r = play("wait_scene MainMenu 30\nwait 1\nexpect_window_inside\nwindow_shot " + (dir_ / "small.png").string() + "\nquit\n",
+    PlayRun r = play("wait_scene MainMenu 30\nwait 1\nexpect_window_inside\nwindow_shot " +
+                         (dir_ / "small.png").string() + "\nquit\n",
                      true, "800x480");
     ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
     EXPECT_NE(r.output.find("is inside the display (800 x 480"), std::string::npos) << withoutGameLog(r.output);
@@ -98,7 +125,8 @@ TEST_F(FirstStart, TheFirstThrottleStartsTheEngineAndNoAdShowsUnasked) {
     log << in.rdbuf();
     EXPECT_NE(log.str().find("Interstitial is not ready!"), std::string::npos)
         << "the placements still ask for their ads, and hear that none is there";
-    EXPECT_NE(log.str().find("Ad stand-ins: no fill but for the rewarded videos the player asks for"), std::string::npos);
+    EXPECT_NE(log.str().find("Ad stand-ins: no fill but for the rewarded videos the player asks for"),
+              std::string::npos);
 }
 
 TEST_F(FirstStart, WithDemoAdsTheSimulatedAdsShowAsBefore) {

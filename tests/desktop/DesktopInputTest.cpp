@@ -28,8 +28,8 @@ class DesktopInput : public playtest::WindowEvents {
 protected:
     void SetUp() override {
         auto button = [](const char* name, const char* rect, const char* probe, const char* extra = "") {
-            return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "RectTransform", "rect": )" + rect +
-                   R"( }, { "type": "Button", )" + extra + R"( "onClick": { "target": "/)" + probe +
+            return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "RectTransform", "rect": )" +
+                   rect + R"( }, { "type": "Button", )" + extra + R"( "onClick": { "target": "/)" + probe +
                    R"(", "type": "RuntimeProbe", "op": "ping" } } ] })";
         };
         open(R"({ "objects": [
@@ -38,14 +38,20 @@ protected:
           { "name": "SmallProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "CoveredProbe", "components": [ { "type": "RuntimeProbe" } ] },
           { "name": "PauseProbe", "components": [ { "type": "RuntimeProbe" } ] },
-          )" + button("Pause", "[1180, 20, 80, 60]", "PauseProbe", R"("shortcut": "pause",)") + R"(,
-          )" + button("Horn", "[100, 100, 100, 50]", "HornProbe", R"("shortcut": "horn",)") + R"(,
-          )" + button("Big", "[400, 300, 300, 100]", "BigProbe") + R"(,
-          )" + button("Small", "[400, 500, 100, 50]", "SmallProbe") + R"(,
-          )" + button("Covered", "[800, 100, 100, 50]", "CoveredProbe", R"("shortcut": "lights",)") + R"(,
+          )" +
+             button("Pause", "[1180, 20, 80, 60]", "PauseProbe", R"("shortcut": "pause",)") + R"(,
+          )" +
+             button("Horn", "[100, 100, 100, 50]", "HornProbe", R"("shortcut": "horn",)") + R"(,
+          )" +
+             button("Big", "[400, 300, 300, 100]", "BigProbe") + R"(,
+          )" +
+             button("Small", "[400, 500, 100, 50]", "SmallProbe") + R"(,
+          )" +
+             button("Covered", "[800, 100, 100, 50]", "CoveredProbe", R"("shortcut": "lights",)") + R"(,
           { "name": "Cover", "components": [ { "type": "RectTransform", "rect": [780, 80, 200, 100], "color": [0, 0, 0, 1] } ] },
           { "name": "Pedals", "components": [ { "type": "RectTransform", "rect": [0, 600, 200, 100], "touchOnly": true } ],
-            "children": [ )" + button("Gas", "[0, 600, 200, 100]", "BigProbe") + R"( ] }
+            "children": [ )" +
+             button("Gas", "[0, 600, 200, 100]", "BigProbe") + R"( ] }
         ] })");
         if (IsSkipped()) return;
         frame();
@@ -82,7 +88,6 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e)) input_->handle(e);
     }
-
 };
 
 }  // namespace

@@ -23,9 +23,17 @@ TEST(DesktopKeys, SdlKeysGetTheEngineNames) {
         int key;
         const char* name;
     };
-    const Case cases[] = {{SDLK_a, "a"},         {SDLK_w, "w"},       {SDLK_h, "h"},         {SDLK_7, "7"},
-                          {SDLK_SPACE, "space"}, {SDLK_ESCAPE, "escape"}, {SDLK_AC_BACK, "escape"},
-                          {SDLK_RETURN, "return"}, {SDLK_UP, "up"},   {SDLK_LEFT, "left"},   {SDLK_F12, "f12"},
+    const Case cases[] = {{SDLK_a, "a"},
+                          {SDLK_w, "w"},
+                          {SDLK_h, "h"},
+                          {SDLK_7, "7"},
+                          {SDLK_SPACE, "space"},
+                          {SDLK_ESCAPE, "escape"},
+                          {SDLK_AC_BACK, "escape"},
+                          {SDLK_RETURN, "return"},
+                          {SDLK_UP, "up"},
+                          {SDLK_LEFT, "left"},
+                          {SDLK_F12, "f12"},
                           {SDLK_LSHIFT, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(InputMapper::keyName(c.key), c.name) << c.key;
@@ -52,8 +60,8 @@ TEST(CaptureCommand, WritesThePictureUnderTheDataDirectory) {
     std::filesystem::create_directories(dir);
     auto run = [&](const std::string& script) {
         std::ofstream(dir / "s.sim") << script;
-        std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir / "data").string() + " " + (dir / "s.sim").string() +
-                          " >" + (dir / "out.txt").string() + " 2>&1";
+        std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir / "data").string() + " " +
+                          (dir / "s.sim").string() + " >" + (dir / "out.txt").string() + " 2>&1";
         int st = std::system(cmd.c_str());
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     };

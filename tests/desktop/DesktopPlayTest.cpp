@@ -89,11 +89,13 @@ TEST_F(DesktopPlay, F11FillsTheScreenAndBackAndTheChoiceIsRemembered) {
     playOk(R"(
 wait_scene MainMenu 30
 expect_fullscreen no
-window_shot )" + shot("window.png") + R"(
+window_shot )" +
+           shot("window.png") + R"(
 press F11
 wait 1
 expect_fullscreen yes
-window_shot )" + shot("full.png") + R"(
+window_shot )" +
+           shot("full.png") + R"(
 quit
 )");
     EXPECT_EQ(haul::Canvas::readPng(dir_ / "window.png").width(), 1280);
@@ -144,7 +146,8 @@ wait 0.2
 pad_press dpright
 wait 0.2
 expect_focused /Canvas/Challenge
-window_shot )" + shot("mode.png") + R"(
+window_shot )" +
+           shot("mode.png") + R"(
 pad_press b
 wait_scene MainMenu
 wait 0.3
@@ -162,11 +165,13 @@ pad_press a
 wait_scene GamePlay 30
 wait 1.5
 expect_drawn /Canvas/DriveControls/Controls no
-)" + playtest::kPadRouteOfLevelOne + R"(window_shot )" + shot("arrived.png") + R"(
+)" + playtest::kPadRouteOfLevelOne +
+           R"(window_shot )" + shot("arrived.png") + R"(
 wait_active /Canvas/NextCarPanel 20
 dismiss_ad 8
 wait 0.5
-window_shot )" + shot("showcase.png") + R"(
+window_shot )" +
+           shot("showcase.png") + R"(
 expect_focused /Canvas/NextCarPanel/NextLevel
 pad_press dpdown
 pad_press dpright
@@ -185,12 +190,13 @@ quit
         for (int x = 304; x < 832; ++x) promptText += (showcase.pixel(x, y) >> 24) > 200;
     EXPECT_GT(promptText, 40) << "the prompt's words left of the button";
     const std::uint32_t button = showcase.pixel(849, 693);
-    EXPECT_GT(int((button >> 8) & 0xff), int(button >> 24) + 60) << "the Watch replay button, blue, right of the prompt";
+    EXPECT_GT(int((button >> 8) & 0xff), int(button >> 24) + 60)
+        << "the Watch replay button, blue, right of the prompt";
 
     // The level is booked in the saved progress: the next level is unlocked.
     std::ofstream(dir_ / "check.sim") << "expect prefs.int.unLockLevels == 1\nexpect prefs.float.CompTime_Lev_1 > 10\n";
-    std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir_ / "data").string() + " " + (dir_ / "check.sim").string() +
-                      " >" + (dir_ / "check.out").string() + " 2>&1";
+    std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir_ / "data").string() + " " +
+                      (dir_ / "check.sim").string() + " >" + (dir_ / "check.out").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir_ / "check.out");
 }
 
@@ -202,7 +208,8 @@ wait_active /Canvas/PausePanel 10
 dismiss_ad 5
 wait 0.3
 expect_focused /Canvas/PausePanel/Resume
-window_shot )" + shot("paused.png") + R"(
+window_shot )" +
+           shot("paused.png") + R"(
 press escape
 wait 0.5
 expect_drawn /Canvas/PausePanel no
@@ -218,7 +225,8 @@ wait_scene MainMenu 30
 dismiss_ad 5
 wait 0.5
 expect_focused /Canvas/Play
-)" + kKeysToSettings + R"(
+)" + kKeysToSettings +
+           R"(
 press up
 expect_focused /Canvas/SettingsPopUp/MusicSwitch
 press up
@@ -230,7 +238,8 @@ press left
 expect_focused /Canvas/SettingsPopUp/Options
 press return
 wait 0.3
-window_shot )" + shot("options.png") + R"(
+window_shot )" +
+           shot("options.png") + R"(
 press escape
 wait 0.3
 expect_focused /Canvas/SettingsPopUp/Options
@@ -253,7 +262,8 @@ wait_scene MainMenu 30
 wait 0.5
 press Tab
 expect_focused /Canvas/Play
-)") + kKeysToSettings + R"(
+)") + kKeysToSettings +
+           R"(
 press return
 wait 0.2
 press down
@@ -264,7 +274,8 @@ press down
 press return
 press k
 wait 0.2
-window_shot )" + shot("rebound.png") + R"(
+window_shot )" +
+           shot("rebound.png") + R"(
 press escape
 wait 0.2
 quit
@@ -297,7 +308,8 @@ wait 0.3
 mark_clock
 mark
 wait 2
-window_shot )" + shot("frozen.png") + R"(
+window_shot )" +
+           shot("frozen.png") + R"(
 expect_clock still
 expect_still 0.01
 expect_drawn /Canvas/PausePanel no
@@ -330,7 +342,8 @@ key up down
 wait 0.3
 expect_drawn /Canvas/DriveControls/Controls no
 expect_drawn /Canvas/HUD/SchemeButtons no
-window_shot )" + shot("keys.png") + R"(
+window_shot )" +
+           shot("keys.png") + R"(
 key up up
 click /Canvas/HUD/ObjectiveButton
 wait 0.3

@@ -60,7 +60,9 @@ std::string forDevice(const std::string& walk, Device device) {
             out << "drive_to" << rest << (pad ? "" : " keys") << "\n";
         } else if (word == "@throttle") {
             const bool on = rest.find("on") != std::string::npos;
-            out << (pad ? (on ? "pad_axis righttrigger 1" : "pad_axis righttrigger 0") : (on ? "key w down" : "key w up")) << "\n";
+            out << (pad ? (on ? "pad_axis righttrigger 1" : "pad_axis righttrigger 0")
+                        : (on ? "key w down" : "key w up"))
+                << "\n";
         } else {
             out << line << "\n";
         }
@@ -401,9 +403,11 @@ protected:
             std::filesystem::create_directories(keep);
             for (auto& e : std::filesystem::directory_iterator(dir_))
                 if (e.path().extension() == ".png")
-                    std::filesystem::copy_file(e.path(), std::filesystem::path(keep) / (std::string(
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 5) + "-" +
-                        (GetParam() == Device::Gamepad ? "pad-" : "keys-") + e.path().filename().string()),
+                    std::filesystem::copy_file(
+                        e.path(),
+                        std::filesystem::path(keep) /
+                            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 5) +
+                             "-" + (GetParam() == Device::Gamepad ? "pad-" : "keys-") + e.path().filename().string()),
                         std::filesystem::copy_options::overwrite_existing);
         }
         ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
@@ -411,8 +415,8 @@ protected:
     /// Runs a runner script on the game's data folder.
     int sim(const std::string& script) {
         std::ofstream(dir_ / "pre.sim") << script;
-        std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir_ / "data").string() + " " + (dir_ / "pre.sim").string() +
-                          " >" + (dir_ / "sim.out").string() + " 2>&1";
+        std::string cmd = std::string(HAUL_BINARY) + " sim --data-dir " + (dir_ / "data").string() + " " +
+                          (dir_ / "pre.sim").string() + " >" + (dir_ / "sim.out").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
     haul::Canvas shot(const char* name) const { return haul::Canvas::readPng(dir_ / name); }

@@ -28,8 +28,9 @@ inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1
 class PlayRunner : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-play-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-play-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -38,17 +39,21 @@ protected:
     /// Runs the game; its data and settings stay in the test's folder from one run to the next.
     /// The screen is larger than the window, which a first start fits to nine tenths of it.
     /// `args`: more of `haul play`'s options (`--demo-ads` for the simulated ads as a demo).
-    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1920x1080", const std::string& args = "") {
+    PlayRun play(const std::string& script, bool underX, const std::string& screen = "1920x1080",
+                 const std::string& args = "") {
         std::ofstream(dir_ / "script.play") << script;
         // Window tests run side by side: each looks for a free display from a number of its own,
         // so that two servers starting at once do not race for the same one.
         std::string server = std::to_string(100 + ::getpid() % 5000);
-        std::string display = underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -n " + server + " -s '-screen 0 " + screen + "x24' "
-                                     : "SDL_VIDEODRIVER=offscreen timeout 120 ";
-        std::string game = std::string(HAUL_BINARY) + " play " + args + (args.empty() ? "" : " ") + "--data-dir " + (dir_ / "data").string();
+        std::string display =
+            underX ? "SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -n " + server + " -s '-screen 0 " + screen + "x24' "
+                   : "SDL_VIDEODRIVER=offscreen timeout 120 ";
+        std::string game = std::string(HAUL_BINARY) + " play " + args + (args.empty() ? "" : " ") + "--data-dir " +
+                           (dir_ / "data").string();
         // With a window manager (openbox), which places, frames and focuses the window.
         if (underX && windowManager) game = "sh -c 'openbox >/dev/null 2>&1 & sleep 1; exec " + game + "'";
-        std::string cmd = "cd " + dir_.string() + " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+        std::string cmd = "cd " + dir_.string() +
+                          " && SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir_ / "config").string() +
                           " HAUL_PLAY_SCRIPT=" + (dir_ / "script.play").string() + " " + display + game + " 2>&1";
         haul::ShellResult shell = haul::runShell(cmd);
         return {shell.status, std::move(shell.out)};
@@ -64,7 +69,9 @@ inline bool haveOpenbox() { return std::system("command -v openbox >/dev/null 2>
 class PlaySmoke : public PlayRunner {
 protected:
     void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
+        if (!haveXvfb())
+            GTEST_SKIP()
+                << "xvfb-run is missing (Debian package xvfb, which bin/setup installs): the window smoke test is skipped";
         PlayRunner::SetUp();
     }
 };
@@ -106,10 +113,10 @@ drive_to 110 300
 
 }  // namespace playtest
 
+using playtest::haveOpenbox;
+using playtest::haveXvfb;
+using playtest::kClicksToLevelOne;
 using playtest::PlayRun;
 using playtest::PlayRunner;
 using playtest::PlaySmoke;
 using playtest::withoutGameLog;
-using playtest::haveXvfb;
-using playtest::haveOpenbox;
-using playtest::kClicksToLevelOne;

@@ -18,7 +18,6 @@
 #include "PlayRunner.h"
 #include "runtime/render/Canvas.h"
 
-
 TEST_F(PlaySmoke, MenusToLevelZeroDriveScreenshotAndQuit) {
     // menus -> challenge mode -> level 0 -> drive -> screenshot -> quit
     PlayRun r = play(std::string(kClicksToLevelOne) + R"(
@@ -54,5 +53,6 @@ TEST_F(PlayRunner, ABadScriptStopsWithTheLineNamedBeforeAnyWindow) {
 TEST_F(PlayRunner, AFailedStepQuitsWithStatusThree) {
     PlayRun r = play("wait_scene NoSuchScene 1\n", false);
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.output.find("script.play:1: the scene NoSuchScene did not come"), std::string::npos) << withoutGameLog(r.output);
+    EXPECT_NE(r.output.find("script.play:1: the scene NoSuchScene did not come"), std::string::npos)
+        << withoutGameLog(r.output);
 }

@@ -24,7 +24,8 @@
 namespace haul {
 namespace {
 
-const std::filesystem::path kRecording = std::filesystem::path(HAUL_SOURCE_DIR) / "tests/replays/easy_level00.haulreplay";
+const std::filesystem::path kRecording =
+    std::filesystem::path(HAUL_SOURCE_DIR) / "tests/replays/easy_level00.haulreplay";
 
 SDL_Event keyDown(SDL_Keycode k) {
     SDL_Event e{};
@@ -214,8 +215,8 @@ protected:
 TEST_F(ReplayWindow, AnAttemptDrivenInTheWindowIsRecordedAndVerifies) {
     std::string out;
     const std::string data = (dir.path() / "data").string();
-    ASSERT_EQ(shell("printf 'prefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n' | " + std::string(HAUL_BINARY) +
-                        " sim --data-dir " + data + " - 2>&1",
+    ASSERT_EQ(shell("printf 'prefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n' | " +
+                        std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1",
                     out),
               0)
         << out;
@@ -260,26 +261,32 @@ quit
 TEST_F(ReplayWindow, AFinishedAttemptIsWatchedInTheSameWindowAndClosedBackToTheResults) {
     std::string out;
     const std::string data = (dir.path() / "data").string();
-    const std::string easy = "prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n";
-    ASSERT_EQ(shell("printf '" + easy + "' | " + std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1", out), 0)
+    const std::string easy =
+        "prefs set_int ChallangeMode 0\\nprefs set_int EasyMode 1\\nprefs set_int EasyModeLevel 0\\n";
+    ASSERT_EQ(shell("printf '" + easy + "' | " + std::string(HAUL_BINARY) + " sim --data-dir " + data + " - 2>&1", out),
+              0)
         << out;
     const auto shot = [&](const char* name) { return (dir.path() / name).string(); };
     // Easy level 0 driven to the pump with the gamepad's stick; on the results panel the V key
     // plays the replay in this window, at x4, then End takes it to its end; Escape gives the results back, with
     // their sound.
-    const int status = inWindow(dir.path(), R"(wait 1
+    const int status = inWindow(dir.path(),
+                                R"(wait 1
 click Canvas/HUD/EngineStartButton
 pad_attach
 wait 0.5
-)" + std::string(playtest::kPadRouteOfLevelOne) + R"(wait_active /Canvas/NextCarPanel 20
+)" + std::string(playtest::kPadRouteOfLevelOne) +
+                                    R"(wait_active /Canvas/NextCarPanel 20
 dismiss_ad 8
 wait 1
-window_shot )" + shot("results.png") + R"(
+window_shot )" + shot("results.png") +
+                                    R"(
 expect_sound playing
 press v
 wait 1.5
 expect_drawn /Canvas/NextCarPanel no
-window_shot )" + shot("replay.png") + R"(
+window_shot )" + shot("replay.png") +
+                                    R"(
 press right
 press right
 wait 2

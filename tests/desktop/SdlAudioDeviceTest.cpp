@@ -23,7 +23,8 @@ using namespace haul;
 namespace {
 
 /// A second of 16-bit mono PCM at `rate`, sample i being sample(i).
-void writeWav(const std::filesystem::path& file, std::uint32_t rate, const std::function<std::int16_t(std::uint32_t)>& sample) {
+void writeWav(const std::filesystem::path& file, std::uint32_t rate,
+              const std::function<std::int16_t(std::uint32_t)>& sample) {
     const std::uint32_t samples = rate, bytes = samples * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -87,7 +88,8 @@ TEST_F(SdlSound, MissingFilesAndOddNamesPlayNothing) {
     device_->oneShot(music, AudioClip{"../tone"}, 1);
     device_->play(music, AudioClip{}, true, 1);
     EXPECT_EQ(device_->soundingChannels(music), 0);
-    for (const char* bad : {"../tone", "a/b", "tone.wav", ""}) EXPECT_FALSE(SdlAudioDevice::isValidClipName(bad)) << bad;
+    for (const char* bad : {"../tone", "a/b", "tone.wav", ""})
+        EXPECT_FALSE(SdlAudioDevice::isValidClipName(bad)) << bad;
     EXPECT_TRUE(SdlAudioDevice::isValidClipName("menuMusic"));
 }
 
@@ -95,7 +97,8 @@ namespace {
 
 /// A second of a 441 Hz sine at 44100 Hz: a loop of whole cycles.
 void writeSine(const std::filesystem::path& file) {
-    writeWav(file, 44100, [](std::uint32_t i) { return std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 441 * i / 44100.0))); });
+    writeWav(file, 44100,
+             [](std::uint32_t i) { return std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 441 * i / 44100.0))); });
 }
 
 /// The device's output through SDL's "disk" driver, which writes what it mixes to a file.

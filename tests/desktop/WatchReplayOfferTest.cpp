@@ -39,14 +39,14 @@ SDL_Event mouse(Uint32 type, int x, int y) {
 // The button sits beside what the screen shows with a result: the results panels' buttons, the
 // keyboard and gamepad prompt left of it, the touch pedals at the bottom right.
 TEST(WatchReplayOffer, TheButtonCoversNoneOfTheResultScreen) {
-    auto apart = [](Rect a, Rect b) { return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y; };
+    auto apart = [](Rect a, Rect b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
     const Rect b = WatchReplayOffer::kButton;
     const Rect others[] = {
-        {300, 684, 536, 30},   // the keyboard and gamepad prompt, while the button shows
-        {140, 580, 300, 70},   // the showcase's Garage, Restart, Main menu
-        {490, 580, 300, 70},
-        {840, 580, 300, 70},
-        {1020, 580, 113, 120}, // the brake and gas pedals
+        {300, 684, 536, 30},  // the keyboard and gamepad prompt, while the button shows
+        {140, 580, 300, 70},  // the showcase's Garage, Restart, Main menu
+        {490, 580, 300, 70},   {840, 580, 300, 70}, {1020, 580, 113, 120},  // the brake and gas pedals
         {1150, 500, 115, 200},
     };
     for (const Rect& o : others) EXPECT_TRUE(apart(b, o)) << o.x << "," << o.y;
@@ -68,7 +68,12 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     replay::recordInto(runner.engine(), replay::ReplayFolder::of(*o.dataDir), "sim");
     std::vector<std::filesystem::path> launched;
     WatchReplayOffer offer(
-        runner.engine(), *o.dataDir, [](float wx, float wy, float& x, float& y) { x = wx; y = wy; return true; },
+        runner.engine(), *o.dataDir,
+        [](float wx, float wy, float& x, float& y) {
+            x = wx;
+            y = wy;
+            return true;
+        },
         [&](const std::filesystem::path& f) {
             launched.push_back(f);
             return true;
@@ -77,7 +82,7 @@ TEST(WatchReplayOffer, AFinishedAttemptCanBeWatchedAgain) {
     runner.engine().loadSceneNow("GamePlay");
     runner.runFrames(5);
     offer.update();
-    EXPECT_FALSE(offer.offered());  // no result yet
+    EXPECT_FALSE(offer.offered());                         // no result yet
     EXPECT_FALSE(offer.handle(key(SDL_KEYDOWN, SDLK_v)));  // the game's key while nothing is offered
 
     ASSERT_EQ(runner.run(), 0);

@@ -29,8 +29,9 @@ protected:
         std::string error;
         window_ = haul::Window::open(1280, 720, "test", error);
         if (!window_) GTEST_SKIP() << "no offscreen SDL video: " << error;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-events-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-events-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "scenes");
         engine_ = std::make_unique<haul::Engine>(haul::EngineConfig{dir_, dir_, {}});
         renderer_ = std::make_unique<haul::SceneRenderer>(dir_);

@@ -27,10 +27,13 @@ TEST(CaptureAcrossRuns, TheSecondRunWritesTheNextNumber) {
                                  "press f\n"
                                  "frames 2\n"
                                  "expect screenshots.count == 1\n"
-                                 "expect screenshots has \"Image " << n << ".png\"\n"
-                                 "expect prefs.int.ImageName == " << n << "\n";
-        const std::string command =
-            std::string("'") + HAUL_BINARY + "' sim --data-dir '" + (dir / "data").string() + "' '" + script.string() + "'";
+                                 "expect screenshots has \"Image "
+                              << n
+                              << ".png\"\n"
+                                 "expect prefs.int.ImageName == "
+                              << n << "\n";
+        const std::string command = std::string("'") + HAUL_BINARY + "' sim --data-dir '" + (dir / "data").string() +
+                                    "' '" + script.string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

@@ -29,8 +29,10 @@ TEST_F(ImmersiveModeEnablerTest, TheImmersiveModeCallsRunOnTheUiThreadOnly) {
     EXPECT_TRUE(recorded_.errors.empty());
 
     // The plugin refuses to touch the window from the main thread, as the device does.
-    JavaRef plugin = std::get<JavaRef>(bridge_->callStatic(bridge_->findClass(ImmersiveModeEnabler::kPluginClass), "instance", {}));
-    JavaRef activity = std::get<JavaRef>(bridge_->getStatic(bridge_->findClass(bridge_->playerClassName()), "currentActivity"));
+    JavaRef plugin =
+        std::get<JavaRef>(bridge_->callStatic(bridge_->findClass(ImmersiveModeEnabler::kPluginClass), "instance", {}));
+    JavaRef activity =
+        std::get<JavaRef>(bridge_->getStatic(bridge_->findClass(bridge_->playerClassName()), "currentActivity"));
     EXPECT_THROW(bridge_->call(plugin, "EnableImmersiveMode", {activity}), std::runtime_error);
 }
 

@@ -75,15 +75,15 @@ TEST_F(ScreenShotScriptTest, TheCounterWrapsFromTheLargestIntToTheSmallest) {
 TEST_F(ScreenShotScriptTest, APrefixThatWouldLeaveTheScreenshotsFolderIsRefused) {
     ScreenShotScript& t = tool();
     t.resolutionX = 1;
-    const std::string refused[] = {"../Image ", "..", "a..b", "shots/Image ", "/tmp/Image ", "shots\\Image ",
-                                   std::string("Image\0", 6)};
+    const std::string refused[] = {
+        "../Image ", "..", "a..b", "shots/Image ", "/tmp/Image ", "shots\\Image ", std::string("Image\0", 6)};
     for (const std::string& prefix : refused) {
         t.ImagePrefix = prefix;
         recorded_.log.clear();
         t.TakeScreenShot();
         EXPECT_TRUE(t.inScreenShot) << "the next frame still resumes time";
-        EXPECT_EQ(recorded_.log.back(), "Screen shot refused: the image prefix '" + prefix +
-                                                      "' must not hold a path separator or '..'");
+        EXPECT_EQ(recorded_.log.back(),
+                  "Screen shot refused: the image prefix '" + prefix + "' must not hold a path separator or '..'");
     }
     EXPECT_TRUE(recorded_.screenshots.empty());
     EXPECT_EQ(t.imageName, 0);
@@ -128,7 +128,7 @@ TEST_F(ScreenShotScriptTest, TheFreeCameraFliesAlongItsOwnAxes) {
     Vec3 before = camera.localPosition();
     engine_->input().axes["Mouse ScrollWheel"] = 1;
     frames(1, 0.05);
-    EXPECT_NEAR(camera.localPosition().x - before.x, 5, 1e-4);  // 10 * cos 60
+    EXPECT_NEAR(camera.localPosition().x - before.x, 5, 1e-4);         // 10 * cos 60
     EXPECT_NEAR(camera.localPosition().y - before.y, 8.660254, 1e-4);  // 10 * sin 60
     EXPECT_NEAR(camera.localPosition().z - before.z, 0, 1e-4);
 }

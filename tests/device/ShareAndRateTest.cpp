@@ -19,7 +19,8 @@ class ShareAndRateTest : public DeviceFixture {
 protected:
     void SetUp() override {
         DeviceFixture::SetUp();
-        std::ofstream(dir_ / "QTZ Ids.json") << R"({ "NAME": "Haul: Cargo Trucks", "ANDROID_PACKAGE": "com.example.haul" })";
+        std::ofstream(dir_ / "QTZ Ids.json")
+            << R"({ "NAME": "Haul: Cargo Trucks", "ANDROID_PACKAGE": "com.example.haul" })";
         QTZSettings::setRecordFile(dir_ / "QTZ Ids.json");
         std::ifstream shipped(std::filesystem::path(HAUL_SOURCE_DIR) / "assets/resources/OutboundLinks.json");
         auto links = nlohmann::json::parse(shipped);
@@ -44,9 +45,11 @@ TEST_F(ShareAndRateTest, SharesTheRecordsNameAndStorePage) {
     share.OnAndroidTextSharingClick();
     frames(1);
     auto has = [&](const std::string& entry) { return std::find(java().begin(), java().end(), entry) != java().end(); };
-    EXPECT_TRUE(has("main call android.content.Intent#1.putExtra('android.intent.extra.SUBJECT', 'Haul: Cargo Trucks')"));
-    EXPECT_TRUE(has("main call android.content.Intent#1.putExtra('android.intent.extra.TEXT', "
-                    "'https://store.example/app?id=com.example.haul')"));
+    EXPECT_TRUE(
+        has("main call android.content.Intent#1.putExtra('android.intent.extra.SUBJECT', 'Haul: Cargo Trucks')"));
+    EXPECT_TRUE(
+        has("main call android.content.Intent#1.putExtra('android.intent.extra.TEXT', "
+            "'https://store.example/app?id=com.example.haul')"));
     share.RateUs();
     EXPECT_EQ(recorded_.urls, std::vector<std::string>{"store://app?id=com.example.haul"});
 }

@@ -37,10 +37,14 @@ TEST_F(SimulatedJavaBridgeTest, MisuseFaultsAsOnTheDevice) {
         {"an unknown static field", [&] { bridge_->getStatic(intentClass, "ACTION_DANCE"); }},
         {"a class without a public constructor", [&] { bridge_->newObject(bridge_->playerClassName()); }},
         {"a class the package does not hold", [&] { bridge_->newObject("com.example.Missing"); }},
-        {"a static call on an object", [&] { bridge_->callStatic(intent, "createChooser", {intent, std::string("t")}); }},
+        {"a static call on an object",
+         [&] {
+             bridge_->callStatic(intent, "createChooser", {intent, std::string("t")});
+         }},
         {"a null handle", [&] { bridge_->call(nullptr, "setType", {std::string("t")}); }},
         {"the UI thread from the main thread", [&] { bridge_->runOnUiThread(intent, [] {}); }},
-        {"a pin without the activity", [&] {
+        {"a pin without the activity",
+         [&] {
              bridge_->callStatic(bridge_->findClass(ImmersiveModeEnabler::kPluginClass), "EnableAppPin", {intent});
          }},
     };
@@ -52,7 +56,8 @@ TEST_F(SimulatedJavaBridgeTest, MisuseFaultsAsOnTheDevice) {
 }
 
 TEST_F(SimulatedJavaBridgeTest, RunnablesRunAfterTheCurrentFrameAsTheUiThread) {
-    JavaRef activity = std::get<JavaRef>(bridge_->getStatic(bridge_->findClass(bridge_->playerClassName()), "currentActivity"));
+    JavaRef activity =
+        std::get<JavaRef>(bridge_->getStatic(bridge_->findClass(bridge_->playerClassName()), "currentActivity"));
     int runs = 0;
     bridge_->runOnUiThread(activity, [&] {
         ++runs;

@@ -34,13 +34,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 void closeFd(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
@@ -52,26 +49,20 @@ GameProcess::GameProcess(const GameOptions& options) {
 
     std::vector<std::string> args = {HAUL_BINARY, "sim", "--data-dir", options.dataDir.string(),
                                      options.script.empty() ? "-" : options.script.string()};
-    if (options.play)
-        args = {HAUL_BINARY, "play", "--data-dir", options.dataDir.string()};
+    if (options.play) args = {HAUL_BINARY, "play", "--data-dir", options.dataDir.string()};
     std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        fail("pipe");
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe");
     pid_ = fork();
-    if (pid_ < 0)
-        fail("fork");
+    if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         // Only async-signal-safe calls from here to exec.
-        if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0)
-            _exit(126);
+        if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);
-        if (options.ignoreFileSizeSignal)
-            signal(SIGXFSZ, SIG_IGN);
+        if (options.ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
         if (options.user && (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0))
             _exit(126);
         execv(argv[0], argv.data());
@@ -83,8 +74,7 @@ GameProcess::GameProcess(const GameOptions& options) {
     input_ = in[1];
     output_ = out[0];
     errorFd_ = err[0];
-    if (!options.script.empty())
-        closeFd(input_);
+    if (!options.script.empty()) closeFd(input_);
 }
 
 GameProcess::~GameProcess() {
@@ -100,10 +90,8 @@ GameProcess::~GameProcess() {
 void GameProcess::send(std::string_view lines) {
     while (!lines.empty() && input_ >= 0) {
         const ssize_t n = ::write(input_, lines.data(), lines.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::runtime_error("the game no longer reads its script (" + errors_ + ")");
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("the game no longer reads its script (" + errors_ + ")");
         lines.remove_prefix(std::size_t(n));
     }
 }
@@ -112,24 +100,17 @@ bool GameProcess::pump(milliseconds timeout) {
     pollfd fds[2];
     nfds_t count = 0;
     for (int fd : {output_, errorFd_})
-        if (fd >= 0)
-            fds[count++] = {fd, POLLIN, 0};
-    if (count == 0)
-        return false;
-    if (poll(fds, count, int(timeout.count())) < 0 && errno != EINTR)
-        fail("poll");
+        if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
+    if (count == 0) return false;
+    if (poll(fds, count, int(timeout.count())) < 0 && errno != EINTR) fail("poll");
     for (nfds_t i = 0; i < count; ++i) {
-        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[8192];
         const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         const bool isOutput = fds[i].fd == output_;
-        if (n <= 0)
-            closeFd(isOutput ? output_ : errorFd_);
-        else
-            (isOutput ? pending_ : errors_).append(buffer, std::size_t(n));
+        if (n <= 0) closeFd(isOutput ? output_ : errorFd_);
+        else (isOutput ? pending_ : errors_).append(buffer, std::size_t(n));
     }
     return true;
 }
@@ -143,8 +124,7 @@ std::optional<std::string> GameProcess::readLine(milliseconds timeout) {
             return line;
         }
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (output_ < 0 || left.count() <= 0)
-            return std::nullopt;
+        if (output_ < 0 || left.count() <= 0) return std::nullopt;
         pump(left);
     }
 }
@@ -152,8 +132,7 @@ std::optional<std::string> GameProcess::readLine(milliseconds timeout) {
 std::string GameProcess::ask(std::string_view query) {
     send("print " + std::string(query) + "\n");
     std::optional<std::string> line = readLine();
-    if (!line)
-        throw std::runtime_error("no answer to " + std::string(query) + " (" + errors_ + ")");
+    if (!line) throw std::runtime_error("no answer to " + std::string(query) + " (" + errors_ + ")");
     return *line;
 }
 
@@ -163,21 +142,18 @@ std::vector<std::string> GameProcess::askList(std::string_view list) {
     std::vector<std::string> entries;
     for (int i = 0; i < count; ++i) {
         std::optional<std::string> line = readLine();
-        if (!line)
-            throw std::runtime_error("the list " + std::string(list) + " ended early (" + errors_ + ")");
+        if (!line) throw std::runtime_error("the list " + std::string(list) + " ended early (" + errors_ + ")");
         entries.push_back(std::move(*line));
     }
     return entries;
 }
 
 void GameProcess::kill() {
-    if (!status_)
-        ::kill(pid_, SIGKILL);
+    if (!status_) ::kill(pid_, SIGKILL);
 }
 
 int GameProcess::wait(milliseconds timeout) {
-    if (status_)
-        return *status_;
+    if (status_) return *status_;
     closeFd(input_);
     const Clock::time_point deadline = Clock::now() + timeout;
     bool killed = false;
@@ -188,28 +164,23 @@ int GameProcess::wait(milliseconds timeout) {
             status_ = status;
             break;
         }
-        if (done < 0 && errno != EINTR)
-            fail("waitpid");
+        if (done < 0 && errno != EINTR) fail("waitpid");
         if (!killed && Clock::now() > deadline) {
             ::kill(pid_, SIGKILL);
             killed = true;
         }
         // Draining the outputs keeps a game that prints a lot from blocking on a full pipe.
-        if (!pump(milliseconds(10)))
-            usleep(1000);
+        if (!pump(milliseconds(10))) usleep(1000);
     }
     // The process is gone and its ends of the pipes with it: read what is left in them.
     const Clock::time_point drained = Clock::now() + std::chrono::seconds(5);
-    while (pump(milliseconds(100)) && Clock::now() < drained) {
-    }
+    while (pump(milliseconds(100)) && Clock::now() < drained) {}
     return *status_;
 }
 
 std::string describeStatus(int status) {
-    if (WIFEXITED(status))
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
     return "status " + std::to_string(status);
 }
 

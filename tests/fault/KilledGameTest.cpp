@@ -51,8 +51,7 @@ std::vector<std::string> progressQueries() {
     std::vector<std::string> queries = {"prefs.int." + std::string(keys::totaleEarningsAre.name),
                                         "prefs.int." + std::string(keys::unLockLevels.name),
                                         "prefs.int." + std::string(keys::unLockEasyModeLevels.name)};
-    for (int n = 1; n <= keys::CompTimeCount; ++n)
-        queries.push_back("prefs.float." + keys::CompTimeKey(n));
+    for (int n = 1; n <= keys::CompTimeCount; ++n) queries.push_back("prefs.float." + keys::CompTimeKey(n));
     return queries;
 }
 
@@ -61,8 +60,7 @@ Progress parse(const std::vector<std::string>& lines) {
     p.money = std::stoll(lines.at(0));
     p.unlocked = std::stoll(lines.at(1));
     p.easyUnlocked = std::stoll(lines.at(2));
-    for (std::size_t i = 0; i < p.best.size(); ++i)
-        p.best[i] = std::stod(lines.at(3 + i));
+    for (std::size_t i = 0; i < p.best.size(); ++i) p.best[i] = std::stod(lines.at(3 + i));
     return p;
 }
 
@@ -70,8 +68,7 @@ Progress parse(const std::vector<std::string>& lines) {
 testing::AssertionResult notBehind(const Progress& now, const Progress& before) {
     std::ostringstream lost;
     auto count = [&](const char* what, long long a, long long b) {
-        if (a < b)
-            lost << " " << what << " " << a << " < " << b << ";";
+        if (a < b) lost << " " << what << " " << a << " < " << b << ";";
     };
     count("money", now.money, before.money);
     count("unLockLevels", now.unlocked, before.unlocked);
@@ -79,8 +76,7 @@ testing::AssertionResult notBehind(const Progress& now, const Progress& before) 
     for (std::size_t i = 0; i < now.best.size(); ++i)
         if (before.best[i] > 0 && !(now.best[i] > 0 && now.best[i] <= before.best[i]))
             lost << " " << keys::CompTimeKey(int(i) + 1) << " " << now.best[i] << " after " << before.best[i] << ";";
-    if (lost.str().empty())
-        return testing::AssertionSuccess();
+    if (lost.str().empty()) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "lost:" << lost.str();
 }
 
@@ -94,11 +90,9 @@ struct ReportingScript {
 
 ReportingScript reportingScript(const fs::path& playthrough) {
     std::ifstream in(playthrough);
-    if (!in)
-        throw std::runtime_error("cannot read " + playthrough.string());
+    if (!in) throw std::runtime_error("cannot read " + playthrough.string());
     std::string report;
-    for (const std::string& query : progressQueries())
-        report += "print " + query + "\n";
+    for (const std::string& query : progressQueries()) report += "print " + query + "\n";
 
     ReportingScript script;
     script.text = "expect errors lacks_prefix \"Prefs:\"\nexpect log lacks_prefix \"Prefs:\"\n" + report;
@@ -138,8 +132,7 @@ private:
 
 bool hasCorruptFile(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
-            return true;
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
     return false;
 }
 
@@ -168,8 +161,7 @@ TEST(KilledGame, KillsAtAnyMomentOfAPlaythroughNeverLoseProgress) {
         Reports reports;
         while (reports.count < await) {
             std::optional<std::string> line = game.readLine();
-            if (!line)
-                break;  // the playthrough ended
+            if (!line) break;  // the playthrough ended
             reports.add(std::move(*line));
         }
         std::this_thread::sleep_for(pause);
@@ -191,8 +183,8 @@ TEST(KilledGame, KillsAtAnyMomentOfAPlaythroughNeverLoseProgress) {
         ASSERT_FALSE(hasCorruptFile(data));
         ASSERT_TRUE(notBehind(now, previous)) << "against the previous round";
         if (reports.last)
-            ASSERT_TRUE(notBehind(now, *reports.last)) << "against the last report, " << reports.count << " of "
-                                                       << script.reports;
+            ASSERT_TRUE(notBehind(now, *reports.last))
+                << "against the last report, " << reports.count << " of " << script.reports;
         previous = now;
     }
 
@@ -206,8 +198,7 @@ TEST(KilledGame, KillsAtAnyMomentOfAPlaythroughNeverLoseProgress) {
     EXPECT_TRUE(notBehind(end, previous));
     EXPECT_GE(end.unlocked, 20);
     EXPECT_GE(end.easyUnlocked, 20);
-    for (std::size_t i = 0; i < end.best.size(); ++i)
-        EXPECT_GT(end.best[i], 0) << keys::CompTimeKey(int(i) + 1);
+    for (std::size_t i = 0; i < end.best.size(); ++i) EXPECT_GT(end.best[i], 0) << keys::CompTimeKey(int(i) + 1);
 }
 
 }  // namespace

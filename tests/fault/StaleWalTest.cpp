@@ -57,8 +57,7 @@ TEST(StaleWal, IsDetectedTheProgressKeptAndThePlayerToldOnce) {
     // Beside the lock and the new store only the moved files: the file, its -wal file and the
     // -shm file SQLite made for it.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(data))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_GE(names.size(), 4u) << ::testing::PrintToString(names);
     EXPECT_EQ(names[0], "haul.lock");
@@ -66,8 +65,7 @@ TEST(StaleWal, IsDetectedTheProgressKeptAndThePlayerToldOnce) {
     const std::string aside = names[2];
     EXPECT_TRUE(aside.starts_with("prefs.db.corrupt-")) << aside;
     std::vector<std::string> expected = {"haul.lock", "prefs.db", aside, aside + "-shm", aside + "-wal"};
-    if (names.size() == 4)
-        expected.erase(expected.begin() + 3);
+    if (names.size() == 4) expected.erase(expected.begin() + 3);
     EXPECT_EQ(names, expected);
     EXPECT_EQ(fs::file_size(data / (aside + "-wal")), fs::file_size(copy));
 }

@@ -65,8 +65,7 @@ long count(const std::vector<std::string>& lines, const std::string& part) {
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines)
-        out += "\n  " + line;
+    for (const std::string& line : lines) out += "\n  " + line;
     return out;
 }
 
@@ -86,8 +85,7 @@ bool framesUntilLogged(GameProcess& game, const std::string& part) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         game.send("frames 5\n");
-        if (count(game.askList("errors"), part) > 0)
-            return true;
+        if (count(game.askList("errors"), part) > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -130,8 +128,7 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
             GTEST_SKIP() << "the unprivileged user " << kUnprivilegedUser
                          << " cannot reach this build's binary or assets (a folder on the way is closed to others)";
         user = kUnprivilegedUser;
-        for (const fs::path& path : {data, file})
-            ASSERT_EQ(chown(path.c_str(), *user, *user), 0) << path;
+        for (const fs::path& path : {data, file}) ASSERT_EQ(chown(path.c_str(), *user, *user), 0) << path;
     }
     fs::permissions(data, fs::perms(0555));
 
@@ -178,8 +175,7 @@ TEST(UnwritableData, AReadOnlyDirectoryShowsTheSavedProgressAndSavesOnceItIsWrit
 }
 
 TEST(UnwritableData, AFileMadeWritableAgainSavesThoughItsReadOnlyRunLeftAReadOnlyShm) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root, to run the game as an unprivileged user that file modes hold for";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as an unprivileged user that file modes hold for";
     TempDir tmp("haul-fault");
     const fs::path data = tmp.path() / "data";
     const fs::path file = data / "prefs.db";

@@ -61,23 +61,23 @@ TEST_P(ModalPopup, PressesOnTheScreenBehindReachNoButtonOfIt) {
         }
         ++behind;
         EXPECT_TRUE(!pressed || inside(&pressed->gameObject(), popup))
-            << "a press on " << b->gameObject().path() << " reaches " << pressed->gameObject().path() << " behind " << p.path;
+            << "a press on " << b->gameObject().path() << " reaches " << pressed->gameObject().path() << " behind "
+            << p.path;
     }
     EXPECT_GT(behind, 0) << "the screen has buttons behind the popup";
     EXPECT_GT(own, 0) << "the popup has controls of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ModalPopup,
-                         ::testing::Values(Popup{"MainMenu", "/Canvas/SettingsPopUp"}, Popup{"MainMenu", "/Canvas/ExitPanel"},
-                                           Popup{"MainMenu", "/Canvas/RewardedVideoDialogue"},
-                                           Popup{"GamePlay", "/Canvas/PausePanel"}, Popup{"GamePlay", "/Canvas/ObjectivePanel"},
-                                           Popup{"GamePlay", "/Canvas/WatchVideoPanel"},
-                                           Popup{"GamePlay", "/Canvas/LevelFailedPanel"},
-                                           Popup{"GamePlay", "/Canvas/NextCarPanel"},
-                                           Popup{"Garage", "/Canvas/NotEnoughCash"}, Popup{"Garage", "/Canvas/PurchaseSuccess"}),
-                         [](const auto& info) {
-                             std::string n = std::string(info.param.scene) + info.param.path;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ModalPopup,
+    ::testing::Values(Popup{"MainMenu", "/Canvas/SettingsPopUp"}, Popup{"MainMenu", "/Canvas/ExitPanel"},
+                      Popup{"MainMenu", "/Canvas/RewardedVideoDialogue"}, Popup{"GamePlay", "/Canvas/PausePanel"},
+                      Popup{"GamePlay", "/Canvas/ObjectivePanel"}, Popup{"GamePlay", "/Canvas/WatchVideoPanel"},
+                      Popup{"GamePlay", "/Canvas/LevelFailedPanel"}, Popup{"GamePlay", "/Canvas/NextCarPanel"},
+                      Popup{"Garage", "/Canvas/NotEnoughCash"}, Popup{"Garage", "/Canvas/PurchaseSuccess"}),
+    [](const auto& info) {
+        std::string n = std::string(info.param.scene) + info.param.path;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });

@@ -11,14 +11,29 @@
 using namespace haul;
 
 TEST(NumberFormat, RoundHalfEvenTakesTheEvenNeighbourOfAHalf) {
-    struct Case { float in; int out; };
-    for (Case c : {Case{12.5f, 12}, {13.5f, 14}, {0.5f, 0}, {1.5f, 2}, {50.0f, 50}, {88.8889f, 89}, {12.4999f, 12},
-                   {-2.5f, -2}, {-3.5f, -4}, {99.5f, 100}, {0.0f, 0}})
+    struct Case {
+        float in;
+        int out;
+    };
+    for (Case c : {Case{12.5f, 12},
+                   {13.5f, 14},
+                   {0.5f, 0},
+                   {1.5f, 2},
+                   {50.0f, 50},
+                   {88.8889f, 89},
+                   {12.4999f, 12},
+                   {-2.5f, -2},
+                   {-3.5f, -4},
+                   {99.5f, 100},
+                   {0.0f, 0}})
         EXPECT_EQ(numfmt::RoundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(NumberFormat, FloorToIntCutsTowardsMinusInfinity) {
-    struct Case { float in; int out; };
+    struct Case {
+        float in;
+        int out;
+    };
     for (Case c : {Case{88.8889f, 88}, {50.0f, 50}, {49.9999f, 49}, {-0.5f, -1}, {100.0f, 100}})
         EXPECT_EQ(numfmt::FloorToInt(c.in), c.out) << c.in;
 }
@@ -30,9 +45,23 @@ TEST(NumberFormat, RoundingsClampOutsideTheIntRange) {
 }
 
 TEST(NumberFormat, Format00RoundsHalvesAwayFromZeroAndPadsToTwoDigits) {
-    struct Case { float in; const char* out; };
-    for (Case c : {Case{0.0f, "00"}, {5.0f, "05"}, {15.4f, "15"}, {15.5f, "16"}, {59.6f, "60"}, {2.5f, "03"},
-                   {99.4f, "99"}, {99.5f, "100"}, {100.0f, "100"}, {123456.0f, "123456"}, {-5.0f, "-05"}, {-2.5f, "-03"}, {-0.4f, "00"}})
+    struct Case {
+        float in;
+        const char* out;
+    };
+    for (Case c : {Case{0.0f, "00"},
+                   {5.0f, "05"},
+                   {15.4f, "15"},
+                   {15.5f, "16"},
+                   {59.6f, "60"},
+                   {2.5f, "03"},
+                   {99.4f, "99"},
+                   {99.5f, "100"},
+                   {100.0f, "100"},
+                   {123456.0f, "123456"},
+                   {-5.0f, "-05"},
+                   {-2.5f, "-03"},
+                   {-0.4f, "00"}})
         EXPECT_EQ(numfmt::Format00(c.in), c.out) << c.in;
     EXPECT_EQ(numfmt::Format00(1e20f), "100000002004087734272") << "never cuts digits";
     EXPECT_EQ(numfmt::Format00(1e14f), "100000000376832");
@@ -64,8 +93,14 @@ TEST(NumberFormat, LoadFractionDividesByPointNineAndClamps) {
 }
 
 TEST(Money, SaturatingAddHoldsToTheIntRange) {
-    struct Case { int value, delta, out; };
-    for (Case c : {Case{0, 200, 200}, {INT_MAX - 100, 200, INT_MAX}, {INT_MAX, 500, INT_MAX}, {5000, -5000, 0},
-                   {INT_MIN + 1, -10, INT_MIN}, {-3, 5, 2}})
+    struct Case {
+        int value, delta, out;
+    };
+    for (Case c : {Case{0, 200, 200},
+                   {INT_MAX - 100, 200, INT_MAX},
+                   {INT_MAX, 500, INT_MAX},
+                   {5000, -5000, 0},
+                   {INT_MIN + 1, -10, INT_MIN},
+                   {-3, 5, 2}})
         EXPECT_EQ(money::SaturatingAdd(c.value, c.delta), c.out) << c.value << " + " << c.delta;
 }

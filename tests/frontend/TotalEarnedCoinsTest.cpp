@@ -15,7 +15,8 @@ using namespace haul;
 TEST(TotalEarnedCoins, ScoreIsTheStoredTotalAtStartAndTheAddsLeaveIt) {
     auto dir = std::filesystem::temp_directory_path() / ("haul-coins-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "Coins.json") << R"({ "objects": [ { "name": "C", "components": [ { "type": "TotalEarnedCoins" } ] } ] })";
+    std::ofstream(dir / "scenes" / "Coins.json")
+        << R"({ "objects": [ { "name": "C", "components": [ { "type": "TotalEarnedCoins" } ] } ] })";
     {
         Engine engine({dir, dir, {}});
         keys::set(keys::TotalEarnedCoins, 70);

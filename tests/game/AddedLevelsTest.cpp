@@ -33,8 +33,10 @@ void writeText(const fs::path& file, const std::string& text) {
 std::string riverLevel() {
     nlohmann::json level = readJson(kSource / "assets/scenes/levels/level00.json");
     level["name"] = "River";
-    level["components"][0] = {{"type", "LevelInfo"},      {"objective", "Cross the river town "},
-                              {"music", "InGamePlaySound2"}, {"reward", 777},
+    level["components"][0] = {{"type", "LevelInfo"},
+                              {"objective", "Cross the river town "},
+                              {"music", "InGamePlaySound2"},
+                              {"reward", 777},
                               {"nextVehicle", "FERRY"}};
     return level.dump(1);
 }
@@ -103,7 +105,8 @@ expect /Canvas/MoreLevels.active == true
     EXPECT_NE(r.out.find("NEXT VEHICLE\nFERRY\n"), std::string::npos) << r.out;
 
     fs::remove(data_.path() / "levels/river.json");
-    r = sim("load ChallangeLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == false\n"
+    r =
+        sim("load ChallangeLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == false\n"
             "load EasyLevelSelection\nframes 2\nexpect /Canvas/MoreLevels.active == false\n");
     EXPECT_EQ(r.status, 0) << r.out;  // level 20 alone is reached by the next-level choice
 }
@@ -118,7 +121,8 @@ prefs set_int SelectedLevel 21
 load GamePlay
 frames 2
 expect /Canvas/BrokenLevelPanel.active == true
-expect /Canvas/BrokenLevelPanel/Problem.text == ")" + levels + R"(/broken.json: object 'Broken/A': unknown component type 'NoSuchThing'"
+expect /Canvas/BrokenLevelPanel/Problem.text == ")" +
+                        levels + R"(/broken.json: object 'Broken/A': unknown component type 'NoSuchThing'"
 click /Canvas/BrokenLevelPanel/MainMenu
 advance 6
 expect scene == MainMenu
@@ -126,7 +130,8 @@ expect scene == MainMenu
 prefs set_int SelectedLevel 22
 load GamePlay
 frames 2
-expect /Canvas/BrokenLevelPanel/Problem.text starts ")" + levels + R"(/cut.json: not valid JSON"
+expect /Canvas/BrokenLevelPanel/Problem.text starts ")" +
+                        levels + R"(/cut.json: not valid JSON"
 
 # The other levels play as before.
 prefs set_int SelectedLevel 3
@@ -144,7 +149,8 @@ TEST(LevelReplays, ChangingAnotherLevelKeepsAReplayVerifyingAndChangingItsOwnSay
     fs::create_directories(assets);
     fs::copy(kSource / "assets/scenes", assets / "scenes", fs::copy_options::recursive);
     for (const char* folder : {"sprites", "sounds", "resources", "fonts"})
-        if (fs::exists(kSource / "assets" / folder)) fs::create_directory_symlink(kSource / "assets" / folder, assets / folder);
+        if (fs::exists(kSource / "assets" / folder))
+            fs::create_directory_symlink(kSource / "assets" / folder, assets / folder);
     const std::string env = "HAUL_ASSETS='" + assets.string() + "' ";
     const std::string file = (dir.path() / "level0.haulreplay").string();
     const std::string verify = env + "'" HAUL_BINARY "' replay --verify --quiet '" + file + "' 2>&1";
@@ -171,7 +177,8 @@ TEST(LevelReplays, ChangingAnotherLevelKeepsAReplayVerifyingAndChangingItsOwnSay
     move("level00.json");
     r = runShell(verify);
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("the level has changed since the recording (recorded on levels/level00.json "), std::string::npos)
+    EXPECT_NE(r.out.find("the level has changed since the recording (recorded on levels/level00.json "),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
@@ -179,16 +186,19 @@ TEST(LevelReplays, ChangingAnotherLevelKeepsAReplayVerifyingAndChangingItsOwnSay
 
 TEST_F(AddedLevels, AReplayOfAnAddedLevelVerifiesWithThePlayersLevels) {
     writeText(data_.path() / "levels/river.json", riverLevel());
-    writeText(data_.path() / "drive.sim", "prefs set_int ChallangeMode 1\nprefs set_int SelectedLevel 21\nload GamePlay\n"
-                                          "frames 2\nkey up down\nadvance 2\nkey up up\nframes 10\n");
+    writeText(data_.path() / "drive.sim",
+              "prefs set_int ChallangeMode 1\nprefs set_int SelectedLevel 21\nload GamePlay\n"
+              "frames 2\nkey up down\nadvance 2\nkey up up\nframes 10\n");
     const std::string file = (data_.path() / "river.haulreplay").string();
-    ShellResult r = runShell("'" HAUL_BINARY "' sim --data-dir '" + data_.path().string() + "' --record '" + file + "' '" +
-                             (data_.path() / "drive.sim").string() + "' 2>&1");
+    ShellResult r = runShell("'" HAUL_BINARY "' sim --data-dir '" + data_.path().string() + "' --record '" + file +
+                             "' '" + (data_.path() / "drive.sim").string() + "' 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
-    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + data_.path().string() + "' '" + file + "' 2>&1");
+    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + data_.path().string() + "' '" + file +
+                 "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
     TempDir other{"haul-no-levels"};
-    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + other.path().string() + "' '" + file + "' 2>&1");
+    r = runShell("'" HAUL_BINARY "' replay --verify --quiet --data-dir '" + other.path().string() + "' '" + file +
+                 "' 2>&1");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("recorded on river.json "), std::string::npos) << r.out;
 }

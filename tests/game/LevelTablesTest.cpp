@@ -148,9 +148,12 @@ TEST_F(LevelTables, ThePlayersLevelsComeAfterTheShippedOnesByFileName) {
     LevelCatalog::refresh();
     EXPECT_EQ(LevelCatalog::at(22)->reward, 901);
     EXPECT_NE(LevelCatalog::at(22)->dataHash, before);
-    EXPECT_EQ(LevelCatalog::at(0)->dataHash, LevelCatalog::read(kShipped, "level00.json", [] {
-                  std::ifstream in(kShipped / "level00.json");
-                  return std::string(std::istreambuf_iterator<char>(in), {});
-              }()).dataHash);
+    EXPECT_EQ(LevelCatalog::at(0)->dataHash, LevelCatalog::read(kShipped, "level00.json",
+                                                                [] {
+                                                                    std::ifstream in(kShipped / "level00.json");
+                                                                    return std::string(
+                                                                        std::istreambuf_iterator<char>(in), {});
+                                                                }())
+                                                 .dataHash);
     std::filesystem::remove_all(dir);
 }

@@ -19,12 +19,12 @@ struct Case {
     int after;  // the counter after the completion
 };
 const Case kCases[] = {
-    {0, 0, 1},              // the first level opens the second
-    {5, 5, 6},              // the newest open level opens the next
-    {3, 5, 5},              // a level played again opens nothing
-    {9, 5, 6},              // beyond the counter: one more, whichever level it was
-    {19, 19, 20},           // the last button's level opens index 20
-    {-1, 0, 0},             // below the counter
+    {0, 0, 1},                    // the first level opens the second
+    {5, 5, 6},                    // the newest open level opens the next
+    {3, 5, 5},                    // a level played again opens nothing
+    {9, 5, 6},                    // beyond the counter: one more, whichever level it was
+    {19, 19, 20},                 // the last button's level opens index 20
+    {-1, 0, 0},                   // below the counter
     {INT_MAX, INT_MAX, INT_MAX},  // saturates
 };
 

@@ -47,8 +47,9 @@ TEST(Painter, PolygonsCoverTheirAreaAndHolesStayEmpty) {
 
     Canvas ring(100, 100, kBlack);
     Painter rp(ring);
-    rp.fillPaths({Painter::ellipsePath({50, 50}, 40, 40, 64), Painter::reversed(Painter::ellipsePath({50, 50}, 20, 20, 64))},
-                 kWhite);
+    rp.fillPaths(
+        {Painter::ellipsePath({50, 50}, 40, 40, 64), Painter::reversed(Painter::ellipsePath({50, 50}, 20, 20, 64))},
+        kWhite);
     EXPECT_EQ(red(ring, 50, 50), 0) << "the reversed inner contour is a hole";
     EXPECT_EQ(red(ring, 50, 20), 255);
     EXPECT_EQ(red(ring, 2, 2), 0);
@@ -62,12 +63,12 @@ TEST(Painter, FillMasksShowTheirShare) {
         bool inked;
     };
     const Case cases[] = {
-        {FillMask::Method::Horizontal, 0.5f, 25, 50, true},  {FillMask::Method::Horizontal, 0.5f, 75, 50, false},
-        {FillMask::Method::Vertical, 0.5f, 50, 75, true},    {FillMask::Method::Vertical, 0.5f, 50, 25, false},
-        {FillMask::Method::Radial, 0.25f, 75, 25, true},     // top right: the first quarter clockwise from the top
-        {FillMask::Method::Radial, 0.25f, 75, 75, false},    {FillMask::Method::Radial, 0.25f, 25, 25, false},
-        {FillMask::Method::Radial, 0.75f, 25, 75, true},     {FillMask::Method::Radial, 0.75f, 25, 25, false},
-        {FillMask::Method::Radial, 0.0f, 75, 25, false},     {FillMask::Method::Radial, 1.0f, 25, 25, true},
+        {FillMask::Method::Horizontal, 0.5f, 25, 50, true}, {FillMask::Method::Horizontal, 0.5f, 75, 50, false},
+        {FillMask::Method::Vertical, 0.5f, 50, 75, true},   {FillMask::Method::Vertical, 0.5f, 50, 25, false},
+        {FillMask::Method::Radial, 0.25f, 75, 25, true},  // top right: the first quarter clockwise from the top
+        {FillMask::Method::Radial, 0.25f, 75, 75, false},   {FillMask::Method::Radial, 0.25f, 25, 25, false},
+        {FillMask::Method::Radial, 0.75f, 25, 75, true},    {FillMask::Method::Radial, 0.75f, 25, 25, false},
+        {FillMask::Method::Radial, 0.0f, 75, 25, false},    {FillMask::Method::Radial, 1.0f, 25, 25, true},
     };
     for (const Case& k : cases) {
         Canvas c(100, 100, kBlack);
@@ -135,7 +136,8 @@ TEST(Painter, CoverageRowsBlendAsThePlainLoopDoes) {
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (int round = 0; round < 200; ++round) {
-        const int width = 1 + int(next() % 67), from = int(next() % std::uint32_t(width)), to = from + int(next() % std::uint32_t(width - from + 1));
+        const int width = 1 + int(next() % 67), from = int(next() % std::uint32_t(width)),
+                  to = from + int(next() % std::uint32_t(width - from + 1));
         std::vector<float> delta(std::size_t(width) + 1, 0.0f), part(std::size_t(width) + 1, 0.0f);
         for (int x = from; x < to; ++x) {
             if (next() % 3 == 0) delta[std::size_t(x)] += float(int(next() % 9) - 4) * 0.25f;
@@ -146,7 +148,8 @@ TEST(Painter, CoverageRowsBlendAsThePlainLoopDoes) {
         for (int x = 0; x < width; ++x)
             if (next() % 4 != 0) row[std::size_t(x) * 4 + 3] = 255;
         expected = row;
-        spans::Ink ink{std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()), round % 2 ? 1.0f : float(next() % 100) / 100.0f, 0};
+        spans::Ink ink{std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()),
+                       round % 2 ? 1.0f : float(next() % 100) / 100.0f, 0};
         const std::uint8_t bytes[4] = {ink.r, ink.g, ink.b, 255};
         std::memcpy(&ink.packed, bytes, 4);
         // The plain loop.

@@ -117,7 +117,8 @@ TEST_P(SceneRender, IsNotBlankAndShowsEveryVisibleLabel) {
         auto* text = item.object.get() ? item.object->GetComponent<Text>() : nullptr;
         ASSERT_NE(text, nullptr);
         Rect r = item.rect;
-        bool onCanvas = r.x < SceneRenderer::kCanvasWidth && r.y < SceneRenderer::kCanvasHeight && r.x + r.w > 0 && r.y + r.h > 0;
+        bool onCanvas =
+            r.x < SceneRenderer::kCanvasWidth && r.y < SceneRenderer::kCanvasHeight && r.x + r.w > 0 && r.y + r.h > 0;
         if (!onCanvas || covered(items, i) || text->text.find_first_not_of(" \t\n") == std::string::npos) continue;
         ++labels;
         std::string kept = text->text;

@@ -19,10 +19,12 @@ namespace {
 class Widgets : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-widgets-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-widgets-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(HAUL_SOURCE_DIR) / "assets" / "sprites", dir_ / "sprites");
+        std::filesystem::create_directory_symlink(std::filesystem::path(HAUL_SOURCE_DIR) / "assets" / "sprites",
+                                                  dir_ / "sprites");
         engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
         renderer_ = std::make_unique<SceneRenderer>(dir_);
     }
@@ -77,12 +79,14 @@ TEST_F(Widgets, ButtonsLookDifferentWhenHoveredPressedAndDisabled) {
     EXPECT_LT(brightness(pressed), brightness(normal));
     EXPECT_NE(disabled, normal);
     EXPECT_NE(disabled, pressed);
-    EXPECT_LT(std::abs(channel(disabled, 24) - channel(disabled, 8)), std::abs(channel(normal, 24) - channel(normal, 8)))
+    EXPECT_LT(std::abs(channel(disabled, 24) - channel(disabled, 8)),
+              std::abs(channel(normal, 24) - channel(normal, 8)))
         << "a disabled button is greyer";
 }
 
 TEST_F(Widgets, AButtonWithoutGraphicsGetsAPlate) {
-    load(R"({ "name": "B", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 80] }, { "type": "Button" } ] })");
+    load(
+        R"({ "name": "B", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 80] }, { "type": "Button" } ] })");
     Canvas c = draw();
     EXPECT_NE(c.pixel(200, 140), c.pixel(10, 10));
 }
@@ -175,7 +179,8 @@ TEST_F(Widgets, TextAreasOfTheImmediateModePassAreDrawnOverTheScene) {
 }
 
 TEST_F(Widgets, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
-    load(R"({ "name": "Off", "active": false, "components": [ { "type": "RectTransform", "rect": [0, 0, 100, 100], "color": [1, 1, 1, 1] } ] },
+    load(
+        R"({ "name": "Off", "active": false, "components": [ { "type": "RectTransform", "rect": [0, 0, 100, 100], "color": [1, 1, 1, 1] } ] },
              { "name": "Img", "components": [ { "type": "RectTransform", "rect": [200, 0, 100, 100] },
                { "type": "Image", "enabled": false } ] })");
     Canvas c = draw();
@@ -184,7 +189,8 @@ TEST_F(Widgets, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
 }
 
 TEST_F(Widgets, OnAScreenOfAnotherShapeTheCanvasFitsCentred) {
-    load(R"({ "name": "Panel", "components": [ { "type": "RectTransform", "rect": [0, 0, 1280, 720], "color": [0, 0, 1, 1] } ] },
+    load(
+        R"({ "name": "Panel", "components": [ { "type": "RectTransform", "rect": [0, 0, 1280, 720], "color": [0, 0, 1, 1] } ] },
             { "name": "Plate", "components": [ { "type": "RectTransform", "rect": [0, 0, 1279, 719], "color": [1, 0, 0, 1] } ] })");
     struct Case {
         int w, h;
@@ -192,20 +198,30 @@ TEST_F(Widgets, OnAScreenOfAnotherShapeTheCanvasFitsCentred) {
     };
     // The plate is a little smaller than the canvas: it is placed with it; the panel as large
     // as the canvas covers the whole screen.
-    for (Case c : {Case{800, 480, 0, 15, 800, 465}, Case{2560, 1440, 0, 0, 2560, 1440}, Case{1000, 480, 73, 0, 927, 480}}) {
+    for (Case c :
+         {Case{800, 480, 0, 15, 800, 465}, Case{2560, 1440, 0, 0, 2560, 1440}, Case{1000, 480, 73, 0, 927, 480}}) {
         Canvas canvas(c.w, c.h);
         renderer_->render(*engine_, canvas);
-        auto red = [&](int x, int y) { return channel(canvas.pixel(x, y), 24) > 200 && channel(canvas.pixel(x, y), 16) < 40; };
+        auto red = [&](int x, int y) {
+            return channel(canvas.pixel(x, y), 24) > 200 && channel(canvas.pixel(x, y), 16) < 40;
+        };
         EXPECT_TRUE(red(c.x0 + 1, c.y0 + 1)) << c.w << "x" << c.h;
         EXPECT_TRUE(red(c.x1 - 4, c.y1 - 4)) << c.w << "x" << c.h;
-        auto blue = [&](int x, int y) { return channel(canvas.pixel(x, y), 8) > 200 && channel(canvas.pixel(x, y), 24) < 40; };
-        if (c.y0 > 1) EXPECT_TRUE(blue(c.w / 2, c.y0 - 2)) << c.w << "x" << c.h << ": above the canvas, only a full-canvas widget";
-        if (c.x0 > 1) EXPECT_TRUE(blue(c.x0 - 2, c.h / 2)) << c.w << "x" << c.h << ": left of the canvas, only a full-canvas widget";
+        auto blue = [&](int x, int y) {
+            return channel(canvas.pixel(x, y), 8) > 200 && channel(canvas.pixel(x, y), 24) < 40;
+        };
+        if (c.y0 > 1)
+            EXPECT_TRUE(blue(c.w / 2, c.y0 - 2))
+                << c.w << "x" << c.h << ": above the canvas, only a full-canvas widget";
+        if (c.x0 > 1)
+            EXPECT_TRUE(blue(c.x0 - 2, c.h / 2))
+                << c.w << "x" << c.h << ": left of the canvas, only a full-canvas widget";
     }
 }
 
 TEST_F(Widgets, ALockedButtonShowsItsBadgeUntilItOpens) {
-    load(R"({ "name": "Level", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 70], "color": [0.2, 0.45, 0.8, 1] },
+    load(
+        R"({ "name": "Level", "components": [ { "type": "RectTransform", "rect": [100, 100, 200, 70], "color": [0.2, 0.45, 0.8, 1] },
         { "type": "Button", "interactable": false, "disabledBadge": "lock" } ] })");
     Canvas locked = draw();
     at("Level")->GetComponent<Button>()->interactable = true;

@@ -28,10 +28,10 @@ TEST(AnchorNames, ReadAsVerticalThenHorizontal) {
         const char* text;
         Side y, x;
     } cases[] = {
-        {"top-left", Side::Near, Side::Near},       {"top", Side::Near, Side::Centre},
-        {"bottom-right", Side::Far, Side::Far},     {"left", Side::Centre, Side::Near},
-        {"right", Side::Centre, Side::Far},         {"center", Side::Centre, Side::Centre},
-        {"stretch", Side::Stretch, Side::Stretch},  {"top-stretch", Side::Near, Side::Stretch},
+        {"top-left", Side::Near, Side::Near},        {"top", Side::Near, Side::Centre},
+        {"bottom-right", Side::Far, Side::Far},      {"left", Side::Centre, Side::Near},
+        {"right", Side::Centre, Side::Far},          {"center", Side::Centre, Side::Centre},
+        {"stretch", Side::Stretch, Side::Stretch},   {"top-stretch", Side::Near, Side::Stretch},
         {"stretch-left", Side::Stretch, Side::Near}, {"center-stretch", Side::Centre, Side::Stretch},
     };
     for (const Case& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(ShippedScreens, FillThePictureWithEveryWidgetInside) {
             renderer_.render(engine_, c);
             if (const char* out = std::getenv("HAUL_RENDER_OUT")) {
                 std::filesystem::create_directories(out);
-                c.writePng(std::filesystem::path(out) / (std::string(scene) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+                c.writePng(std::filesystem::path(out) /
+                           (std::string(scene) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
             }
             // Edge to edge: no column or row along the sides left to the background.
             int bare = 0;

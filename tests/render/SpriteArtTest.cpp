@@ -26,12 +26,14 @@ TEST(SpriteArt, CommittedSpritesAreTheGeneratorsOutput) {
         ASSERT_EQ(committed.width(), drawn.width());
         ASSERT_EQ(committed.height(), drawn.height());
         int off = 0;
-        for (std::size_t i = 0; i < drawn.rgba().size(); ++i) off += std::abs(int(drawn.rgba()[i]) - int(committed.rgba()[i])) > 2;
+        for (std::size_t i = 0; i < drawn.rgba().size(); ++i)
+            off += std::abs(int(drawn.rgba()[i]) - int(committed.rgba()[i])) > 2;
         EXPECT_LT(off, int(drawn.rgba().size() / 1000)) << "the committed PNG is out of date: run tools/spritegen/run";
     }
     std::set<std::string> art(SpriteArt::names().begin(), SpriteArt::names().end());
     for (auto& e : std::filesystem::directory_iterator(kSprites))
-        if (e.path().extension() == ".png") EXPECT_TRUE(art.contains(e.path().stem().string())) << e.path() << " has no art";
+        if (e.path().extension() == ".png")
+            EXPECT_TRUE(art.contains(e.path().stem().string())) << e.path() << " has no art";
 }
 
 TEST(SpriteArt, AnUnknownNameIsRefused) { EXPECT_THROW(SpriteArt::draw("nope"), std::invalid_argument); }

@@ -19,8 +19,9 @@ namespace {
 class World : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("haul-world-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("haul-world-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "scenes");
         engine_ = std::make_unique<Engine>(EngineConfig{dir_, dir_, {}});
         renderer_ = std::make_unique<SceneRenderer>(dir_);
@@ -51,24 +52,27 @@ int differing(const Canvas& a, const Canvas& b) {
 }
 
 const char* kBox = R"("components": [ { "type": "MeshRenderer", "size": [2, 2] }, { "type": "BoxCollider" } ])";
-const char* kPlayer = R"("components": [ { "type": "MeshRenderer", "look": "truck", "size": [2, 2] }, { "type": "BoxCollider" },
+const char* kPlayer =
+    R"("components": [ { "type": "MeshRenderer", "look": "truck", "size": [2, 2] }, { "type": "BoxCollider" },
                                           { "type": "Role", "role": "player" } ])";
 
 }  // namespace
 
 std::string thing(const char* name, const char* look, const char* at = "[0, 0]", const char* extra = "") {
-    return std::string(R"({ "name": ")") + name + R"(", "position": )" + at + R"(, "components": [ { "type": "MeshRenderer", "look": ")" +
-           look + R"(", "size": [3, 3] }, { "type": "BoxCollider", "size": [3, 3] } )" + extra + " ] }";
+    return std::string(R"({ "name": ")") + name + R"(", "position": )" + at +
+           R"(, "components": [ { "type": "MeshRenderer", "look": ")" + look +
+           R"(", "size": [3, 3] }, { "type": "BoxCollider", "size": [3, 3] } )" + extra + " ] }";
 }
 const char* kCameraAtOrigin = R"({ "name": "View", "components": [ { "type": "Camera", "viewHeight": 20 } ] })";
 
 TEST_F(World, EachLookHasADrawingOfItsOwnAndAnUnknownOneIsThePlainShape) {
     load(std::string(kCameraAtOrigin) + ", " + thing("Thing", ""));
     Canvas plain = draw();
-    const char* looks[] = {"ground", "road", "marking", "zone", "wall", "building", "tree", "finish", "pump",
-                           "barrier", "bonus", "cylinders", "parking", "heart", "stars", "clapping", "coin", "cone",
-                           "bin", "crate", "roadblock", "prop", "barrel", "man", "woman", "cargo", "drums",
-                           "trailer", "parked-car", "car", "truck", "fireworks", "fire", "arrow", "people", "junction"};
+    const char* looks[] = {"ground", "road",    "marking", "zone",      "wall",       "building", "tree",   "finish",
+                           "pump",   "barrier", "bonus",   "cylinders", "parking",    "heart",    "stars",  "clapping",
+                           "coin",   "cone",    "bin",     "crate",     "roadblock",  "prop",     "barrel", "man",
+                           "woman",  "cargo",   "drums",   "trailer",   "parked-car", "car",      "truck",  "fireworks",
+                           "fire",   "arrow",   "people",  "junction"};
     for (const char* look : looks) {
         EXPECT_TRUE(WorldView::knowsLook(look)) << look;
         engine_->findByPath("Thing")->GetComponent<MeshRenderer>()->look = look;
@@ -132,7 +136,8 @@ TEST_F(World, TheCameraFollowsTheDriveCameraWithItsViewHeight) {
 
 TEST_F(World, WithoutACameraTheViewFollowsThePlayerElseFramesEverything) {
     load(std::string(R"({ "name": "Truck", "position": [10, 20], )") + kPlayer + R"( },
-      { "name": "Rock", "position": [100, 20], )" + kBox + " }");
+      { "name": "Rock", "position": [100, 20], )" +
+         kBox + " }");
     draw();
     EXPECT_EQ(camera().centre, (Vec2{10, 20}));
     engine_->findByPath("Truck")->GetComponent<Role>()->setEnabled(false);
@@ -162,7 +167,8 @@ TEST_F(World, EffectsShowWhileTheirChildrenAreActive) {
 
 TEST_F(World, APropAlreadyHitFades) {
     load(std::string(R"({ "name": "Truck", )") + kPlayer + R"( },
-      )" + thing("Cone", "cone", "[4, 0]"));
+      )" +
+         thing("Cone", "cone", "[4, 0]"));
     Canvas standing = draw();
     engine_->findByPath("Cone")->GetComponent<BoxCollider>()->setEnabled(false);
     EXPECT_GT(differing(standing, draw()), 50);
@@ -191,8 +197,10 @@ TEST_F(World, AViewWiderThanTheGroundShowsTheSameGroundOutToItsEdges) {
         Canvas view = draw();
         const std::uint32_t ground = view.pixel(view.width() / 2, view.height() / 2);
         int gaps = 0;
-        for (int x = 0; x < view.width(); ++x) gaps += (view.pixel(x, 0) != ground) + (view.pixel(x, view.height() - 1) != ground);
-        for (int y = 0; y < view.height(); ++y) gaps += (view.pixel(0, y) != ground) + (view.pixel(view.width() - 1, y) != ground);
+        for (int x = 0; x < view.width(); ++x)
+            gaps += (view.pixel(x, 0) != ground) + (view.pixel(x, view.height() - 1) != ground);
+        for (int y = 0; y < view.height(); ++y)
+            gaps += (view.pixel(0, y) != ground) + (view.pixel(view.width() - 1, y) != ground);
         EXPECT_EQ(gaps, 0) << c.what << ": border pixels that are not the ground";
     }
 }

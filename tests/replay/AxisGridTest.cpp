@@ -14,14 +14,24 @@ TEST(AxisGrid, ValuesGoToTheNearestStepWithTheEndsAndZeroExact) {
         float live, held, expected;
     };
     const Case cases[] = {
-        {0.0f, 2, 0.0f},           {1.0f, 2, 1.0f},          {-1.0f, 2, -1.0f},
-        {1.5f, 2, 1.0f},           {-3.0f, 2, -1.0f},        {0.5f, 2, 0.5f},
-        {0.3f, 2, 38.0f / 128},    {-0.3f, 2, -38.0f / 128}, {0.001f, 2, 0.0f},
-        {0.999f, 2, 1.0f},         {0.0f, 0.5f, 0.0f},       {1.0f, 0.99f, 1.0f},
+        {0.0f, 2, 0.0f},
+        {1.0f, 2, 1.0f},
+        {-1.0f, 2, -1.0f},
+        {1.5f, 2, 1.0f},
+        {-3.0f, 2, -1.0f},
+        {0.5f, 2, 0.5f},
+        {0.3f, 2, 38.0f / 128},
+        {-0.3f, 2, -38.0f / 128},
+        {0.001f, 2, 0.0f},
+        {0.999f, 2, 1.0f},
+        {0.0f, 0.5f, 0.0f},
+        {1.0f, 0.99f, 1.0f},
         // Within three quarters of a step of the value held: it stays.
-        {0.5f + 0.7f / 128, 0.5f, 0.5f}, {0.5f - 0.7f / 128, 0.5f, 0.5f},
+        {0.5f + 0.7f / 128, 0.5f, 0.5f},
+        {0.5f - 0.7f / 128, 0.5f, 0.5f},
         // Further: the nearest step.
-        {0.5f + 0.8f / 128, 0.5f, 0.5f + 1.0f / 128}, {0.5f + 3.2f / 128, 0.5f, 0.5f + 3.0f / 128},
+        {0.5f + 0.8f / 128, 0.5f, 0.5f + 1.0f / 128},
+        {0.5f + 3.2f / 128, 0.5f, 0.5f + 3.0f / 128},
     };
     for (const Case& c : cases) {
         const float got = InputMapper::onGrid(c.live, c.held);

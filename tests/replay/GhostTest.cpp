@@ -95,7 +95,7 @@ TEST_F(Ghosts, TheBestRunBecomesTheGhostTheNextAttemptShows) {
     ASSERT_EQ(drive(kWatch), 0);
     const auto after = ReplayFolder(folder()).files();
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(verify(after[1]), 0);  // the ghost did not change the attempt
+    EXPECT_EQ(verify(after[1]), 0);      // the ghost did not change the attempt
     EXPECT_EQ(readFile(ghost()), best);  // an abandoned run is no best
 }
 

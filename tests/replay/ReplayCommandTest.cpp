@@ -111,9 +111,10 @@ TEST_F(ReplayCommand, ARecordingTheGameNoLongerFollowsNamesTheFirstFrameThatDiff
         r.end.result = "complete";
         Result v = verify(save(r));
         EXPECT_EQ(v.status, 1) << v.out;
-        EXPECT_NE(v.out.find("the end state differs: result recorded 'complete', replayed 'abandoned'; coins recorded 500, "
-                             "replayed "),
-                  std::string::npos)
+        EXPECT_NE(
+            v.out.find("the end state differs: result recorded 'complete', replayed 'abandoned'; coins recorded 500, "
+                       "replayed "),
+            std::string::npos)
             << v.out;
     }
     {
@@ -151,8 +152,9 @@ TEST_F(ReplayCommand, AFileThatIsNotARecordingExitsTwoWithTheProblem) {
 TEST_F(ReplayCommand, VerifyingWritesNothingToThePlayersData) {
     auto file = record();
     TempDir home;
-    Result v = run("replay --verify " + file.string(), "cd " + home.path().string() + " && HOME=" + home.path().string() +
-                                                          " XDG_DATA_HOME=" + home.path().string());
+    Result v =
+        run("replay --verify " + file.string(), "cd " + home.path().string() + " && HOME=" + home.path().string() +
+                                                    " XDG_DATA_HOME=" + home.path().string());
     EXPECT_EQ(v.status, 0) << v.out;
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }

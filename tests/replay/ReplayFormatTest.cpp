@@ -99,7 +99,8 @@ std::string join(const Parts& p) {
     put32(f, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(f.data()), uInt(f.size()))));
     uLongf n = compressBound(uLong(p.body.size()));
     std::string packed(n, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(p.body.data()), uLong(p.body.size()));
+    compress(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(p.body.data()),
+             uLong(p.body.size()));
     packed.resize(n);
     put32(f, std::uint32_t(p.body.size()));
     put32(f, std::uint32_t(packed.size()));
@@ -111,9 +112,7 @@ std::string join(const Parts& p) {
 std::string refusal(const std::string& bytes) {
     try {
         decode(bytes);
-    } catch (const FormatError& e) {
-        return e.what();
-    }
+    } catch (const FormatError& e) { return e.what(); }
     return "(accepted)";
 }
 
@@ -137,7 +136,8 @@ TEST(ReplayFormat, AnEmptyAttemptAndBitExactFloats) {
     r.frames[2].seconds = 0.1 + 0.2;
     // Values on the grid after ones off it and after -0, and the ends of the grid's range.
     r.frames[2].axes = {{"Horizontal", 0.5f}, {"Joystick X", 0.25f}, {"Joystick Y", -1.0f}};
-    r.frames[3].axes = {{"Horizontal", -0.5f}, {"Joystick X", 8192.0f}, {"Joystick Y", -8192.0f}, {"Vertical", 8192.5f}};
+    r.frames[3].axes = {
+        {"Horizontal", -0.5f}, {"Joystick X", 8192.0f}, {"Joystick Y", -8192.0f}, {"Vertical", 8192.5f}};
     r.end.values = {{"time", 1e-300}};
     const Recording back = decode(encode(r));
     EXPECT_TRUE(std::signbit(back.frames[1].axes[0].second));
@@ -273,8 +273,8 @@ TEST(ReplayFormat, AFrameCountTheFileCannotHoldIsRefusedBeforeAnyRoomIsMade) {
     const auto file = dir.path() / "huge.haulreplay";
     std::ofstream(file, std::ios::binary) << withFrameCount(good, 0xFFFFFFFFu);
     for (const char* how : {"--verify ", ""}) {
-        const ShellResult r = runShell("timeout 60 " + std::string(HAUL_BINARY) + " replay " + how + file.string() +
-                                       " 2>&1 </dev/null");
+        const ShellResult r =
+            runShell("timeout 60 " + std::string(HAUL_BINARY) + " replay " + how + file.string() + " 2>&1 </dev/null");
         EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_NE(r.out.find("implausible frame count 4294967295"), std::string::npos) << r.out;
     }
@@ -322,9 +322,7 @@ TEST(ReplayFormat, ReadFileNamesTheFile) {
         try {
             readFile(path);
             ADD_FAILURE() << path;
-        } catch (const FormatError& e) {
-            EXPECT_EQ(std::string(e.what()), path.string() + why);
-        }
+        } catch (const FormatError& e) { EXPECT_EQ(std::string(e.what()), path.string() + why); }
     }
 }
 

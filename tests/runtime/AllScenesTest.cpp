@@ -39,9 +39,7 @@ TEST(AllScenes, LoadAndRunWithoutBrokenReferences) {
         host->start({&app, &app, &http, nullptr}, {assets});
         try {
             engine.loadSceneNow(name);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
+        } catch (const std::exception& e) { ADD_FAILURE() << e.what(); }
         for (int i = 0; i < 120 && engine.activeScene() == name; ++i) engine.runFrame(1.0 / 60);
         for (const std::string& line : recorded.errors)
             EXPECT_EQ(line.find("Object reference not set"), std::string::npos) << line;

@@ -49,7 +49,10 @@ TEST_F(LiveSource, ChangesWhileSilentOnlySetTheFields) {
 TEST_F(LiveSource, VolumeAndPitchAreHeldToTheirRanges) {
     struct Case {
         float asked, volume, pitch;
-    } cases[] = {{-1, 0, AudioSource::kMinPitch}, {0.1f, 0.1f, AudioSource::kMinPitch}, {3, 1, 3}, {9, 1, AudioSource::kMaxPitch}};
+    } cases[] = {{-1, 0, AudioSource::kMinPitch},
+                 {0.1f, 0.1f, AudioSource::kMinPitch},
+                 {3, 1, 3},
+                 {9, 1, AudioSource::kMaxPitch}};
     for (const Case& c : cases) {
         source.SetVolume(c.asked);
         source.SetPitch(c.asked);

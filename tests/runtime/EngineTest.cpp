@@ -40,7 +40,9 @@ protected:
         for (int i = 0; i < n; ++i) engine_->runFrame(1.0 / 60);
     }
     RuntimeProbe& probe() { return *FindObjectOfType<RuntimeProbe>(); }
-    int field(const char* name) { return Registry::instance().find("RuntimeProbe")->field(name)->get(probe()).get<int>(); }
+    int field(const char* name) {
+        return Registry::instance().find("RuntimeProbe")->field(name)->get(probe()).get<int>();
+    }
 
     std::filesystem::path dir_;
     InstalledRecorder recorded_;  // outlives the engine, whose teardown logs
@@ -149,7 +151,8 @@ TEST_F(EngineFixture, ABadSceneFileIsRefusedNamingFileObjectAndFieldAndTheSceneS
         {R"({"objects":[{"name":"A","components":[{"type":"Text","fontSize":18446744073709551615}]}]})",
          "field 'fontSize': integer out of 32-bit range"},
         {R"({"objects":[{"include":"../etc.json"}]})", "must be a path inside assets/scenes"},
-        {R"({"objects":[{"include":"parts/none.json"}]})", "assets/scenes/Bad.json: include 'parts/none.json': no such file"},
+        {R"({"objects":[{"include":"parts/none.json"}]})",
+         "assets/scenes/Bad.json: include 'parts/none.json': no such file"},
         {R"({"objects":[ )", "assets/scenes/Bad.json: not valid JSON"},
         {R"({"objects":[{"name":"A","position":[263e5555555555,0]}]})", "assets/scenes/Bad.json: not valid JSON"},
     };
@@ -182,7 +185,9 @@ TEST_F(EngineFixture, IncludedFilesResolveReferencesFromTheirOwnRoot) {
     std::ofstream(dir_ / "scenes" / "parts" / "panel.json")
         << R"({"name":"Panel","children":[{"name":"Label","components":[{"type":"Text","text":"hi"}]}],
               "components":[{"type":"RuntimeProbe","label":"Label","panel":"."}]})";
-    scene("S", R"({"objects":[{"include":"parts/panel.json","name":"First"},{"include":"parts/panel.json","name":"Second","active":false}]})");
+    scene(
+        "S",
+        R"({"objects":[{"include":"parts/panel.json","name":"First"},{"include":"parts/panel.json","name":"Second","active":false}]})");
     engine_->loadSceneNow("S");
     auto* second = engine_->findByPath("Second")->GetComponent<RuntimeProbe>();
     EXPECT_EQ(second->label.get(), engine_->findByPath("Second/Label")->GetComponent<Text>());
@@ -235,12 +240,20 @@ TEST_F(EngineFixture, LookupsByTypeFollowEveryChangeOfTheTree) {
         {"first object inactive", [&] { p->SetActive(false); }},
         {"inner panel active", [&] { panel->SetActive(true); }},
         {"inner panel inactive: none live", [&] { panel->SetActive(false); }},
-        {"a new root with a probe", [&] { extra = GameObject::Create("Extra"); extra->AddComponent<RuntimeProbe>(); }},
+        {"a new root with a probe",
+         [&] {
+             extra = GameObject::Create("Extra");
+             extra->AddComponent<RuntimeProbe>();
+         }},
         {"the new root moved under the first object", [&] { extra->setParent(p); }},
         {"first object active again", [&] { p->SetActive(true); }},
         {"first object's probe pending destruction", [&] { Component::Destroy(p); }},
         {"swept", [&] { frames(1); }},
-        {"panel kept across loads", [&] { panel->SetActive(true); Component::DontDestroyOnLoad(panel); }},
+        {"panel kept across loads",
+         [&] {
+             panel->SetActive(true);
+             Component::DontDestroyOnLoad(panel);
+         }},
         {"another scene loaded", [&] { engine_->loadSceneNow("T"); }},
         {"the new scene's root inactive", [&] { engine_->findByPath("Q")->SetActive(false); }},
     };

@@ -108,20 +108,30 @@ TEST_F(FrameWalk, ChangesMadeDuringTheUpdateWalk) {
         {"B destroyed", [](FrameWalk& t) { Component::Destroy(t.find("B")); }, {"A", "C"}, {"A", "C"}},
         {"B's parent deactivated", [](FrameWalk& t) { t.find("P")->SetActive(false); }, {"A", "C"}, {"A", "C"}},
         {"a new object", [](FrameWalk& t) { t.add("D"); }, {"A", "B", "C"}, {"A", "B", "C", "D"}},
-        {"a component added to C", [](FrameWalk& t) { t.find("C")->AddComponent<Logger>(); },
-         {"A", "B", "C"}, {"A", "B", "C", "C"}},
-        {"E, started before, activated again", [](FrameWalk& t) { t.find("E")->SetActive(true); },
-         {"A", "B", "C"}, {"A", "B", "C", "E"}},
-        {"F, disabled before, enabled again", [](FrameWalk& t) { t.find("F")->GetComponent<Logger>()->setEnabled(true); },
-         {"A", "B", "C", "F"}, {"A", "B", "C", "F"}},
-        {"C moved before B", [](FrameWalk& t) { t.find("C")->setParent(t.find("A")); },
-         {"A", "B", "C"}, {"A", "C", "B"}},
-        {"B disabled and enabled again", [](FrameWalk& t) {
+        {"a component added to C",
+         [](FrameWalk& t) { t.find("C")->AddComponent<Logger>(); },
+         {"A", "B", "C"},
+         {"A", "B", "C", "C"}},
+        {"E, started before, activated again",
+         [](FrameWalk& t) { t.find("E")->SetActive(true); },
+         {"A", "B", "C"},
+         {"A", "B", "C", "E"}},
+        {"F, disabled before, enabled again",
+         [](FrameWalk& t) { t.find("F")->GetComponent<Logger>()->setEnabled(true); },
+         {"A", "B", "C", "F"},
+         {"A", "B", "C", "F"}},
+        {"C moved before B",
+         [](FrameWalk& t) { t.find("C")->setParent(t.find("A")); },
+         {"A", "B", "C"},
+         {"A", "C", "B"}},
+        {"B disabled and enabled again",
+         [](FrameWalk& t) {
              auto* b = t.find("B")->GetComponent<Logger>();
              b->setEnabled(false);
              b->setEnabled(true);
          },
-         {"A", "B", "C"}, {"A", "B", "C"}},
+         {"A", "B", "C"},
+         {"A", "B", "C"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +214,11 @@ TEST_F(FrameWalk, EveryLiveComponentOfATypeInTheOrderOfAWalk) {
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"made", [] {}},
         {"B's parent inactive", [&] { find("P")->SetActive(false); }},
-        {"B's parent active, B disabled (still live)", [&] { find("P")->SetActive(true); b.setEnabled(false); }},
+        {"B's parent active, B disabled (still live)",
+         [&] {
+             find("P")->SetActive(true);
+             b.setEnabled(false);
+         }},
         {"one added to A", [&] { find("A")->AddComponent<Logger>(); }},
         {"A moved under I", [&] { find("A")->setParent(find("I")); }},
         {"I destroyed", [&] { Component::Destroy(find("I")); }},
@@ -233,14 +247,18 @@ TEST_F(FrameWalk, ChangesMadeDuringAWalkOverATypesLiveComponents) {
         {"C's parent deactivated", [](FrameWalk& t) { t.find("Q")->SetActive(false); }, {"A", "B"}, {"A", "B"}},
         {"C destroyed", [](FrameWalk& t) { Component::Destroy(t.find("C")); }, {"A", "B"}, {"A", "B"}},
         {"E activated", [](FrameWalk& t) { t.find("E")->SetActive(true); }, {"A", "B", "C", "E"}, {"A", "B", "C", "E"}},
-        {"B disabled (still live)", [](FrameWalk& t) { t.find("B")->GetComponent<Logger>()->setEnabled(false); },
-         {"A", "B", "C"}, {"A", "B", "C"}},
+        {"B disabled (still live)",
+         [](FrameWalk& t) { t.find("B")->GetComponent<Logger>()->setEnabled(false); },
+         {"A", "B", "C"},
+         {"A", "B", "C"}},
         {"D made", [](FrameWalk& t) { t.add("D"); }, {"A", "B", "C"}, {"A", "B", "C", "D"}},
-        {"C deactivated, then E activated", [](FrameWalk& t) {
+        {"C deactivated, then E activated",
+         [](FrameWalk& t) {
              t.find("C")->SetActive(false);
              t.find("E")->SetActive(true);
          },
-         {"A", "B", "E"}, {"A", "B", "E"}},
+         {"A", "B", "E"},
+         {"A", "B", "E"}},
     };
     auto walk = [](std::function<void()> atA) {
         struct Visit {

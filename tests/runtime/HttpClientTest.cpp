@@ -32,9 +32,16 @@ TEST(HttpRequest, HeaderLookupIgnoresCase) {
     EXPECT_FALSE(request.GetResponseHeader("Date"));
     request.complete(200, {{"Date", kDate}, {"X-Two", "first"}, {"x-two", "second"}}, "body");
 
-    struct Case { const char* name; std::optional<std::string> value; };
-    for (const Case& c : std::vector<Case>{{"date", kDate}, {"DATE", kDate}, {"Date", kDate},
-                                           {"X-TWO", "first"}, {"Dat", std::nullopt}, {"Dates", std::nullopt}})
+    struct Case {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    for (const Case& c : std::vector<Case>{{"date", kDate},
+                                           {"DATE", kDate},
+                                           {"Date", kDate},
+                                           {"X-TWO", "first"},
+                                           {"Dat", std::nullopt},
+                                           {"Dates", std::nullopt}})
         EXPECT_EQ(request.GetResponseHeader(c.name), c.value) << c.name;
 }
 
@@ -150,9 +157,7 @@ protected:
             res.set_header("Date", kDate);
             res.set_content("busy", "text/plain");
         });
-        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/date", 302);
-        });
+        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/date", 302); });
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             stalled_ = true;
             for (int i = 0; i < 500 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -251,7 +256,7 @@ TEST_F(CurlHttpClientTest, BodiesAreTakenAsSentAndCutAtTheirCap) {
         {"/large", std::string(CurlHttpClient::kMaxBodyBytes, 'x')},  // the transfer stops there
         // A body without end: reading stops at the cap, long before the transfer's wall.
         {"/endless", std::string(CurlHttpClient::kMaxBodyBytes, 'x')},
-        {"/compressed", kNotReallyGzip},                              // never decompressed
+        {"/compressed", kNotReallyGzip},  // never decompressed
     };
     CurlHttpClient client;
     for (const Case& c : cases) {

@@ -42,8 +42,7 @@ void writeFrame(PrefsStore& store, int frame) {
     for (int frame = first; frame < first + 1000000; ++frame) {
         writeFrame(*store, frame);
         store->commitFrame();
-        if (write(reportFd, &frame, sizeof frame) != sizeof frame)
-            _exit(3);
+        if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(3);
     }
     _exit(0);
 }
@@ -77,16 +76,13 @@ TEST(PrefsCrash, KilledAtAnyMomentKeepsEveryReportedFrameWhole) {
         const int spin = spinAfter(rng);
         int reported = committed;
         int frame = 0;
-        for (int n = 0; n < await && readReport(fds[0], frame); ++n)
-            reported = frame;
-        for (int i = 0; i < spin; ++i)
-            asm volatile("" ::: "memory");
+        for (int n = 0; n < await && readReport(fds[0], frame); ++n) reported = frame;
+        for (int i = 0; i < spin; ++i) asm volatile("" ::: "memory");
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
-        while (readReport(fds[0], frame))
-            reported = frame;
+        while (readReport(fds[0], frame)) reported = frame;
         close(fds[0]);
 
         CapturedLog log;
@@ -101,8 +97,7 @@ TEST(PrefsCrash, KilledAtAnyMomentKeepsEveryReportedFrameWhole) {
             EXPECT_EQ(store->getFloat("distance"), float(stored) * 0.25f);
             EXPECT_EQ(store->getString("label"), "frame " + std::to_string(stored));
         }
-        for (int f = 0; f <= stored; ++f)
-            ASSERT_EQ(store->getInt(frameKey(f), -1), f);
+        for (int f = 0; f <= stored; ++f) ASSERT_EQ(store->getInt(frameKey(f), -1), f);
         EXPECT_EQ(store->entries().size(), std::size_t(stored >= 0 ? kFixedKeys + stored + 1 : 0));
         committed = stored;
     }

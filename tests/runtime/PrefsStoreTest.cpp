@@ -84,8 +84,7 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         const bool companion = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
-        if (name.starts_with("prefs.db.corrupt-") && !companion)
-            out.push_back(entry.path());
+        if (name.starts_with("prefs.db.corrupt-") && !companion) out.push_back(entry.path());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -142,12 +141,10 @@ TEST(PrefsStore, KeysAreCaseSensitive) {
     const std::vector<std::string> keys = {"EasyMode", "easymode", "EASYMODE", "EasyMode "};
     {
         auto store = PrefsStore::open(box.file());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            store->setInt(keys[i], int(i) + 1);
+        for (std::size_t i = 0; i < keys.size(); ++i) store->setInt(keys[i], int(i) + 1);
     }
     const auto store = PrefsStore::open(box.file());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(store->getInt(keys[i]), int(i) + 1) << keys[i];
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->getInt(keys[i]), int(i) + 1) << keys[i];
     EXPECT_FALSE(store->hasKey("easyMode"));
     EXPECT_EQ(store->entries().size(), keys.size());
 }
@@ -182,24 +179,20 @@ TEST(PrefsStore, ValuesRoundTripExactlyThroughTheFile) {
         0x7fc00001, 0xffc12345,  // quiet NaNs with payloads
     };
     const int ints[] = {INT_MIN, -1, 0, 1, INT_MAX};
-    const std::string strings[] = {"", std::string("a\0b", 3), "Z\xc3\xbcrich \xe2\x9c\x93",
-                                   "'; DROP TABLE prefs; --", std::string(100000, 'x')};
+    const std::string strings[] = {"", std::string("a\0b", 3), "Z\xc3\xbcrich \xe2\x9c\x93", "'; DROP TABLE prefs; --",
+                                   std::string(100000, 'x')};
     {
         auto store = PrefsStore::open(box.file());
-        for (std::uint32_t bits : floatBits)
-            store->setFloat("f" + std::to_string(bits), std::bit_cast<float>(bits));
-        for (int i : ints)
-            store->setInt("i" + std::to_string(i), i);
-        for (std::size_t n = 0; n < std::size(strings); ++n)
-            store->setString("s" + std::to_string(n), strings[n]);
+        for (std::uint32_t bits : floatBits) store->setFloat("f" + std::to_string(bits), std::bit_cast<float>(bits));
+        for (int i : ints) store->setInt("i" + std::to_string(i), i);
+        for (std::size_t n = 0; n < std::size(strings); ++n) store->setString("s" + std::to_string(n), strings[n]);
         store->saveNow();
     }
     const auto store = PrefsStore::open(box.file());
     for (std::uint32_t bits : floatBits)
         EXPECT_EQ(std::bit_cast<std::uint32_t>(store->getFloat("f" + std::to_string(bits), 1.0f)), bits)
             << std::hex << bits;
-    for (int i : ints)
-        EXPECT_EQ(store->getInt("i" + std::to_string(i), 7), i);
+    for (int i : ints) EXPECT_EQ(store->getInt("i" + std::to_string(i), 7), i);
     for (std::size_t n = 0; n < std::size(strings); ++n)
         EXPECT_EQ(store->getString("s" + std::to_string(n), "?"), strings[n]) << n;
     EXPECT_TRUE(box.lines.empty());
@@ -301,15 +294,14 @@ struct Obstacle {
     std::function<void(const fs::path& file)> remove;
 };
 
-const Obstacle kShmCannotBeMade{
-    "its -shm file cannot be made", true, [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); },
-    [](const fs::path& f) { fs::remove(f.string() + "-shm"); }};
-const Obstacle kDirectoryCannotBeMade{
-    "its directory cannot be made", false, [](const fs::path& f) { writeBytes(f.parent_path(), "a file"); },
-    [](const fs::path& f) { fs::remove(f.parent_path()); }};
-const Obstacle kFileCannotBeRead{
-    "it cannot be read", false, [](const fs::path& f) { fs::create_directory(f); },
-    [](const fs::path& f) { fs::remove(f); }};
+const Obstacle kShmCannotBeMade{"its -shm file cannot be made", true,
+                                [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); },
+                                [](const fs::path& f) { fs::remove(f.string() + "-shm"); }};
+const Obstacle kDirectoryCannotBeMade{"its directory cannot be made", false,
+                                      [](const fs::path& f) { writeBytes(f.parent_path(), "a file"); },
+                                      [](const fs::path& f) { fs::remove(f.parent_path()); }};
+const Obstacle kFileCannotBeRead{"it cannot be read", false, [](const fs::path& f) { fs::create_directory(f); },
+                                 [](const fs::path& f) { fs::remove(f); }};
 
 TEST(PrefsStore, AFileThatCannotBeWrittenShowsItsValuesAndGetsThePendingWritesOnceItCan) {
     for (const Obstacle& obstacle : {kShmCannotBeMade, kDirectoryCannotBeMade}) {
@@ -330,8 +322,7 @@ TEST(PrefsStore, AFileThatCannotBeWrittenShowsItsValuesAndGetsThePendingWritesOn
         EXPECT_EQ(store->getInt("money"), obstacle.saved ? 100 : 0);
         store->setInt("money", 150);
         store->setInt("fresh", 1);
-        for (int frame = 0; frame < 3; ++frame)
-            store->commitFrame();
+        for (int frame = 0; frame < 3; ++frame) store->commitFrame();
         EXPECT_EQ(store->dirtyCount(), 2u);
         EXPECT_EQ(box.lines.size(), 1u);
         EXPECT_EQ(readBytes(file), before);
@@ -356,8 +347,7 @@ TEST(PrefsStore, ValuesSavedWhileTheFileCouldNotBeWrittenAreNotOverwritten) {
     for (const Obstacle& obstacle : {kShmCannotBeMade, kFileCannotBeRead}) {
         SCOPED_TRACE(obstacle.what);
         Sandbox box;
-        if (obstacle.saved)
-            PrefsStore::open(box.file())->setInt("money", 100);
+        if (obstacle.saved) PrefsStore::open(box.file())->setInt("money", 100);
         obstacle.place(box.file());
 
         auto store = PrefsStore::open(box.file());
@@ -391,7 +381,7 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndWhatCanBeReadGoesOnInAFreshStore
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> damage;
-        bool bytesKept;  // opening leaves the damaged file byte for byte as it was
+        bool bytesKept;           // opening leaves the damaged file byte for byte as it was
         std::size_t carried = 0;  // at least this many values are read from it and kept
     };
     // 300 keys over several pages; one page of them is overwritten.
@@ -399,8 +389,7 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndWhatCanBeReadGoesOnInAFreshStore
         return [page](const fs::path& file) {
             {
                 auto store = PrefsStore::open(file);
-                for (int i = 0; i < 300; ++i)
-                    store->setString("key" + std::to_string(i), std::string(40, 'v'));
+                for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
             }
             std::string bytes = readBytes(file);
             ASSERT_GT(bytes.size(), std::size_t(page + 1) * 4096u);
@@ -449,11 +438,9 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndWhatCanBeReadGoesOnInAFreshStore
         {
             auto store = PrefsStore::open(box.file());
             const auto carried = store->entries();
-            if (c.carried == 0)
-                EXPECT_TRUE(carried.empty());
+            if (c.carried == 0) EXPECT_TRUE(carried.empty());
             EXPECT_GE(carried.size(), c.carried);
-            for (const auto& entry : carried)
-                EXPECT_EQ(entry.value, std::string(40, 'v')) << entry.key;
+            for (const auto& entry : carried) EXPECT_EQ(entry.value, std::string(40, 'v')) << entry.key;
             store->setInt("fresh", 1);
         }
         const auto aside = asideFiles(box.dir);
@@ -492,8 +479,7 @@ TEST(PrefsStore, AWalOfAnotherTimeOrStoreIsMovedAsideAndTheFileAloneGoesOn) {
             const fs::path source = c.otherStore ? box.dir / "other" / "prefs.db" : box.file();
             auto store = PrefsStore::open(source);
             store->setInt("coins", 2843);
-            for (int i = 0; i < 50; ++i)
-                store->setString("old" + std::to_string(i), std::string(40, 'o'));
+            for (int i = 0; i < 50; ++i) store->setString("old" + std::to_string(i), std::string(40, 'o'));
             store->commitFrame();
             staleWal = readBytes(source.string() + "-wal");
         }
@@ -501,8 +487,7 @@ TEST(PrefsStore, AWalOfAnotherTimeOrStoreIsMovedAsideAndTheFileAloneGoesOn) {
             auto store = PrefsStore::open(box.file());
             store->setInt("coins", 4000);
             store->setString("name", "Ann");
-            for (int i = 0; i < 300; ++i)
-                store->setString("key" + std::to_string(i), std::string(40, 'v'));
+            for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
         }
         // A store closed cleanly is its file alone.
         ASSERT_FALSE(fs::exists(wal));
@@ -539,34 +524,29 @@ TEST(PrefsStore, AnEmptyOrMissingFileBesideAWalThatHoldsTheProgressKeepsItsValue
         std::string savedWal;
         {
             auto store = PrefsStore::open(box.file());
-            for (int i = 0; i < 2000; ++i)
-                store->setInt("value" + std::to_string(i), i);
+            for (int i = 0; i < 2000; ++i) store->setInt("value" + std::to_string(i), i);
             store->commitFrame();
             store->setInt("value7", 77);  // a later commit over the first
             store->commitFrame();
             savedWal = readBytes(wal);
         }
         ASSERT_GT(savedWal.size(), 32u);
-        if (missing)
-            fs::remove(box.file());
-        else
-            writeBytes(box.file(), "");
+        if (missing) fs::remove(box.file());
+        else writeBytes(box.file(), "");
         writeBytes(wal, savedWal);
         box.lines.clear();
 
         {
             const auto store = PrefsStore::open(box.file());
             int kept = 0;
-            for (int i = 0; i < 2000; ++i)
-                kept += store->getInt("value" + std::to_string(i), -1) == (i == 7 ? 77 : i);
+            for (int i = 0; i < 2000; ++i) kept += store->getInt("value" + std::to_string(i), -1) == (i == 7 ? 77 : i);
             EXPECT_EQ(kept, 2000);
         }
         // The -wal file is kept aside as it was, and one line says so.
         std::vector<fs::path> asideWals;
         for (const auto& entry : fs::directory_iterator(box.dir)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("prefs.db.corrupt-") && name.ends_with("-wal"))
-                asideWals.push_back(entry.path());
+            if (name.starts_with("prefs.db.corrupt-") && name.ends_with("-wal")) asideWals.push_back(entry.path());
         }
         ASSERT_EQ(asideWals.size(), 1u);
         EXPECT_EQ(readBytes(asideWals[0]), savedWal);
@@ -643,11 +623,10 @@ TEST(PrefsStore, ARowThatDoesNotFitItsKindIsSkipped) {
         const char* value;  // SQL literal
     };
     const Row bad[] = {
-        {"wordAsInt", "int", "'seven'"},    {"realAsInt", "int", "1.5"},
-        {"wideInt", "int", "2147483648"},   {"nullInt", "int", "NULL"},
-        {"negativeBits", "float", "-1"},    {"wideBits", "float", "4294967296"},
-        {"textAsFloat", "float", "'1.0'"},  {"numberAsString", "string", "12"},
-        {"blobAsString", "string", "x'00ff'"}, {"unknownKind", "colour", "1"},
+        {"wordAsInt", "int", "'seven'"},   {"realAsInt", "int", "1.5"},        {"wideInt", "int", "2147483648"},
+        {"nullInt", "int", "NULL"},        {"negativeBits", "float", "-1"},    {"wideBits", "float", "4294967296"},
+        {"textAsFloat", "float", "'1.0'"}, {"numberAsString", "string", "12"}, {"blobAsString", "string", "x'00ff'"},
+        {"unknownKind", "colour", "1"},
     };
     Sandbox box;
     {

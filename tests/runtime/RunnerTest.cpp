@@ -20,10 +20,11 @@ struct Result {
 
 Result runScript(const std::string& script, const std::string& options = "") {
     static int n = 0;
-    auto file = std::filesystem::temp_directory_path() / ("haul-runner-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(n++) + ".sim");
+    auto file = std::filesystem::temp_directory_path() /
+                ("haul-runner-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + ".sim");
     std::ofstream(file) << script;
-    haul::ShellResult shell = haul::runShell(std::string(HAUL_BINARY) + " sim " + options + " " + file.string() + " 2>&1");
+    haul::ShellResult shell =
+        haul::runShell(std::string(HAUL_BINARY) + " sim " + options + " " + file.string() + " 2>&1");
     Result r{shell.status, std::move(shell.out)};
     // Messages name the script as given; strip the directory for comparisons.
     auto dir = file.parent_path().string() + "/";
@@ -46,7 +47,8 @@ TEST(Runner, ExitStatusAndMessageNameTheLine) {
         {"load RuntimeTest\nexpect scene == RuntimeTest\n", 0, ""},
         {"load RuntimeTest\n\n# a comment\nexpect RuntimeProbe.awakes == 2\n", 1,
          "S:4: expected RuntimeProbe.awakes == 2, got 1\n"},
-        {"load RuntimeTest\nexpect log lacks \"probe awake Probe\"\n", 1, "S:2: expected log lacks probe awake Probe, got [\"probe awake Probe\",\"probe awake Player\"]\n"},
+        {"load RuntimeTest\nexpect log lacks \"probe awake Probe\"\n", 1,
+         "S:2: expected log lacks probe awake Probe, got [\"probe awake Probe\",\"probe awake Player\"]\n"},
         {"fly away\n", 2, "S:1: unknown command 'fly'\n"},
         {"load RuntimeTest\nexpect Nope.x == 1\n", 2, "S:2: unknown component 'Nope'\n"},
         {"load RuntimeTest\nexpect RuntimeProbe.nope == 1\n", 2, "S:2: unknown field 'nope' of RuntimeProbe\n"},
@@ -202,18 +204,20 @@ TEST(ParseScriptLine, ChecksTheFormOfEachCommandWithoutRunningIt) {
         {"axis \"Joystick X\" 1", nullptr},
         {"call Nope.op 1 \"two\" 3", nullptr},
         {"call", "usage: call TYPE.OP [ARG ...]"},
-        {"press ESCAPE", "unknown key 'ESCAPE' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
-        {"key ZZ down", "unknown key 'ZZ' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
-        {"press f13", "unknown key 'f13' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
-        {"press f0", "unknown key 'f0' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
+        {"press ESCAPE",
+         "unknown key 'ESCAPE' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
+        {"key ZZ down",
+         "unknown key 'ZZ' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
+        {"press f13",
+         "unknown key 'f13' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
+        {"press f0",
+         "unknown key 'f0' (keys: a to z, 0 to 9, f1 to f12, space, escape, return, up, down, left, right)"},
     };
     for (const Case& c : cases) {
         try {
             auto line = haul::parseScriptLine(c.line);
             EXPECT_EQ(c.error, nullptr) << c.line << " was read";
-        } catch (const haul::ScriptError& e) {
-            EXPECT_STREQ(e.what(), c.error ? c.error : "(read)") << c.line;
-        }
+        } catch (const haul::ScriptError& e) { EXPECT_STREQ(e.what(), c.error ? c.error : "(read)") << c.line; }
     }
     auto line = haul::parseScriptLine("set Type.field \"a \\\"b\\\"\"  # set it");
     ASSERT_TRUE(line);
@@ -244,16 +248,20 @@ TEST(Runner, CallReadsEachArgumentAsItsParameterDeclares) {
          "S:2: RuntimeProbe.noteMillis's argument 1 does not fit a 64-bit int, got '9223372036854775808'\n"},
         {"call RuntimeProbe.noteLabelled a 2147483648", 2,
          "S:2: RuntimeProbe.noteLabelled's argument 2 does not fit a 32-bit int, got '2147483648'\n"},
-        {"call RuntimeProbe.noteLabelled a 1.5", 2, "S:2: RuntimeProbe.noteLabelled's argument 2 is an int, got '1.5'\n"},
+        {"call RuntimeProbe.noteLabelled a 1.5", 2,
+         "S:2: RuntimeProbe.noteLabelled's argument 2 is an int, got '1.5'\n"},
         {"call RuntimeProbe.noteLabelled a \"5\"", 2,
          "S:2: RuntimeProbe.noteLabelled's argument 2 is an int, got the text \"5\"\n"},
-        {"call RuntimeProbe.noteLabelled a", 2, "S:2: RuntimeProbe.noteLabelled takes 2 arguments (a text, an int), got 1\n"},
+        {"call RuntimeProbe.noteLabelled a", 2,
+         "S:2: RuntimeProbe.noteLabelled takes 2 arguments (a text, an int), got 1\n"},
         {"call RuntimeProbe.setTimeScale 1e300", 2,
          "S:2: RuntimeProbe.setTimeScale's argument 1 does not fit a 32-bit float, got '1e300'\n"},
         {"call RuntimeProbe.noteSeconds 1e400", 2,
          "S:2: RuntimeProbe.noteSeconds's argument 1 does not fit a 64-bit float, got '1e400'\n"},
-        {"call RuntimeProbe.noteSeconds inf", 2, "S:2: RuntimeProbe.noteSeconds's argument 1 is not a finite number, got 'inf'\n"},
-        {"call RuntimeProbe.noteSwitch yes", 2, "S:2: RuntimeProbe.noteSwitch's argument 1 is true or false, got 'yes'\n"},
+        {"call RuntimeProbe.noteSeconds inf", 2,
+         "S:2: RuntimeProbe.noteSeconds's argument 1 is not a finite number, got 'inf'\n"},
+        {"call RuntimeProbe.noteSwitch yes", 2,
+         "S:2: RuntimeProbe.noteSwitch's argument 1 is true or false, got 'yes'\n"},
         {"call RuntimeProbe.ping 3 4", 2, "S:2: RuntimeProbe.ping takes 0 arguments, got 2\n"},
     };
     for (const Case& c : cases) {
@@ -273,16 +281,19 @@ TEST(Runner, StaticGettersReadAsQueries) {
 
 // A load the script asks for wins over the loads the scene it leaves had queued.
 TEST(Runner, AnExplicitLoadCancelsTheLoadsThePreviousSceneQueued) {
-    for (const char* queue : {"call RuntimeProbe.loadScene RuntimeTest2", "call RuntimeProbe.loadAsync RuntimeTest2\nframes 1"}) {
-        Result r = runScript(std::string("load RuntimeTest\n") + queue +
-                             "\nload RuntimeTest\nframes 10\nexpect scene == RuntimeTest\nexpect RuntimeProbe.awakes == 1\n");
+    for (const char* queue :
+         {"call RuntimeProbe.loadScene RuntimeTest2", "call RuntimeProbe.loadAsync RuntimeTest2\nframes 1"}) {
+        Result r =
+            runScript(std::string("load RuntimeTest\n") + queue +
+                      "\nload RuntimeTest\nframes 10\nexpect scene == RuntimeTest\nexpect RuntimeProbe.awakes == 1\n");
         EXPECT_EQ(r.status, 0) << queue << "\n" << r.out;
     }
 }
 
 TEST(Runner, PrintAndExpectShowANulEscaped) {
     const std::string withNul = std::string("a") + '\0' + "b";
-    Result r = runScript("load RuntimeTest\nset RuntimeProbe.note \"" + withNul + "\"\nprint RuntimeProbe.note\n"
+    Result r = runScript("load RuntimeTest\nset RuntimeProbe.note \"" + withNul +
+                         "\"\nprint RuntimeProbe.note\n"
                          "expect RuntimeProbe.note == a\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "a\\0b\nS:4: expected RuntimeProbe.note == a, got a\\0b\n");
@@ -296,17 +307,14 @@ TEST(ParseScriptLine, AddedCommandsShareTheTable) {
                                                if (a.size() != 1) throw haul::ScriptError("usage: tabletest N");
                                            },
                                            [](haul::Runner&, const std::vector<haul::Token>&) { return 0; }});
-    haul::Runner::addCommand("tabletest loud", {"tabletest loud", nullptr, [](haul::Runner&, const std::vector<haul::Token>&) {
-                                                    return 0;
-                                                }});
+    haul::Runner::addCommand("tabletest loud", {"tabletest loud", nullptr,
+                                                [](haul::Runner&, const std::vector<haul::Token>&) { return 0; }});
     EXPECT_TRUE(haul::parseScriptLine("tabletest 3"));
     EXPECT_TRUE(haul::parseScriptLine("tabletest loud and clear"));
     try {
         haul::parseScriptLine("tabletest");
         ADD_FAILURE() << "a tabletest without N was read";
-    } catch (const haul::ScriptError& e) {
-        EXPECT_STREQ(e.what(), "usage: tabletest N");
-    }
+    } catch (const haul::ScriptError& e) { EXPECT_STREQ(e.what(), "usage: tabletest N"); }
     // The game's own commands (ScriptHooks) are in the same table.
     EXPECT_TRUE(haul::parseScriptLine("ads wp8 host on"));
 }

@@ -59,8 +59,7 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
              write(scenes / "Bad.json", including("parts/link.json"));
          },
          "assets/scenes/Bad.json: include 'parts/link.json': leads out of assets/scenes"},
-        {"a scene that is a FIFO",
-         [&] { ASSERT_EQ(mkfifo((scenes / "Bad.json").c_str(), 0644), 0); },
+        {"a scene that is a FIFO", [&] { ASSERT_EQ(mkfifo((scenes / "Bad.json").c_str(), 0644), 0); },
          "assets/scenes/Bad.json: not a regular file"},
         {"a scene linked to an endless device", [&] { fs::create_symlink("/dev/zero", scenes / "Bad.json"); },
          "assets/scenes/Bad.json: leads out of assets/scenes"},
@@ -68,8 +67,8 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
          "assets/scenes/Bad.json: include 'parts': not a regular file"},
         {"a file over the size cap",
          [&] {
-             write(scenes / "Bad.json", R"({"objects":[{"name":")" + std::string(SceneLoader::kMaxFileBytes, 'a') +
-                                            R"("}]})");
+             write(scenes / "Bad.json",
+                   R"({"objects":[{"name":")" + std::string(SceneLoader::kMaxFileBytes, 'a') + R"("}]})");
          },
          "assets/scenes/Bad.json: larger than 1048576 bytes"},
         {"includes that fan out past the include cap",
@@ -100,8 +99,13 @@ TEST(SceneFileSafety, FilesThatMayNotBeReadAreSceneErrorsNamingTheFile) {
          [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A","a\u0000b\u001b[2J":1}]})"); },
          "assets/scenes/Bad.json: object 'A': unknown key 'a\\0b\\x1b[2J'"},
         {"a byte of no UTF-8 where the JSON breaks, beside a UTF-8 name",
-         [&] { write(scenes / "Bad.json", "{\"objects\":[{\"name\":\"Stra\xc3\x9f" "e\"},\xff]}"); },
-         "last read: '\"Stra\xc3\x9f" "e\"},\\xff'"},
+         [&] {
+             write(scenes / "Bad.json",
+                   "{\"objects\":[{\"name\":\"Stra\xc3\x9f"
+                   "e\"},\xff]}");
+         },
+         "last read: '\"Stra\xc3\x9f"
+         "e\"},\\xff'"},
         {"a key of a hundred thousand bytes",
          [&] { write(scenes / "Bad.json", R"({"objects":[{"name":"A",")" + std::string(100000, 'k') + R"(":1}]})"); },
          "assets/scenes/Bad.json: object 'A': unknown key 'kkkk"},
@@ -158,7 +162,8 @@ TEST(SceneFileSafety, NumbersBeyondTheFloatRangeAreRefusedNotReadAsInfinities) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"type":"RectTransform","rect":[0,0,1e39,-1e39]})", "component RectTransform: field 'rect': number out of 32-bit float range"},
+        {R"({"type":"RectTransform","rect":[0,0,1e39,-1e39]})",
+         "component RectTransform: field 'rect': number out of 32-bit float range"},
         {R"({"type":"RectTransform","rect":[0,0,3.4028235e38,1]})", nullptr},  // the largest float itself
     };
     for (const Case& c : cases) {

@@ -54,19 +54,41 @@ TEST_F(StaticColliders, FollowTheirObjectsAndEveryParentMovedByCode) {
     const std::vector<std::pair<const char*, std::function<void()>>> moves = {
         {"made", [] {}},
         {"nothing moved", [] {}},
-        {"one wall moved", [&] { walls[2]->transform().setLocalPosition({4, 2, 0}); }},
-        {"its row moved", [&] { rowA->transform().setLocalPosition({-3, 0, 0}); }},
-        {"the yard turned", [&] { yard->transform().setLocalEulerAngles({0, 0, 30}); }},
-        {"the other row scaled", [&] { rowB->transform().setLocalScale({2, 1, 1}); }},
-        {"the yard moved and a wall turned", [&] {
+        {"one wall moved",
+         [&] {
+             walls[2]->transform().setLocalPosition({4, 2, 0});
+         }},
+        {"its row moved",
+         [&] {
+             rowA->transform().setLocalPosition({-3, 0, 0});
+         }},
+        {"the yard turned",
+         [&] {
+             yard->transform().setLocalEulerAngles({0, 0, 30});
+         }},
+        {"the other row scaled",
+         [&] {
+             rowB->transform().setLocalScale({2, 1, 1});
+         }},
+        {"the yard moved and a wall turned",
+         [&] {
              yard->transform().setLocalPosition({7, -2, 0});
              walls[0]->transform().setLocalEulerAngles({0, 0, -45});
          }},
         {"a row moved under the other", [&] { rowB->setParent(rowA); }},
-        {"the yard turned back", [&] { yard->transform().setLocalEulerAngles({0, 0, 0}); }},
-        {"a wall placed in the world", [&] { walls[1]->transform().setPosition({-6, 4, 0}); }},
+        {"the yard turned back",
+         [&] {
+             yard->transform().setLocalEulerAngles({0, 0, 0});
+         }},
+        {"a wall placed in the world",
+         [&] {
+             walls[1]->transform().setPosition({-6, 4, 0});
+         }},
         {"another wall destroyed", [&] { Component::Destroy(spare); }},
-        {"a wall moved after", [&] { walls[0]->transform().Translate({0, 3, 0}); }},
+        {"a wall moved after",
+         [&] {
+             walls[0]->transform().Translate({0, 3, 0});
+         }},
         {"a row put where it is", [&] { rowA->transform().setLocalPosition(rowA->transform().localPosition()); }},
     };
     for (const auto& [what, move] : moves) {
@@ -139,20 +161,24 @@ TEST_F(StaticColliders, TheWorldFollowsEveryChangeOfWhatTakesPart) {
     GameObject* banner = nullptr;
     const std::vector<Case> cases = {
         {"made", [] {}, true, true, true, 1},
-        {"an object without parts made under the row", [&] {
+        {"an object without parts made under the row",
+         [&] {
              banner = engine_.createObject("Banner", row);
              banner->AddComponent<Wrecker>();
-         }, true, true, true, 1},
+         },
+         true, true, true, 1},
         {"it moved", [&] { banner->setParent(yard); }, true, true, true, 1},
         {"it destroyed", [&] { Component::Destroy(banner); }, true, true, true, 1},
         {"the row deactivated", [&] { row->SetActive(false); }, false, false, true, 1},
         {"the row activated", [&] { row->SetActive(true); }, true, true, true, 1},
         {"a collider disabled", [&] { b.setEnabled(false); }, true, false, true, 1},
         {"and enabled", [&] { b.setEnabled(true); }, true, true, true, 1},
-        {"a wall moved out of the row, the row deactivated", [&] {
+        {"a wall moved out of the row, the row deactivated",
+         [&] {
              b.gameObject().setParent(yard);
              row->SetActive(false);
-         }, false, true, true, 1},
+         },
+         false, true, true, 1},
         {"the row activated", [&] { row->SetActive(true); }, true, true, true, 1},
         {"a wall destroyed", [&] { Component::Destroy(&a.gameObject()); }, false, true, true, 1},
         // Two steps in one frame: the first marks the wall, the second no longer has it.
@@ -219,15 +245,62 @@ TEST_F(StaticColliders, AShapeChangedInCodeOrByItsFieldsRemakesTheFixture) {
     };
     const std::vector<Case> cases = {
         {"made", [] {}, {0.5f, 0.5f, 0, 0}, false, false},
-        {"sized in code", [&] { wall.setSize({4, 2}); bumper.setSize({4, 2}); }, {2, 1, 0, 0}, false, true},
-        {"moved off centre in code", [&] { wall.setCenter({1, -1}); bumper.setCenter({1, -1}); }, {2, 1, 1, -1}, false, true},
-        {"made a trigger in code", [&] { wall.setTrigger(true); bumper.setTrigger(true); }, {2, 1, 1, -1}, true, true},
-        {"set to what it is", [&] { wall.setSize({4, 2}); bumper.setTrigger(true); }, {2, 1, 1, -1}, true, false},
-        {"sized by its field", [&] { setField(wall, "size", {6, 6}); setField(bumper, "size", {6, 6}); }, {3, 3, 1, -1}, true, true},
-        {"solid again by its field", [&] { setField(wall, "isTrigger", false); setField(bumper, "isTrigger", false); },
-         {3, 3, 1, -1}, false, true},
-        {"centred by its field", [&] { setField(wall, "center", {0, 0}); setField(bumper, "center", {0, 0}); },
-         {3, 3, 0, 0}, false, true},
+        {"sized in code",
+         [&] {
+             wall.setSize({4, 2});
+             bumper.setSize({4, 2});
+         },
+         {2, 1, 0, 0},
+         false,
+         true},
+        {"moved off centre in code",
+         [&] {
+             wall.setCenter({1, -1});
+             bumper.setCenter({1, -1});
+         },
+         {2, 1, 1, -1},
+         false,
+         true},
+        {"made a trigger in code",
+         [&] {
+             wall.setTrigger(true);
+             bumper.setTrigger(true);
+         },
+         {2, 1, 1, -1},
+         true,
+         true},
+        {"set to what it is",
+         [&] {
+             wall.setSize({4, 2});
+             bumper.setTrigger(true);
+         },
+         {2, 1, 1, -1},
+         true,
+         false},
+        {"sized by its field",
+         [&] {
+             setField(wall, "size", {6, 6});
+             setField(bumper, "size", {6, 6});
+         },
+         {3, 3, 1, -1},
+         true,
+         true},
+        {"solid again by its field",
+         [&] {
+             setField(wall, "isTrigger", false);
+             setField(bumper, "isTrigger", false);
+         },
+         {3, 3, 1, -1},
+         false,
+         true},
+        {"centred by its field",
+         [&] {
+             setField(wall, "center", {0, 0});
+             setField(bumper, "center", {0, 0});
+         },
+         {3, 3, 0, 0},
+         false,
+         true},
     };
     for (const Case& k : cases) {
         const std::uint64_t version = PhysicsWorld::partsVersion();
@@ -240,7 +313,8 @@ TEST_F(StaticColliders, AShapeChangedInCodeOrByItsFieldsRemakesTheFixture) {
             const b2Fixture* f = fixtureOf(c);
             ASSERT_NE(f, nullptr) << k.what << ": " << c.name();
             const std::vector<float> box = boxOf(c);
-            for (std::size_t j = 0; j < box.size(); ++j) EXPECT_NEAR(box[j], k.box[j], 1e-5) << k.what << ": " << c.name();
+            for (std::size_t j = 0; j < box.size(); ++j)
+                EXPECT_NEAR(box[j], k.box[j], 1e-5) << k.what << ": " << c.name();
             EXPECT_EQ(f->IsSensor(), k.sensor) << k.what << ": " << c.name();
         }
     }

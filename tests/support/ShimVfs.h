@@ -28,8 +28,8 @@ public:
     std::atomic<int> syncsOnCreatingThread{0};  // the thread that made the shim
     std::atomic<int> syncsElsewhere{0};
     std::atomic<int> mainFileSyncsOnCreatingThread{0};  // of main database files (not -wal)
-    std::atomic<long> writes{0};  // every write tried, failed ones too
-    std::atomic<bool> full{false};  // writes fail with SQLITE_FULL
+    std::atomic<long> writes{0};                        // every write tried, failed ones too
+    std::atomic<bool> full{false};                      // writes fail with SQLITE_FULL
 
 private:
     struct alignas(8) File {
@@ -49,8 +49,7 @@ private:
         f.mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         f.base.pMethods = nullptr;
         const int rc = shim->base_->xOpen(shim->base_, name, f.real(), flags, outFlags);
-        if (rc == SQLITE_OK && f.real()->pMethods)
-            f.base.pMethods = &kMethods;
+        if (rc == SQLITE_OK && f.real()->pMethods) f.base.pMethods = &kMethods;
         return rc;
     }
 
@@ -58,8 +57,7 @@ private:
     static int read(sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return io(f).xRead(real(f), b, n, at); }
     static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
         ++self(f).shim->writes;
-        if (self(f).shim->full)
-            return SQLITE_FULL;
+        if (self(f).shim->full) return SQLITE_FULL;
         return io(f).xWrite(real(f), b, n, at);
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) { return io(f).xTruncate(real(f), size); }
@@ -67,8 +65,7 @@ private:
         ShimVfs& shim = *self(f).shim;
         const bool creator = std::this_thread::get_id() == shim.creator_;
         ++(creator ? shim.syncsOnCreatingThread : shim.syncsElsewhere);
-        if (creator && self(f).mainFile)
-            ++shim.mainFileSyncsOnCreatingThread;
+        if (creator && self(f).mainFile) ++shim.mainFileSyncsOnCreatingThread;
         return io(f).xSync(real(f), flags);
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return io(f).xFileSize(real(f), size); }
@@ -81,15 +78,17 @@ private:
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         return io(f).xShmMap(real(f), region, size, extend, out);
     }
-    static int shmLock(sqlite3_file* f, int offset, int n, int flags) { return io(f).xShmLock(real(f), offset, n, flags); }
+    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return io(f).xShmLock(real(f), offset, n, flags);
+    }
     static void shmBarrier(sqlite3_file* f) { io(f).xShmBarrier(real(f)); }
     static int shmUnmap(sqlite3_file* f, int remove) { return io(f).xShmUnmap(real(f), remove); }
 
     // Version 2: no memory-mapped reads, which would bypass the counts.
     static constexpr sqlite3_io_methods kMethods = {
-        2,        &close,   &read,    &write,      &truncate,        &sync,   &fileSize, &lock,
-        &unlock,  &reserved, &control, &sectorSize, &characteristics, &shmMap, &shmLock,  &shmBarrier,
-        &shmUnmap, nullptr,  nullptr};
+        2,         &close,    &read,    &write,      &truncate,        &sync,   &fileSize, &lock,
+        &unlock,   &reserved, &control, &sectorSize, &characteristics, &shmMap, &shmLock,  &shmBarrier,
+        &shmUnmap, nullptr,   nullptr};
 
     sqlite3_vfs* base_;
     sqlite3_vfs vfs_;

@@ -21,10 +21,9 @@ TEST(DriveModel, SteeringMovesAtMostSteerSpeedPerSecond) {
     struct Case {
         float current, wanted, expected;
     } cases[] = {
-        {0, 1, 2.5f * kDt},      // from centre toward full right: one step of travel
-        {0, -1, -2.5f * kDt},
-        {0.99f, 1, 1},           // the last bit of travel, no overshoot
-        {0.5f, 3, 0.5f + 2.5f * kDt},  // the wanted value is clamped to full lock
+        {0, 1, 2.5f * kDt},                           // from centre toward full right: one step of travel
+        {0, -1, -2.5f * kDt},         {0.99f, 1, 1},  // the last bit of travel, no overshoot
+        {0.5f, 3, 0.5f + 2.5f * kDt},                 // the wanted value is clamped to full lock
         {0.3f, 0.3f, 0.3f},
     };
     for (const Case& c : cases)
@@ -57,8 +56,8 @@ TEST(DriveModel, FullLockNarrowsWithSpeed) {
     EXPECT_EQ(DriveModel::steerLimit(flat, 30), flat.maxSteerAngle);
     // Between the ends of the fade the turn at full lock follows the narrower wheels.
     float wheels = 25 * 3.14159265f / 180;
-    EXPECT_NEAR(std::fabs(drive(18, 0, 0.2f, {}).yawRate) * 3.14159265f / 180, 18 * std::tan(0.2f * wheels) / kTuning.wheelBase,
-                1e-3);
+    EXPECT_NEAR(std::fabs(drive(18, 0, 0.2f, {}).yawRate) * 3.14159265f / 180,
+                18 * std::tan(0.2f * wheels) / kTuning.wheelBase, 1e-3);
 }
 
 TEST(DriveModel, RightSteeringTurnsClockwiseForwardAndTheOtherWayReversing) {

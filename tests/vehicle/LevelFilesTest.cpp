@@ -31,11 +31,21 @@ enum class Story { Petrol, FindTrailer, Towing, PickTrailer, Car, Passengers };
 
 Story storyOf(int level) {
     switch (level) {
-        case 0: case 11: case 14: return Story::Petrol;
-        case 1: case 4: case 12: return Story::FindTrailer;
-        case 2: case 3: case 5: case 7: case 10: case 13: return Story::Towing;
+        case 0:
+        case 11:
+        case 14: return Story::Petrol;
+        case 1:
+        case 4:
+        case 12: return Story::FindTrailer;
+        case 2:
+        case 3:
+        case 5:
+        case 7:
+        case 10:
+        case 13: return Story::Towing;
         case 6: return Story::PickTrailer;
-        case 8: case 9: return Story::Car;
+        case 8:
+        case 9: return Story::Car;
         default: return Story::Passengers;
     }
 }
@@ -55,8 +65,8 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
 class LevelFile : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("haul-levels-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(GetParam()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("haul-levels-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         std::filesystem::create_directories(dir_ / "scenes");
         // Copies: the loader reads nothing that a link leads out of its scene folder.
         for (const char* folder : {"levels", "vehicle"})
@@ -121,15 +131,21 @@ TEST_P(LevelFile, EveryObjectHasARenderer) {
 TEST_P(LevelFile, EveryLookIsOneTheRendererDrawsAndTheGoalsAreTargets) {
     ASSERT_NE(root_, nullptr);
     for (GameObject* o : all([](GameObject& o) { return o.GetComponent<MeshRenderer>() != nullptr; }))
-        EXPECT_TRUE(WorldView::knowsLook(o->GetComponent<MeshRenderer>()->look)) << o->path() << ": " << o->GetComponent<MeshRenderer>()->look;
-    auto looked = all([](GameObject& o) { auto* mr = o.GetComponent<MeshRenderer>(); return mr && !mr->look.empty(); });
+        EXPECT_TRUE(WorldView::knowsLook(o->GetComponent<MeshRenderer>()->look))
+            << o->path() << ": " << o->GetComponent<MeshRenderer>()->look;
+    auto looked = all([](GameObject& o) {
+        auto* mr = o.GetComponent<MeshRenderer>();
+        return mr && !mr->look.empty();
+    });
     EXPECT_GT(looked.size(), 30u) << "the generator names the looks of what it places";
     for (GameObject* o : all([](GameObject& o) { return o.GetComponent<VehicleController>() != nullptr; })) {
         auto* role = o->GetComponent<Role>();
         ASSERT_NE(role, nullptr) << o->path();
         EXPECT_EQ(role->role, kPlayerRole);
     }
-    for (GameObject* o : all([](GameObject& o) { return o.tag() == "LevelComplete" || o.GetComponent(*Registry::instance().find("MissionZone")); })) {
+    for (GameObject* o : all([](GameObject& o) {
+             return o.tag() == "LevelComplete" || o.GetComponent(*Registry::instance().find("MissionZone"));
+         })) {
         auto* role = o->GetComponent<Role>();
         ASSERT_NE(role, nullptr) << o->path() << " is a goal the guide does not know";
         EXPECT_EQ(role->role, kTargetRole);
@@ -181,8 +197,8 @@ TEST_P(LevelFile, ThingsOfTheMissionRulesAreBuiltAsTheRulesNeed) {
     struct Rule {
         const char* name;
         std::size_t children;
-    } rules[] = {{"CrossBarrier", 0}, {"GoodJob", 0}, {"CylenderBarriers", 0}, {"ParkingRoad", 0}, {"DownHeart", 1},
-                 {"TurnStars", 1},    {"ParkPoint", 1}, {"Clapping", 0},      {"FireWork", 2},   {"fire", 1}};
+    } rules[] = {{"CrossBarrier", 0}, {"GoodJob", 0},   {"CylenderBarriers", 0}, {"ParkingRoad", 0}, {"DownHeart", 1},
+                 {"TurnStars", 1},    {"ParkPoint", 1}, {"Clapping", 0},         {"FireWork", 2},    {"fire", 1}};
     int checkpoints = 0;
     for (const Rule& r : rules)
         for (GameObject* o : named(r.name)) {
@@ -236,6 +252,5 @@ TEST_P(LevelFile, LoadsAndTheVehicleDrivesOffTheStart) {
     EXPECT_LT(std::fabs(std::remainder(t.angleZ() - heading, 360.0f)), 1) << "straight on, nothing in the way";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelFile, ::testing::Range(0, 21), [](const auto& info) {
-    return levelName(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelFile, ::testing::Range(0, 21),
+                         [](const auto& info) { return levelName(info.param); });

@@ -98,8 +98,8 @@ protected:
     void SetUp() override {
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("haul-play-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-        engine_ = std::make_unique<Engine>(
-            EngineConfig{std::filesystem::path(HAUL_SOURCE_DIR) / "assets", dataDir_, {}});
+        engine_ =
+            std::make_unique<Engine>(EngineConfig{std::filesystem::path(HAUL_SOURCE_DIR) / "assets", dataDir_, {}});
         keys::set(keys::ChallangeMode, 1);
         keys::set(keys::SelectedLevel, GetParam());
         keys::set(keys::unLockLevels, GetParam());
@@ -214,7 +214,9 @@ TEST_P(Playthrough, CompletesWithoutAHit) {
     // The finish: straight down the centre line into it.
     GameObject* countdown = controller_->levelCompleteLoading.get();
     ASSERT_NE(countdown, nullptr);
-    for (double t = 0; t < 120 && !countdown->activeSelf() && !field(*controller_, "levelComplete").get<bool>() && !failed(); t += kFrame)
+    for (double t = 0;
+         t < 120 && !countdown->activeSelf() && !field(*controller_, "levelComplete").get<bool>() && !failed();
+         t += kFrame)
         steerAlong(0, cruise(station() > route_->length() - 25 ? 6 : 17));
     engine_->input().axes["Vertical"] = 0;
     for (int i = 0; i < 4 * 60; ++i) engine_->runFrame(kFrame);
@@ -222,8 +224,8 @@ TEST_P(Playthrough, CompletesWithoutAHit) {
     auto* detection = vehicle_->gameObject().GetComponent<CarCollisionDetection>();
     EXPECT_FALSE(failed()) << "no pedestrian or barrel hit";
     EXPECT_EQ(field(*detection, "damageCount").get<int>(), 0) << "no prop hit";
-    EXPECT_TRUE(field(*controller_, "levelComplete").get<bool>()) << "reached the finish at station " << station() << " of "
-                                            << route_->length();
+    EXPECT_TRUE(field(*controller_, "levelComplete").get<bool>())
+        << "reached the finish at station " << station() << " of " << route_->length();
     EXPECT_EQ(keys::get(keys::unLockLevels), GetParam() + 1);
     EXPECT_EQ(keys::get(keys::controllerButtons), 1);
 }

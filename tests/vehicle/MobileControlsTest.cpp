@@ -64,9 +64,9 @@ TEST_F(SchemeChoice, SwitchesTheThreeSchemeButtonsByTheTable) {
         bool changes;
         bool buttons, tilt, steering;
     } table[] = {
-        {0, true, false, true, false},  // on-screen buttons
-        {1, true, false, false, true},  // tilt
-        {2, true, true, false, false},  // steering wheel
+        {0, true, false, true, false},    // on-screen buttons
+        {1, true, false, false, true},    // tilt
+        {2, true, true, false, false},    // steering wheel
         {3, false, false, false, false},  // joystick: unchanged
         {4, false, false, false, false},  // outside the table: nothing
         {-1, false, false, false, false},

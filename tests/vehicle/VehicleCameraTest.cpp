@@ -101,10 +101,8 @@ TEST_F(DrivingCamera, KeepsTheNearestTurnUnlessAGoalIsNearer) {
         engine_->keyDown("up");
         seconds(1.5);
         const float lean = camera().x - vehicleAt().x;
-        if (c.leansToGoal)
-            EXPECT_LT(lean, -1) << "the goal at (" << c.goalX << ", " << c.goalY << ") is nearer";
-        else
-            EXPECT_GT(lean, 1) << "the turn, at the goal's distance" << (c.goalFirst ? ", the goal made first" : "");
+        if (c.leansToGoal) EXPECT_LT(lean, -1) << "the goal at (" << c.goalX << ", " << c.goalY << ") is nearer";
+        else EXPECT_GT(lean, 1) << "the turn, at the goal's distance" << (c.goalFirst ? ", the goal made first" : "");
     }
 }
 
@@ -131,12 +129,14 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
         bool leans;
     };
     const std::vector<Step> steps = {
-        {"a turn made ahead", [&] {
+        {"a turn made ahead",
+         [&] {
              junction = engine_->createObject("Junction");
              junction->transform().setPosition({40, vehicleAt().y + 20, 0});
              role = &junction->AddComponent<Role>();
              role->role = std::string(kWaypointRole);
-         }, true},
+         },
+         true},
         {"its role changed to one the camera does not keep", [&] { role->role = "scenery"; }, false},
         {"a turn again", [&] { role->role = std::string(kWaypointRole); }, true},
         {"its object deactivated", [&] { junction->SetActive(false); }, false},
@@ -147,10 +147,8 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
         s.change();
         seconds(1.5);
         const float lean = camera().x - vehicleAt().x;
-        if (s.leans)
-            EXPECT_GT(lean, 1) << s.what;
-        else
-            EXPECT_NEAR(lean, 0, 0.5) << s.what;
+        if (s.leans) EXPECT_GT(lean, 1) << s.what;
+        else EXPECT_NEAR(lean, 0, 0.5) << s.what;
     }
 }
 

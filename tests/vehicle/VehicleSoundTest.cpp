@@ -11,14 +11,14 @@ TEST(VehicleSound, EngineSpeedClimbsEachGearAndDropsAtTheChange) {
     struct Case {
         float share, throttle, revs;
     } cases[] = {
-        {0, 0, 0},          // idle
-        {0, 1, 0.25f},      // revved at a standstill
-        {0.15f, 0, 0.5f},   // halfway up first gear
-        {0.3f, 0, 1},       // top of first
-        {0.31f, 0, 0.419f}, // just into second: the revs drop
-        {0.62f, 0, 1},      // top of second
-        {1, 0, 1},          // top speed
-        {1.5f, 2, 1},       // held to the range
+        {0, 0, 0},           // idle
+        {0, 1, 0.25f},       // revved at a standstill
+        {0.15f, 0, 0.5f},    // halfway up first gear
+        {0.3f, 0, 1},        // top of first
+        {0.31f, 0, 0.419f},  // just into second: the revs drop
+        {0.62f, 0, 1},       // top of second
+        {1, 0, 1},           // top speed
+        {1.5f, 2, 1},        // held to the range
         {-1, -1, 0},
     };
     for (const Case& c : cases)
@@ -29,7 +29,8 @@ TEST(VehicleSound, TyresSquealFromAHardPullOrASlide) {
     VehicleSound s;  // squealFrom 9, squealFull 16, slideFrom 1.5
     struct Case {
         float pull, slide, squeal;
-    } cases[] = {{0, 0, 0}, {9, 0, 0}, {12.5f, 0, 0.5f}, {16, 0, 1}, {30, 0, 1}, {0, 1.5f, 0}, {0, 3, 0.5f}, {0, 6, 1}, {12.5f, 6, 1}};
+    } cases[] = {{0, 0, 0},    {9, 0, 0},    {12.5f, 0, 0.5f}, {16, 0, 1},   {30, 0, 1},
+                 {0, 1.5f, 0}, {0, 3, 0.5f}, {0, 6, 1},        {12.5f, 6, 1}};
     for (const Case& c : cases) EXPECT_NEAR(s.squealFor(c.pull, c.slide), c.squeal, 1e-4f) << c.pull << ", " << c.slide;
 }
 

@@ -32,11 +32,11 @@ Buffer shaped(Buffer b, double attack, double release) {
 
 struct Song {
     double bpm;
-    std::string root;            // the key's root note in the bass octave, e.g. "A2"
+    std::string root;  // the key's root note in the bass octave, e.g. "A2"
     bool minor;
     std::vector<int> partA, partB;  // scale degrees (0-based) of one chord per bar, four bars each
     Shape lead;
-    float drums;                 // 0 for none
+    float drums;  // 0 for none
     std::uint64_t seed;
 };
 
@@ -136,7 +136,8 @@ Buffer music(const Song& s) {
             if (b % 2 == 1) mixInto(out, kick(s.drums * 0.6f), at(t0 + 3.5 * beat), 1, true);
             mixInto(out, snare(rng, s.drums * 0.7f), at(t0 + beat), 1, true);
             mixInto(out, snare(rng, s.drums * 0.7f), at(t0 + 3 * beat), 1, true);
-            for (int e = 0; e < 8; ++e) mixInto(out, hat(rng, s.drums * (e % 2 ? 0.25f : 0.4f)), at(t0 + e * beat / 2), 1, true);
+            for (int e = 0; e < 8; ++e)
+                mixInto(out, hat(rng, s.drums * (e % 2 ? 0.25f : 0.4f)), at(t0 + e * beat / 2), 1, true);
         }
         // Lead, from the ninth bar: eighth notes of the phrase, on scale degrees above the root.
         if (b >= 8 && b % 2 == 0) {
@@ -176,8 +177,8 @@ Buffer engineLoop() {
         double t = double(i) / kRate, s = 0;
         for (int k = 1; k <= 48; ++k) {
             double amp = 1.0 / std::pow(k, 0.9);
-            if (k == 2 || k == 3) amp *= 1.8;           // the low rumble
-            if (k >= 8 && k <= 14) amp *= 1.5;          // a throaty band around 400 Hz
+            if (k == 2 || k == 3) amp *= 1.8;   // the low rumble
+            if (k >= 8 && k <= 14) amp *= 1.5;  // a throaty band around 400 Hz
             s += amp * std::sin(2 * kPi * f0 * k * t + phases[k - 1]);
         }
         out[i] = float(s);
@@ -425,14 +426,28 @@ Buffer claps(std::uint64_t seed, int count, double spacing) {
 const std::map<std::string, std::function<Clip()>>& makers() {
     static const std::map<std::string, std::function<Clip()>> m = [] {
         std::map<std::string, std::function<Clip()>> r;
-        auto loop = [&](const std::string& name, std::function<Buffer()> f) { r[name] = [name, f] { return Clip{name, true, f()}; }; };
-        auto once = [&](const std::string& name, std::function<Buffer()> f) { r[name] = [name, f] { return Clip{name, false, f()}; }; };
+        auto loop = [&](const std::string& name, std::function<Buffer()> f) {
+            r[name] = [name, f] { return Clip{name, true, f()}; };
+        };
+        auto once = [&](const std::string& name, std::function<Buffer()> f) {
+            r[name] = [name, f] { return Clip{name, false, f()}; };
+        };
 
-        loop("menuMusic", [] { return music({96, "C3", false, {0, 5, 3, 4}, {5, 3, 0, 4}, Shape::Triangle, 0.35f, 101}); });
-        loop("ingameMusic", [] { return music({124, "A2", true, {0, 5, 2, 6}, {3, 0, 4, 4}, Shape::Square, 0.8f, 202}); });
-        loop("ingameSound1", [] { return music({116, "E3", false, {0, 3, 4, 3}, {5, 4, 3, 4}, Shape::Saw, 0.75f, 303}); });
-        loop("ingameSound2", [] { return music({132, "D3", true, {0, 6, 5, 4}, {3, 4, 0, 0}, Shape::Square, 0.85f, 404}); });
-        loop("ingameSound3", [] { return music({108, "G2", false, {0, 4, 5, 3}, {3, 4, 5, 4}, Shape::Triangle, 0.7f, 505}); });
+        loop("menuMusic", [] {
+            return music({96, "C3", false, {0, 5, 3, 4}, {5, 3, 0, 4}, Shape::Triangle, 0.35f, 101});
+        });
+        loop("ingameMusic", [] {
+            return music({124, "A2", true, {0, 5, 2, 6}, {3, 0, 4, 4}, Shape::Square, 0.8f, 202});
+        });
+        loop("ingameSound1", [] {
+            return music({116, "E3", false, {0, 3, 4, 3}, {5, 4, 3, 4}, Shape::Saw, 0.75f, 303});
+        });
+        loop("ingameSound2", [] {
+            return music({132, "D3", true, {0, 6, 5, 4}, {3, 4, 0, 0}, Shape::Square, 0.85f, 404});
+        });
+        loop("ingameSound3", [] {
+            return music({108, "G2", false, {0, 4, 5, 3}, {3, 4, 5, 4}, Shape::Triangle, 0.7f, 505});
+        });
 
         loop("engineLoop", engineLoop);
         loop("tyreSkid", tyreSkid);
@@ -471,8 +486,8 @@ const std::map<std::string, std::function<Clip()>>& makers() {
             return b;
         });
         once("gameComplete", [] {
-            Buffer b = melodyNotes({{"C5", 0.15}, {"E5", 0.15}, {"G5", 0.15}, {"C6", 0.15}, {"G5", 0.15}, {"C6", 0.7}}, Shape::Square,
-                                   0.35f, 0.08);
+            Buffer b = melodyNotes({{"C5", 0.15}, {"E5", 0.15}, {"G5", 0.15}, {"C6", 0.15}, {"G5", 0.15}, {"C6", 0.7}},
+                                   Shape::Square, 0.35f, 0.08);
             normalise(b, kEffectPeak);
             return b;
         });

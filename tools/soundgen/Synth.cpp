@@ -24,7 +24,8 @@ float Noise::next() {
 int samples(double seconds) { return int(std::lround(seconds * kRate)); }
 
 double noteHz(const std::string& name) {
-    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4}, {'G', -2}, {'A', 0}, {'B', 2}};
+    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                              {'G', -2}, {'A', 0},  {'B', 2}};
     if (name.size() < 2 || !steps.count(name[0])) throw std::invalid_argument("bad note " + name);
     int semis = steps.at(name[0]);
     size_t i = 1;
@@ -146,7 +147,9 @@ void saturate(Buffer& b, float drive) {
 void writeWav(const std::filesystem::path& file, const Buffer& b) {
     std::ofstream out(file, std::ios::binary);
     if (!out) throw std::runtime_error("cannot write " + file.string());
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xff)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xff));
+    };
     auto u16 = [&](std::uint16_t v) { out.put(char(v & 0xff)), out.put(char(v >> 8)); };
     const std::uint32_t bytes = std::uint32_t(b.size() * 2);
     out.write("RIFF", 4), u32(36 + bytes), out.write("WAVE", 4);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
             soundgen::Clip clip = soundgen::makeClip(name);
             std::filesystem::path file = dir / (name + ".wav");
             soundgen::writeWav(file, clip.samples);
-            std::printf("%s: %.2f s%s\n", file.c_str(), double(clip.samples.size()) / soundgen::kRate, clip.loops ? ", loops" : "");
+            std::printf("%s: %.2f s%s\n", file.c_str(), double(clip.samples.size()) / soundgen::kRate,
+                        clip.loops ? ", loops" : "");
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "soundgen: %s\n", e.what());

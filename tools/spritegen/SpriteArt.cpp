@@ -38,7 +38,9 @@ struct Art {
     }
     void circle(float x, float y, float r, Color c) { p.fillCircle(v(x, y), r * s, c); }
     void ring(float x, float y, float r, float width, Color c) { p.strokeCircle(v(x, y), r * s, width * s, c); }
-    void line(float x0, float y0, float x1, float y1, float width, Color c) { p.line(v(x0, y0), v(x1, y1), width * s, c); }
+    void line(float x0, float y0, float x1, float y1, float width, Color c) {
+        p.line(v(x0, y0), v(x1, y1), width * s, c);
+    }
     /// An arc of a ring from angle a0 to a1 (degrees, clockwise from the top).
     void arc(float x, float y, float r, float width, float a0, float a1, Color c) {
         Path outer, inner;
@@ -97,7 +99,8 @@ void lock(Art& a) {
     a.rect(34, 50, 10, 10, kWhite);
     a.rect(84, 50, 10, 10, kWhite);
     a.rect(22, 58, 84, 62, kWhite, 10);
-    a.p.fillPaths({Painter::ellipsePath(a.v(64, 82), 9 * a.s, 9 * a.s), Painter::rectPath({58 * a.s, 84 * a.s, 12 * a.s, 22 * a.s})},
+    a.p.fillPaths({Painter::ellipsePath(a.v(64, 82), 9 * a.s, 9 * a.s),
+                   Painter::rectPath({58 * a.s, 84 * a.s, 12 * a.s, 22 * a.s})},
                   {0.2f, 0.2f, 0.25f, 1});
 }
 void unlock(Art& a) {
@@ -122,9 +125,7 @@ void arrow(Art& a, float degrees) {
     for (Vec2 q : pts) centred.push_back({q.x - 64 * a.s, q.y - 64 * a.s});
     a.p.fillPath(Painter::transformed(centred, a.v(64, 64), degrees), kWhite);
 }
-void back(Art& a) {
-    a.poly({{14, 64}, {60, 20}, {60, 46}, {114, 46}, {114, 82}, {60, 82}, {60, 108}}, kWhite);
-}
+void back(Art& a) { a.poly({{14, 64}, {60, 20}, {60, 46}, {114, 46}, {114, 82}, {60, 82}, {60, 108}}, kWhite); }
 void horn(Art& a) {
     a.poly({{14, 48}, {40, 48}, {84, 18}, {84, 110}, {40, 80}, {14, 80}}, kWhite);
     a.arc(84, 64, 30, 7, 40, 140, kWhite);
@@ -141,9 +142,7 @@ void gear(Art& a) {
     }
     a.p.fillPaths({teeth, Painter::reversed(Painter::ellipsePath(a.v(64, 64), 18 * a.s, 18 * a.s))}, kWhite);
 }
-void speaker(Art& a) {
-    a.poly({{10, 46}, {32, 46}, {62, 18}, {62, 110}, {32, 82}, {10, 82}}, kWhite);
-}
+void speaker(Art& a) { a.poly({{10, 46}, {32, 46}, {62, 18}, {62, 110}, {32, 82}, {10, 82}}, kWhite); }
 void soundOn(Art& a) {
     speaker(a);
     a.arc(62, 64, 30, 8, 40, 140, kWhite);
@@ -238,7 +237,8 @@ void info(Art& a) {
     a.rect(56, 52, 16, 48, {0.2f, 0.2f, 0.25f, 1}, 4);
 }
 void fire(Art& a) {
-    a.poly({{64, 6}, {98, 52}, {108, 84}, {96, 112}, {64, 124}, {32, 112}, {20, 84}, {34, 48}, {48, 62}}, {0.95f, 0.3f, 0.05f, 1});
+    a.poly({{64, 6}, {98, 52}, {108, 84}, {96, 112}, {64, 124}, {32, 112}, {20, 84}, {34, 48}, {48, 62}},
+           {0.95f, 0.3f, 0.05f, 1});
     a.poly({{64, 46}, {84, 78}, {86, 100}, {64, 116}, {42, 100}, {46, 76}}, {1, 0.75f, 0.1f, 1});
     a.p.fillEllipse(a.v(64, 100), 12 * a.s, 14 * a.s, {1, 0.95f, 0.6f, 1});
 }

@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: spritegen [DIR]\n");
         return 2;
     }
-    std::filesystem::path dir = argc == 2 ? std::filesystem::path(argv[1])
-                                          : std::filesystem::path(SPRITEGEN_DEFAULT_DIR);
+    std::filesystem::path dir =
+        argc == 2 ? std::filesystem::path(argv[1]) : std::filesystem::path(SPRITEGEN_DEFAULT_DIR);
     try {
         std::filesystem::create_directories(dir);
         for (const std::string& name : haul::SpriteArt::names()) {

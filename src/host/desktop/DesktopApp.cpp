@@ -1,3 +1,5 @@
+// This file embeds JavaScript (EM_JS, EM_ASM), which clang-format would break.
+// clang-format off
 #include "host/desktop/DesktopApp.h"
 
 #include <date/tz.h>

@@ -22,7 +22,7 @@ struct ActionText {
 };
 constexpr ActionText kActions[kActionCount] = {
     {"throttle", "Accelerate"}, {"reverse", "Reverse"}, {"steer_left", "Steer left"}, {"steer_right", "Steer right"},
-    {"brake", "Brake"},         {"horn", "Horn"},       {"lights", "Brake lights"}, {"pause", "Pause"},
+    {"brake", "Brake"},         {"horn", "Horn"},       {"lights", "Brake lights"},   {"pause", "Pause"},
 };
 
 constexpr int kMinWindow = 320, kMaxWindow = 16384;
@@ -103,7 +103,8 @@ std::filesystem::path DesktopConfig::fileIn(const std::filesystem::path& configH
 }
 
 std::filesystem::path DesktopConfig::configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return xdg;
     if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
     return std::filesystem::current_path() / ".config";
 }
@@ -135,8 +136,8 @@ std::string DesktopConfig::toJson() const {
     return j.dump(2) + "\n";
 }
 
-DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string& where, std::vector<std::string>& report,
-                                      bool& damaged) {
+DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string& where,
+                                      std::vector<std::string>& report, bool& damaged) {
     DesktopConfig c;
     damaged = false;
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -161,7 +162,8 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
         auto it = s.find(name);
         if (it == s.end()) return;
         if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
-            bad(std::string(sectionName) + "." + name, "not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            bad(std::string(sectionName) + "." + name,
+                "not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
         else apply(it->get<int>());
     };
     if (const json* w = section("window")) {
@@ -180,10 +182,12 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
         }
     }
     if (const json* v = section("volume")) {
-        for (auto [name, field] : {std::pair{"master", &c.volume.master}, {"music", &c.volume.music}, {"effects", &c.volume.effects}}) {
+        for (auto [name, field] :
+             {std::pair{"master", &c.volume.master}, {"music", &c.volume.music}, {"effects", &c.volume.effects}}) {
             auto it = v->find(name);
             if (it == v->end()) continue;
-            if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1) bad(std::string("volume.") + name, "not a number from 0 to 1");
+            if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1)
+                bad(std::string("volume.") + name, "not a number from 0 to 1");
             else *field = it->get<float>();
         }
     }
@@ -205,7 +209,8 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
                 for (const json& name : *it) {
                     const int code = name.is_string() ? codeOf(name.get<std::string>()) : -1;
                     if (code < 0) {
-                        bad(entry, "'" + (name.is_string() ? name.get<std::string>() : name.dump()) + "' is not a " + what);
+                        bad(entry,
+                            "'" + (name.is_string() ? name.get<std::string>() : name.dump()) + "' is not a " + what);
                         ok = false;
                         break;
                     }
@@ -232,14 +237,20 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
                     return false;
                 });
     };
-    bindings("keys", c.keys, [](const std::string& n) {
-        SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
-        return sc == SDL_SCANCODE_UNKNOWN ? -1 : int(sc);
-    }, "key name");
-    bindings("pad", c.pad, [](const std::string& n) {
-        SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(n.c_str());
-        return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : int(b);
-    }, "gamepad button name");
+    bindings(
+        "keys", c.keys,
+        [](const std::string& n) {
+            SDL_Scancode sc = SDL_GetScancodeFromName(n.c_str());
+            return sc == SDL_SCANCODE_UNKNOWN ? -1 : int(sc);
+        },
+        "key name");
+    bindings(
+        "pad", c.pad,
+        [](const std::string& n) {
+            SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(n.c_str());
+            return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : int(b);
+        },
+        "gamepad button name");
     if (const json* a = section("ads")) {
         if (auto it = a->find("demo"); it != a->end()) {
             if (it->is_boolean()) c.demoAds = it->get<bool>();

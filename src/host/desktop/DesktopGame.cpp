@@ -85,7 +85,8 @@ int DesktopGame::start() {
         return 1;
     }
     if (!openWindow(error)) {
-        std::fprintf(stderr, "haul play: cannot open a window (%s). Without a display, bin/play runs a headless tour.\n",
+        std::fprintf(stderr,
+                     "haul play: cannot open a window (%s). Without a display, bin/play runs a headless tour.\n",
                      error.c_str());
         return 1;
     }
@@ -119,7 +120,8 @@ int DesktopGame::start() {
     } else {
         replay::recordInto(*engine_, replay::ReplayFolder::of(options_.dataDir), "play");
         watchOffer_ = std::make_unique<WatchReplayOffer>(
-            *engine_, options_.dataDir, [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); },
+            *engine_, options_.dataDir,
+            [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); },
             [this](const std::filesystem::path& file) { return watchReplay(file); });
     }
 
@@ -154,7 +156,8 @@ int DesktopGame::start() {
 void DesktopGame::toggleGhosts() {
     const auto folder = replay::ReplayFolder::of(options_.dataDir);
     const bool on = !replay::ghostsShown(folder);
-    if (!replay::setGhostsShown(*engine_, folder, on)) std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
+    if (!replay::setGhostsShown(*engine_, folder, on))
+        std::fprintf(stderr, "haul: the ghost setting cannot be saved\n");
     std::fprintf(stderr, "haul: ghosts %s\n", on ? "on from the next attempt on" : "off");
     showNotice(on ? "Ghosts on from the next attempt (G)" : "Ghosts off (G)", 2500);
 }
@@ -180,8 +183,9 @@ bool DesktopGame::watchReplay(const std::filesystem::path& file) {
     if (audio_) audio_->pauseAll(true);  // the game's sounds wait where they are
     engine_->log("desktop: watching the replay of " + recording.label);
     try {
-        stage_ = std::make_unique<ReplayStage>(options_.assetDir, options_.dataDir, options_.log,
-                                               HostServices{app_.get(), audio_.get(), http_.get(), nullptr}, recording.host);
+        stage_ =
+            std::make_unique<ReplayStage>(options_.assetDir, options_.dataDir, options_.log,
+                                          HostServices{app_.get(), audio_.get(), http_.get(), nullptr}, recording.host);
         playback_ = std::make_unique<ReplayPlayback>(
             stage_->engine(), std::move(recording), &renderer_->world(),
             [this](float wx, float wy, float& x, float& y) { return window_->toCanvas(wx, wy, x, y); });

@@ -34,20 +34,19 @@ const Color kPromptBack{0.05f, 0.06f, 0.08f, 0.75f}, kPromptText{0.92f, 0.94f, 0
 }  // namespace
 
 bool DesktopGame::openWindow(std::string& error) {
-    configFile_ = DesktopConfig::fileIn(options_.configHome.empty() ? DesktopConfig::configHome() : options_.configHome);
+    configFile_ =
+        DesktopConfig::fileIn(options_.configHome.empty() ? DesktopConfig::configHome() : options_.configHome);
     std::vector<std::string> report;
     config_ = std::make_unique<DesktopConfig>(DesktopConfig::load(configFile_, report));
     for (const std::string& line : report) std::fprintf(stderr, "haul: %s\n", line.c_str());
-    Window::Place place{config_->window.width, config_->window.height, config_->window.x, config_->window.y,
-                        config_->window.fullscreen, /*fit=*/true};
+    Window::Place place{config_->window.width, config_->window.height,     config_->window.x,
+                        config_->window.y,     config_->window.fullscreen, /*fit=*/true};
     window_ = Window::open(place, "Haul", error);
     if (!window_) return false;
     // The game's own truck, as the window's icon.
     try {
         window_->setIcon(Canvas::readPng(options_.assetDir / "sprites" / "truck.png"));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "haul: no window icon (%s)\n", e.what());
-    }
+    } catch (const std::exception& e) { std::fprintf(stderr, "haul: no window icon (%s)\n", e.what()); }
     optionsScreen_ = std::make_unique<OptionsScreen>(*config_, *window_, [this] {
         applyConfig();
         saveConfig();
@@ -162,13 +161,15 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
             Rect r = rt->rect;
             ui.border({r.x - 5, r.y - 5, r.w + 10, r.h + 10}, kRing, 4, std::min(14.0f, r.h / 3 + 5));
         }
-    if (!stage_ && !optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer && input_->focused()) {
+    if (!stage_ && !optionsScreen_->isOpen() && input_->lastDevice() != InputMapper::Device::Pointer &&
+        input_->focused()) {
         bool pad = input_->lastDevice() == InputMapper::Device::Gamepad;
         // With its own key while "Watch replay" shows, ending left of that button.
         const bool offer = watchOffer_ && watchOffer_->offered();
-        const char* prompt = pad ? (offer ? "D-pad: move   A: press   B: back   R3: replay" : "D-pad: move    A: press    B: back")
-                                 : (offer ? "Tab / arrows: move   Return: press   Esc: back   V: replay"
-                                          : "Tab / arrows: move    Return: press    Esc: back");
+        const char* prompt =
+            pad ? (offer ? "D-pad: move   A: press   B: back   R3: replay" : "D-pad: move    A: press    B: back")
+                : (offer ? "Tab / arrows: move   Return: press   Esc: back   V: replay"
+                         : "Tab / arrows: move    Return: press    Esc: back");
         Rect box = offer ? Rect{300, 684, 536, 30} : Rect{440, 684, 400, 30};
         ui.fill(box, kPromptBack, 8);
         ui.text(box, prompt, 16, kPromptText, "center", false);
@@ -185,8 +186,8 @@ void DesktopGame::drawOverlay(UiPainter& ui) {
     if (frozen_) {
         ui.fill({0, 0, 1280, 720}, {0, 0, 0, 0.6f});
         ui.text({0, 300, 1280, 80}, "Paused", 64, {1, 1, 1, 1}, "center", true);
-        ui.text({0, 380, 1280, 40}, "The game goes on when its window is back in front.", 22, {0.85f, 0.87f, 0.9f, 1}, "center",
-                false);
+        ui.text({0, 380, 1280, 40}, "The game goes on when its window is back in front.", 22, {0.85f, 0.87f, 0.9f, 1},
+                "center", false);
     }
 }
 
@@ -238,12 +239,12 @@ bool DesktopGame::takeEvents() {
             // While a replay plays, the recording's own focus and pause notices are the game's;
             // the window's only freeze the clock (desktopEvent).
             if (!playback_) switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
-                default: break;
-            }
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->notifyFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_->notifyFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine_->notifyPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine_->notifyPause(false); break;
+                    default: break;
+                }
         } else if ((playback_ && playback_->handle(e)) || (watchOffer_ && watchOffer_->handle(e))) {
             continue;
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_g && !e.key.repeat) {

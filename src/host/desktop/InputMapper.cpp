@@ -58,8 +58,8 @@ GameObject* InputMapper::joystickAt(float x, float y) const {
     GameObject* found = nullptr;
     engine_.forEachLiveComponent([&](Component& c) {
         auto* rt = dynamic_cast<RectTransform*>(&c);
-        if (rt && rt->enabled() && renderer_.rectOf(c.gameObject()).contains(x, y) && c.name().find("Joystick") != std::string::npos &&
-            !c.gameObject().GetComponent<Button>())
+        if (rt && rt->enabled() && renderer_.rectOf(c.gameObject()).contains(x, y) &&
+            c.name().find("Joystick") != std::string::npos && !c.gameObject().GetComponent<Button>())
             found = &c.gameObject();  // the last one drawn is on top
         return true;
     });
@@ -211,9 +211,7 @@ void InputMapper::releaseAll() {
     updateDriving();
 }
 
-bool InputMapper::driving() const {
-    return engine_.timeScale() >= 0.5f && engine_.findWithTag("Player") != nullptr;
-}
+bool InputMapper::driving() const { return engine_.timeScale() >= 0.5f && engine_.findWithTag("Player") != nullptr; }
 
 void InputMapper::updateDriving() {
     auto held = [&](Action a) { return keyHolds_[int(a)] > 0 || padHolds_[int(a)] > 0 ? 1.0f : 0.0f; };
@@ -280,7 +278,8 @@ bool InputMapper::adHoldsKeys(const std::string& name, bool pressed) {
     // The back key closes an ad that shows its close or skip control; nothing else passes.
     if (pressed && name == "escape")
         for (const DrawItem& item : renderer_.items())
-            if (item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
+            if (item.kind == DrawItem::Kind::Overlay &&
+                (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
                 engine_.driverEvent({DriverEvent::Kind::Host, "ad", item.action});
                 AdOverlay::press(item.action);
                 break;
@@ -301,7 +300,8 @@ void InputMapper::key(const std::string& name, bool pressed, bool repeat) {
 void InputMapper::keyEvent(const SDL_Event& e) {
     const bool pressed = e.type == SDL_KEYDOWN;
     const SDL_Keycode sym = e.key.keysym.sym;
-    int sc = e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN ? int(e.key.keysym.scancode) : int(SDL_GetScancodeFromKey(sym));
+    int sc =
+        e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN ? int(e.key.keysym.scancode) : int(SDL_GetScancodeFromKey(sym));
     if (pressed) device_ = Device::Keyboard;
     std::string name = keyName(sym);
     // An ad that holds the screen as the key goes down takes the whole press, even when the
@@ -381,7 +381,8 @@ Button* startingFocus(const std::vector<Button*>& buttons) {
         }
         Rect r = rectOf(*b), rb = rectOf(*best);
         float area = r.w * r.h, bestArea = rb.w * rb.h;
-        if (area > bestArea * 1.01f || (area >= bestArea * 0.99f && (r.y < rb.y - 8 || (std::abs(r.y - rb.y) <= 8 && r.x < rb.x))))
+        if (area > bestArea * 1.01f ||
+            (area >= bestArea * 0.99f && (r.y < rb.y - 8 || (std::abs(r.y - rb.y) <= 8 && r.x < rb.x))))
             best = b;
     }
     return best;
@@ -398,8 +399,10 @@ void InputMapper::afterDraw() {
     bool inUse = device_ != Device::Pointer;
     if (inUse && driving()) {
         int appeared = 0;
-        for (const GameObject* o : shown) appeared += std::find(lastShown_.begin(), lastShown_.end(), o) == lastShown_.end();
-        bool sameScreen = std::any_of(lastAlive_.begin(), lastAlive_.end(), [](const Ref<GameObject>& r) { return r.get(); });
+        for (const GameObject* o : shown)
+            appeared += std::find(lastShown_.begin(), lastShown_.end(), o) == lastShown_.end();
+        bool sameScreen =
+            std::any_of(lastAlive_.begin(), lastAlive_.end(), [](const Ref<GameObject>& r) { return r.get(); });
         inUse = sameScreen && appeared >= 2;
     }
     if (inUse) {
@@ -407,7 +410,8 @@ void InputMapper::afterDraw() {
         bool currentShown = std::find(shown.begin(), shown.end(), current) != shown.end();
         std::vector<Button*> appeared;
         for (Button* b : now)
-            if (std::find(lastShown_.begin(), lastShown_.end(), &b->gameObject()) == lastShown_.end()) appeared.push_back(b);
+            if (std::find(lastShown_.begin(), lastShown_.end(), &b->gameObject()) == lastShown_.end())
+                appeared.push_back(b);
         Button* first = startingFocus(appeared);
         // The popup over the focus went (the buttons under it show again): back to where the
         // focus was before it, the latest such place that shows.
@@ -527,7 +531,8 @@ void InputMapper::padAdded(int deviceIndex) {
         return;
     }
     pads_[id] = pad;
-    engine_.log(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+    engine_.log(std::string("gamepad connected: ") +
+                (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
 }
 
 void InputMapper::padRemoved(int instanceId) {
@@ -648,7 +653,8 @@ void InputMapper::handle(const SDL_Event& e) {
         case SDL_FINGERUP: finger(e); break;
         case SDL_MOUSEWHEEL:
             if (!AdOverlay::holdsScreen())
-                engine_.input().scroll += float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * kScrollPerNotch;
+                engine_.input().scroll +=
+                    float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * kScrollPerNotch;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) hovered_ = nullptr;

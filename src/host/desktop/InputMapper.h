@@ -153,9 +153,9 @@ private:
     Device device_ = Device::Pointer;
     std::array<std::vector<int>, kActionCount> keys_ = DesktopConfig::defaultKeys();
     std::map<int, std::vector<Action>> heldScancodes_;  // held keys and the actions they hold
-    std::array<int, kActionCount> keyHolds_{};           // held keys per action
+    std::array<int, kActionCount> keyHolds_{};          // held keys per action
     std::array<std::vector<int>, kActionCount> pad_ = DesktopConfig::defaultPad();
-    std::array<int, kActionCount> padHolds_{};           // held gamepad buttons per action
+    std::array<int, kActionCount> padHolds_{};  // held gamepad buttons per action
     std::set<int> heldButtons_;
     std::array<Ref<GameObject>, kActionCount> shortcutPressed_;
     float padSteer_ = 0, padStickY_ = 0, padThrottle_ = 0, padReverse_ = 0;
@@ -163,8 +163,8 @@ private:
     bool padThrottleHeld_ = false;
     Ref<GameObject> focus_;
     std::vector<Ref<GameObject>> focusBefore_;  // where the focus was before each popup took it
-    std::vector<const GameObject*> lastShown_;   // the focusable buttons of the last drawing
-    std::vector<Ref<GameObject>> lastAlive_;     // the same, gone once their screen went
+    std::vector<const GameObject*> lastShown_;  // the focusable buttons of the last drawing
+    std::vector<Ref<GameObject>> lastAlive_;    // the same, gone once their screen went
     Ref<GameObject> focusPressed_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
 };

@@ -30,9 +30,9 @@ const char* volumeLabel(int row) {
 std::string keyName(int sc) { return SDL_GetScancodeName(SDL_Scancode(sc)); }
 
 std::string buttonName(int b) {
-    static const char* names[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "L3", "R3", "LB", "RB",
-                                  "D-pad up", "D-pad down", "D-pad left", "D-pad right", "Misc", "Paddle 1",
-                                  "Paddle 2", "Paddle 3", "Paddle 4", "Touchpad"};
+    static const char* names[] = {"A",           "B",    "X",        "Y",        "Back",     "Guide",      "Start",
+                                  "L3",          "R3",   "LB",       "RB",       "D-pad up", "D-pad down", "D-pad left",
+                                  "D-pad right", "Misc", "Paddle 1", "Paddle 2", "Paddle 3", "Paddle 4",   "Touchpad"};
     return b >= 0 && b < int(std::size(names)) ? names[b] : "Button " + std::to_string(b);
 }
 
@@ -41,7 +41,8 @@ bool isPadCell(int cell) { return cell >= 2; }
 /// Buttons the menus keep for themselves: they cancel a binding instead.
 bool menuButton(int b) {
     return b == SDL_CONTROLLER_BUTTON_A || b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK ||
-           b == SDL_CONTROLLER_BUTTON_GUIDE || (b >= SDL_CONTROLLER_BUTTON_DPAD_UP && b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+           b == SDL_CONTROLLER_BUTTON_GUIDE ||
+           (b >= SDL_CONTROLLER_BUTTON_DPAD_UP && b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
 }
 
 }  // namespace
@@ -98,7 +99,8 @@ void OptionsScreen::bind(int code) {
     notice_.clear();
     if (swap.from) {
         notice_ = name + " was " + actionLabel(*swap.from) + "'s: ";
-        notice_ += swap.given >= 0 ? actionLabel(*swap.from) + std::string(" now has ") + (pad ? buttonName(swap.given) : keyName(swap.given))
+        notice_ += swap.given >= 0 ? actionLabel(*swap.from) + std::string(" now has ") +
+                                         (pad ? buttonName(swap.given) : keyName(swap.given))
                                    : actionLabel(*swap.from) + std::string(" has lost it");
     }
     changed_();
@@ -257,7 +259,8 @@ void OptionsScreen::draw(UiPainter& ui) const {
             ui.fill(s, {0.08f, 0.09f, 0.12f, 1}, 8);
             if (v > 0) ui.fill({s.x, s.y, std::max(16.0f, s.w * v), s.h}, {0.28f, 0.78f, 0.36f, 1}, 8);
             ui.fill({s.x + s.w * v - 9, s.y - 5, 18, 26}, {0.95f, 0.95f, 0.95f, 1}, 6);
-            ui.text({s.x + s.w + 14, r.y, 60, r.h}, std::to_string(int(std::lround(v * 100))) + "%", 20, kText, "left", false);
+            ui.text({s.x + s.w + 14, r.y, 60, r.h}, std::to_string(int(std::lround(v * 100))) + "%", 20, kText, "left",
+                    false);
         } else if (row == kFullscreenRow) {
             ui.text(label, "Fullscreen", 21, kText, "left", false);
             ui.text({r.x + 330, r.y, 300, r.h}, window_.fullscreen() ? "On" : "Off", 21, kAccent, "left", true);
@@ -265,8 +268,9 @@ void OptionsScreen::draw(UiPainter& ui) const {
             ui.text(label, "Simulated ads", 21, kText, "left", false);
             const bool on = demoForced || config_.demoAds;
             ui.text({r.x + 330, r.y, 560, r.h},
-                    on ? (demoForced ? "On (--demo-ads)" : "On: every ad shows, as a demo") : "Off: only the videos you ask for", 21,
-                    kAccent, "left", true);
+                    on ? (demoForced ? "On (--demo-ads)" : "On: every ad shows, as a demo")
+                       : "Off: only the videos you ask for",
+                    21, kAccent, "left", true);
         } else if (actionRow) {
             Action a = Action(row - kFirstKeyRow);
             ui.text(label, actionLabel(a), 21, kText, "left", false);
@@ -275,11 +279,13 @@ void OptionsScreen::draw(UiPainter& ui) const {
                 const bool here = row == row_ && c == cell_;
                 const std::vector<int>& list = isPadCell(c) ? config_.pad[int(a)] : config_.keys[int(a)];
                 const std::size_t slot = std::size_t(c % 2);
-                std::string text = slot < list.size() ? (isPadCell(c) ? buttonName(list[slot]) : keyName(list[slot])) : "-";
+                std::string text =
+                    slot < list.size() ? (isPadCell(c) ? buttonName(list[slot]) : keyName(list[slot])) : "-";
                 if (here && waiting_) text = isPadCell(c) ? "press a button" : "press a key";
                 ui.fill(cell, isPadCell(c) ? Color{0.1f, 0.13f, 0.2f, 1} : Color{0.09f, 0.1f, 0.14f, 1}, 6);
                 if (here) ui.border(cell, kAccent, 3, 6);
-                ui.text(cell, text, 19, here && waiting_ ? kAccent : (slot < list.size() ? kText : kDim), "center", false);
+                ui.text(cell, text, 19, here && waiting_ ? kAccent : (slot < list.size() ? kText : kDim), "center",
+                        false);
             }
         } else if (row == kResetRow) {
             ui.text(r, "Reset to defaults", 22, kText, "center", true);

@@ -31,16 +31,41 @@ constexpr double kDefaultTimeout = 20;
 /// Words each step takes after its name: the fewest and the most.
 const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
     static const std::map<std::string, std::pair<std::size_t, std::size_t>> a{
-        {"wait", {1, 1}},         {"wait_scene", {1, 2}}, {"click", {1, 2}},  {"click_text", {1, 2}},
-        {"close_ad", {0, 1}},     {"key", {2, 2}},        {"press", {1, 1}},  {"mark", {0, 0}},
-        {"expect_moved", {1, 1}}, {"expect_scene", {1, 1}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
-        {"window_shot", {1, 1}},  {"pad_attach", {0, 0}}, {"pad_detach", {0, 0}}, {"pad", {2, 2}},
-        {"pad_press", {1, 1}},    {"pad_axis", {2, 2}},   {"drive_to", {2, 4}}, {"focus", {1, 1}},
-        {"mark_clock", {0, 0}},   {"expect_clock", {1, 1}}, {"expect_fullscreen", {1, 1}},
-        {"expect_focused", {1, 1}}, {"expect_drawn", {2, 2}}, {"wait_active", {1, 2}},
-        {"expect_still", {1, 1}},   {"dismiss_ad", {0, 2}},   {"report_rate", {0, 0}},
-        {"wait_ad", {0, 1}},      {"frame_times", {1, 64}}, {"expect_field", {4, 4}},
-        {"expect_ads", {1, 1}},   {"expect_window_inside", {0, 0}}, {"expect_sound", {1, 1}},
+        {"wait", {1, 1}},
+        {"wait_scene", {1, 2}},
+        {"click", {1, 2}},
+        {"click_text", {1, 2}},
+        {"close_ad", {0, 1}},
+        {"key", {2, 2}},
+        {"press", {1, 1}},
+        {"mark", {0, 0}},
+        {"expect_moved", {1, 1}},
+        {"expect_scene", {1, 1}},
+        {"screenshot", {1, 1}},
+        {"quit", {0, 0}},
+        {"window_shot", {1, 1}},
+        {"pad_attach", {0, 0}},
+        {"pad_detach", {0, 0}},
+        {"pad", {2, 2}},
+        {"pad_press", {1, 1}},
+        {"pad_axis", {2, 2}},
+        {"drive_to", {2, 4}},
+        {"focus", {1, 1}},
+        {"mark_clock", {0, 0}},
+        {"expect_clock", {1, 1}},
+        {"expect_fullscreen", {1, 1}},
+        {"expect_focused", {1, 1}},
+        {"expect_drawn", {2, 2}},
+        {"wait_active", {1, 2}},
+        {"expect_still", {1, 1}},
+        {"dismiss_ad", {0, 2}},
+        {"report_rate", {0, 0}},
+        {"wait_ad", {0, 1}},
+        {"frame_times", {1, 64}},
+        {"expect_field", {4, 4}},
+        {"expect_ads", {1, 1}},
+        {"expect_window_inside", {0, 0}},
+        {"expect_sound", {1, 1}},
     };
     return a;
 }
@@ -81,12 +106,11 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
         std::vector<Token> words;
         try {
             words = tokenize(text);
-        } catch (const ScriptError& e) {
-            throw std::runtime_error(where() + e.what());
-        }
+        } catch (const ScriptError& e) { throw std::runtime_error(where() + e.what()); }
         if (words.empty()) continue;
         auto it = arity().find(words[0].text);
-        if (it == arity().end() || words[0].quoted) throw std::runtime_error(where() + "unknown step '" + words[0].text + "'");
+        if (it == arity().end() || words[0].quoted)
+            throw std::runtime_error(where() + "unknown step '" + words[0].text + "'");
         std::size_t args = words.size() - 1;
         if (args < it->second.first || args > it->second.second)
             throw std::runtime_error(where() + "wrong number of words for '" + words[0].text + "'");
@@ -99,12 +123,14 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             if (args - (byKeys ? 1 : 0) == 3 && !number(words[3], d))
                 throw std::runtime_error(where() + "the time-out must be a number of seconds");
         }
-        if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d)) throw std::runtime_error(where() + "'" + w + "' takes a number");
+        if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d))
+            throw std::runtime_error(where() + "'" + w + "' takes a number");
         if (w == "dismiss_ad" && args >= 1 && words.back().text == "pad") {
             if (args == 2 && !number(words[1], d)) throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
         } else if (w == "dismiss_ad" && args == 2) {
             throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
-        } else if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad" || w == "wait_ad") && args == 1)) && !number(words.back(), d)) {
+        } else if (((timed && args == 2) || ((w == "close_ad" || w == "dismiss_ad" || w == "wait_ad") && args == 1)) &&
+                   !number(words.back(), d)) {
             throw std::runtime_error(where() + "the time-out must be a number of seconds");
         }
         if (w == "frame_times" && !(args == 1 && words[1].text == "real"))
@@ -114,9 +140,11 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "unknown key '" + words[1].text + "'");
         if ((w == "key" || w == "pad") && words[2].text != "down" && words[2].text != "up")
             throw std::runtime_error(where() + w + " " + (w == "key" ? "KEY" : "BUTTON") + " down|up");
-        if ((w == "pad" || w == "pad_press") && SDL_GameControllerGetButtonFromString(words[1].text.c_str()) == SDL_CONTROLLER_BUTTON_INVALID)
+        if ((w == "pad" || w == "pad_press") &&
+            SDL_GameControllerGetButtonFromString(words[1].text.c_str()) == SDL_CONTROLLER_BUTTON_INVALID)
             throw std::runtime_error(where() + "unknown gamepad button '" + words[1].text + "'");
-        if (w == "pad_axis" && SDL_GameControllerGetAxisFromString(words[1].text.c_str()) == SDL_CONTROLLER_AXIS_INVALID)
+        if (w == "pad_axis" &&
+            SDL_GameControllerGetAxisFromString(words[1].text.c_str()) == SDL_CONTROLLER_AXIS_INVALID)
             throw std::runtime_error(where() + "unknown gamepad axis '" + words[1].text + "'");
         if ((w == "pad_axis" && (!signedNumber(words[2], d) || d < -1 || d > 1)))
             throw std::runtime_error(where() + "an axis value is a number from -1 to 1");
@@ -136,9 +164,10 @@ int PlayScript::keycodeOf(const std::string& name) {
         std::map<std::string, int> m;
         for (int k = SDLK_a; k <= SDLK_z; ++k) m[InputMapper::keyName(k)] = k;
         for (int k = SDLK_0; k <= SDLK_9; ++k) m[InputMapper::keyName(k)] = k;
-        for (int k : {int(SDLK_F1), int(SDLK_F2), int(SDLK_F3), int(SDLK_F4), int(SDLK_F5), int(SDLK_F6), int(SDLK_F7),
-                      int(SDLK_F8), int(SDLK_F9), int(SDLK_F10), int(SDLK_F11), int(SDLK_F12), int(SDLK_SPACE),
-                      int(SDLK_ESCAPE), int(SDLK_RETURN), int(SDLK_UP), int(SDLK_DOWN), int(SDLK_LEFT), int(SDLK_RIGHT)})
+        for (int k :
+             {int(SDLK_F1), int(SDLK_F2), int(SDLK_F3), int(SDLK_F4), int(SDLK_F5), int(SDLK_F6), int(SDLK_F7),
+              int(SDLK_F8), int(SDLK_F9), int(SDLK_F10), int(SDLK_F11), int(SDLK_F12), int(SDLK_SPACE),
+              int(SDLK_ESCAPE), int(SDLK_RETURN), int(SDLK_UP), int(SDLK_DOWN), int(SDLK_LEFT), int(SDLK_RIGHT)})
             m[InputMapper::keyName(k)] = k;
         return m;
     }();
@@ -249,7 +278,8 @@ bool PlayScript::clickable(const std::string& what, bool byText, float& x, float
 
 bool PlayScript::pressAdControl() {
     for (const DrawItem& item : renderer_.items())
-        if (item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
+        if (item.kind == DrawItem::Kind::Overlay &&
+            (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip)) {
             float x = item.rect.x + item.rect.w / 2, y = item.rect.y + item.rect.h / 2;
             pushMouse(SDL_MOUSEMOTION, x, y);
             pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
@@ -310,7 +340,8 @@ bool PlayScript::run(const Line& line) {
     }
     if (cmd == "wait_scene") {
         if (engine_.activeScene() == arg(1)) return true;
-        if (timedOut(line, 2, kDefaultTimeout)) fail(line, "the scene " + arg(1) + " did not come; the scene is " + engine_.activeScene());
+        if (timedOut(line, 2, kDefaultTimeout))
+            fail(line, "the scene " + arg(1) + " did not come; the scene is " + engine_.activeScene());
         return false;
     }
     if (cmd == "click" || cmd == "click_text") {
@@ -326,8 +357,8 @@ bool PlayScript::run(const Line& line) {
         }
         if (AdOverlay::holdsScreen()) pressAdControl();
         if (timedOut(line, 2, kDefaultTimeout))
-            fail(line, "no pressable button " + std::string(cmd == "click" ? "at " : "labelled ") + arg(1) + " in the scene " +
-                           engine_.activeScene());
+            fail(line, "no pressable button " + std::string(cmd == "click" ? "at " : "labelled ") + arg(1) +
+                           " in the scene " + engine_.activeScene());
         return false;
     }
     if (cmd == "close_ad") {
@@ -365,7 +396,8 @@ bool PlayScript::run(const Line& line) {
         double want = 0;
         number(line.words[1], want);
         float moved = (at - mark_).length();
-        if (cmd == "expect_moved" && moved < want) fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
+        if (cmd == "expect_moved" && moved < want)
+            fail(line, "the vehicle moved " + std::to_string(moved) + " units, not " + arg(1));
         if (cmd == "expect_still" && moved >= want)
             fail(line, "the vehicle moved " + std::to_string(moved) + " units, " + arg(1) + " or more");
         return true;
@@ -405,8 +437,11 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
     if (cmd == "pad_attach") {
         if (pad_) return true;
         padIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, 15, 0);
-        if (padIndex_ < 0 || !(pad_ = SDL_JoystickOpen(padIndex_))) fail(line, std::string("no virtual gamepad: ") + SDL_GetError());
-        else for (int a : {int(SDL_CONTROLLER_AXIS_TRIGGERLEFT), int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}) setPadAxis(a, 0);
+        if (padIndex_ < 0 || !(pad_ = SDL_JoystickOpen(padIndex_)))
+            fail(line, std::string("no virtual gamepad: ") + SDL_GetError());
+        else
+            for (int a : {int(SDL_CONTROLLER_AXIS_TRIGGERLEFT), int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)})
+                setPadAxis(a, 0);
         return true;
     }
     if (cmd == "pad_detach") {
@@ -491,7 +526,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         return true;
     }
     if (cmd == "expect_fullscreen") {
-        if (window_.fullscreen() != (arg(1) == "yes")) fail(line, std::string("the window is ") + (window_.fullscreen() ? "" : "not ") + "fullscreen");
+        if (window_.fullscreen() != (arg(1) == "yes"))
+            fail(line, std::string("the window is ") + (window_.fullscreen() ? "" : "not ") + "fullscreen");
         return true;
     }
     if (cmd == "expect_focused") {
@@ -514,7 +550,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         const int playing = Mix_Playing(-1), paused = Mix_Paused(-1);
         const bool sounds = playing > 0 && paused == 0;
         if (sounds != (arg(1) == "playing"))
-            fail(line, std::to_string(playing) + " channels play and " + std::to_string(paused) + " are paused, not " + arg(1));
+            fail(line, std::to_string(playing) + " channels play and " + std::to_string(paused) + " are paused, not " +
+                           arg(1));
         return true;
     }
     if (cmd == "expect_ads") {
@@ -529,9 +566,11 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         SDL_GetWindowBordersSize(window_.sdl(), &top, &left, &bottom, &right);
         SDL_Rect d{};
         SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.sdl())), &d);
-        const bool inside = x - left >= d.x && y - top >= d.y && x + w + right <= d.x + d.w && y + h + bottom <= d.y + d.h;
+        const bool inside =
+            x - left >= d.x && y - top >= d.y && x + w + right <= d.x + d.w && y + h + bottom <= d.y + d.h;
         char where[200];
-        std::snprintf(where, sizeof where, "the window (%d x %d at %d, %d, frame %d %d %d %d) is %sinside the display (%d x %d at %d, %d)",
+        std::snprintf(where, sizeof where,
+                      "the window (%d x %d at %d, %d, frame %d %d %d %d) is %sinside the display (%d x %d at %d, %d)",
                       w, h, x, y, top, left, bottom, right, inside ? "" : "not ", d.w, d.h, d.x, d.y);
         if (!inside) fail(line, where);
         else std::printf("haul play: %s\n", where);
@@ -546,14 +585,16 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
             for (auto& each : o->components())
                 if (std::type_index(typeid(*each)) == type->cpp) c = each.get();
         if (!c || !field) fail(line, "no field " + arg(2) + "." + arg(3) + " at " + arg(1));
-        else if (std::string got = field->get(*c).dump(); got != arg(4)) fail(line, arg(2) + "." + arg(3) + " is " + got + ", not " + arg(4));
+        else if (std::string got = field->get(*c).dump(); got != arg(4))
+            fail(line, arg(2) + "." + arg(3) + " is " + got + ", not " + arg(4));
         return true;
     }
     if (cmd == "wait_active") {
         GameObject* o = engine_.findByPath(arg(1));
         if (o && o->activeInHierarchy()) return true;
         complete = false;
-        if (timedOut(line, 2, kDefaultTimeout)) fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
+        if (timedOut(line, 2, kDefaultTimeout))
+            fail(line, arg(1) + " did not become active in the scene " + engine_.activeScene());
         return true;
     }
     if (cmd == "wait_ad") {
@@ -585,7 +626,8 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         phase_ = 1;
         bool closable = false;
         for (const DrawItem& item : renderer_.items())
-            closable |= item.kind == DrawItem::Kind::Overlay && (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
+            closable |= item.kind == DrawItem::Kind::Overlay &&
+                        (item.action == AdOverlay::kClose || item.action == AdOverlay::kSkip);
         if (closable && !releaseKey_.empty()) {
             back(false);
             releaseKey_.clear();
@@ -600,9 +642,7 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         try {
             if (!picture_) throw std::runtime_error("no picture");
             picture_->writePng(arg(1));
-        } catch (const std::exception& e) {
-            fail(line, std::string("cannot write the window's picture: ") + e.what());
-        }
+        } catch (const std::exception& e) { fail(line, std::string("cannot write the window's picture: ") + e.what()); }
         return true;
     }
     return false;

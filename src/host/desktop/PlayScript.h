@@ -171,7 +171,7 @@ private:
     int padIndex_ = -1;
     _SDL_Joystick* pad_ = nullptr;
     std::chrono::steady_clock::time_point started_real_;
-    double started_play_ = 0;  // the engine's unscaled time when the step began
+    double started_play_ = 0;          // the engine's unscaled time when the step began
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
     std::vector<double> frameTimes_;   // frame_times; empty for the real time
     std::size_t nextFrameTime_ = 0;

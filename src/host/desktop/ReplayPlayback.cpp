@@ -92,7 +92,8 @@ bool ReplayPlayback::press(float x, float y) {
     const Bar bar = barOn(visible_);
     if (!bar.back.contains(x, y)) return false;
     if (bar.play.contains(x, y)) paused_ = !paused_;
-    else if (bar.speeds.contains(x, y)) speedIndex_ = std::min<std::size_t>(std::size(kSpeeds) - 1, std::size_t((x - bar.speeds.x) / 64));
+    else if (bar.speeds.contains(x, y))
+        speedIndex_ = std::min<std::size_t>(std::size(kSpeeds) - 1, std::size_t((x - bar.speeds.x) / 64));
     else if (bar.scrubber.contains(x, y)) {
         scrubbing_ = true;
         scrubTo(x);
@@ -154,12 +155,15 @@ bool ReplayPlayback::handle(const SDL_Event& e) {
             return true;
         case SDL_MOUSEBUTTONDOWN: {
             float x = 0, y = 0;
-            if (e.button.button == SDL_BUTTON_LEFT && toCanvas_ && toCanvas_(float(e.button.x), float(e.button.y), x, y)) press(x, y);
+            if (e.button.button == SDL_BUTTON_LEFT && toCanvas_ &&
+                toCanvas_(float(e.button.x), float(e.button.y), x, y))
+                press(x, y);
             return true;
         }
         case SDL_MOUSEMOTION: {
             float x = 0, y = 0;
-            if (scrubbing_ && (e.motion.state & SDL_BUTTON_LMASK) && toCanvas_ && toCanvas_(float(e.motion.x), float(e.motion.y), x, y))
+            if (scrubbing_ && (e.motion.state & SDL_BUTTON_LMASK) && toCanvas_ &&
+                toCanvas_(float(e.motion.x), float(e.motion.y), x, y))
                 scrubTo(x);
             return true;
         }
@@ -169,8 +173,7 @@ bool ReplayPlayback::handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return true;
+        case SDL_FINGERMOTION: return true;
         default: return false;
     }
 }
@@ -206,7 +209,8 @@ void ReplayPlayback::advance(double realSeconds, Canvas& canvas, FontCache& font
     }
     stepRequested_ = false;
     // Paused or played through, the picture is drawn again only for a camera that moves.
-    if ((paused_ || finished()) && ((free_ && (w_ || a_ || s_ || d_ || in_ || out_)) || cameraChanged_) && engine_.drawHook)
+    if ((paused_ || finished()) && ((free_ && (w_ || a_ || s_ || d_ || in_ || out_)) || cameraChanged_) &&
+        engine_.drawHook)
         engine_.drawHook(engine_);
     cameraChanged_ = false;
 

@@ -50,7 +50,8 @@ public:
     static constexpr Rect kCloseButton{1136, 672, 128, 40};
 
     /// `world`: the renderer's view of the world, whose camera a freed camera starts from.
-    ReplayPlayback(Engine& engine, replay::Recording recording, const WorldView* world = nullptr, ToCanvas toCanvas = {});
+    ReplayPlayback(Engine& engine, replay::Recording recording, const WorldView* world = nullptr,
+                   ToCanvas toCanvas = {});
     ~ReplayPlayback();
 
     /// Loads the recorded scene (throws SceneError when it cannot be loaded).

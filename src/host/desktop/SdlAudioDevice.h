@@ -56,7 +56,7 @@ private:
         const AudioSource* source = nullptr;
         bool main = false;  // the source's own clip, not a one-shot
         bool loop = false;
-        float volume = 1;   // the sound's own
+        float volume = 1;  // the sound's own
     };
     void applyVolume(int channel);
     /// What the pitch effect of a channel reads; the audio thread owns `position`.
@@ -64,7 +64,7 @@ private:
         std::atomic<float> pitch{1};
         const Mix_Chunk* chunk = nullptr;
         bool loop = false;
-        int channels = 2;   // interleaved 16-bit samples per frame of the device
+        int channels = 2;     // interleaved 16-bit samples per frame of the device
         double position = 0;  // in frames of the clip
         float lastPitch = 1;  // the rate the previous block ended at; blocks glide between
     };

@@ -42,7 +42,8 @@ bool WatchReplayOffer::handle(const SDL_Event& e) {
         watch();
         return true;
     }
-    if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT) return false;
+    if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
+        return false;
     float x = 0, y = 0;
     const bool inside = toCanvas_(float(e.button.x), float(e.button.y), x, y) && kButton.contains(x, y);
     if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -81,7 +82,8 @@ void WatchReplayOffer::draw(Canvas& canvas, FontCache& fonts) const {
     const Rect cap{r.x + 6 * s, r.y + 6 * s, r.h - 12 * s, r.h - 12 * s};
     p.strokeRoundedRect(cap, 4 * s, std::max(1.0f, 1.5f * s), {1, 1, 1, 0.85f});
     const Mask& key = fonts.line(kKeyLabel, std::max(8, int(15 * s)), true);
-    p.drawMask(key, int(cap.x + (cap.w - float(key.width)) / 2), int(cap.y + (cap.h - float(key.height)) / 2), {1, 1, 1, 1});
+    p.drawMask(key, int(cap.x + (cap.w - float(key.width)) / 2), int(cap.y + (cap.h - float(key.height)) / 2),
+               {1, 1, 1, 1});
     const float left = cap.x + cap.w;
     const Mask& text = fonts.line(kLabel, std::max(9, int(17 * s)), true);
     p.drawMask(text, int(left + (r.x + r.w - left - float(text.width)) / 2), int(r.y + (r.h - float(text.height)) / 2),

@@ -43,7 +43,8 @@ Window::Place Window::fitted(const Place& wanted, const std::vector<Display>& di
         p.width = std::max(320, int(w));
         p.height = std::max(180, int(h));
     }
-    const bool inside = placed && *p.x >= d.x && *p.y >= d.y && *p.x + p.width <= d.x + d.w && *p.y + p.height <= d.y + d.h;
+    const bool inside =
+        placed && *p.x >= d.x && *p.y >= d.y && *p.x + p.width <= d.x + d.w && *p.y + p.height <= d.y + d.h;
     if (!inside) {
         p.x = ux + (uw - p.width) / 2;
         p.y = uy + (uh - p.height) / 2;
@@ -141,7 +142,8 @@ void Window::setIcon(const Canvas& image) {
 int Window::refreshRate() const {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
     return 60;
 }
 

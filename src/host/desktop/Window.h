@@ -34,8 +34,8 @@ public:
 
     /// A display's whole area and the part of it windows may use (without panels and docks).
     struct Display {
-        int x = 0, y = 0, w = 0, h = 0;        // bounds
-        int ux = 0, uy = 0, uw = 0, uh = 0;    // usable bounds
+        int x = 0, y = 0, w = 0, h = 0;      // bounds
+        int ux = 0, uy = 0, uw = 0, uh = 0;  // usable bounds
     };
     /// The share of a display's usable area a window may take at most.
     static constexpr float kMostOfDisplay = 0.9f;

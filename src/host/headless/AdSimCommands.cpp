@@ -72,7 +72,8 @@ void command(Runner&, const std::vector<Token>& a) {
         double amount = 0;
         const std::string& t = a[2].text;
         auto r = std::from_chars(t.data(), t.data() + t.size(), amount);
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size()) throw ScriptError("the reward amount must be a number, got '" + t + "'");
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+            throw ScriptError("the reward amount must be a number, got '" + t + "'");
         if (!adUnit()->rewardRewarded(ads::Reward{a[3].text, amount}))
             throw ScriptError("no rewarded video is on screen");
     } else if (what == "rewarded" && sub == "close") {

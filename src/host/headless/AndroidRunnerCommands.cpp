@@ -35,7 +35,8 @@ bool choice(const std::vector<Token>& args, std::size_t at, const char* yes, con
 }
 
 void android(Runner& r, const std::vector<Token>& args) {
-    const char* usage = "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off";
+    const char* usage =
+        "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off";
     if (args.empty()) throw ScriptError(std::string("usage: ") + usage);
     const std::string& what = args[0].text;
     if (args.size() == 1 && (what == "on" || what == "off")) {
@@ -79,7 +80,9 @@ void setUp(Runner&) {
 }
 
 const bool registered [[maybe_unused]] = [] {
-    Runner::addCommand("android", "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off", android);
+    Runner::addCommand(
+        "android", "android on|off | android plugin present|absent | android focus gained|lost | android pause on|off",
+        android);
     Runner::addCommand("devtools", "devtools on|off", devtools);
     Runner::addQuery(query);
     Runner::addSetup(setUp);

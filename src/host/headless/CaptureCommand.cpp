@@ -17,8 +17,10 @@ void capture(Runner&, const std::vector<Token>& args) {
     if (args.empty() || args.size() > 2) throw ScriptError("usage: capture NAME [FACTOR]");
     const std::string& name = args[0].text;
     std::filesystem::path path(name);
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (name.empty() || control || path.is_absolute() || name.find("..") != std::string::npos || path.extension() != ".png")
+    const bool control =
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.empty() || control || path.is_absolute() || name.find("..") != std::string::npos ||
+        path.extension() != ".png")
         throw ScriptError("capture takes a relative file name ending in .png, got '" + name + "'");
     int factor = 1;
     if (args.size() == 2) {

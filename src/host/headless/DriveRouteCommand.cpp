@@ -231,7 +231,9 @@ private:
         GameObject* finish = nullptr;
         for (const Mark& m : targets)
             if (m.finish) finish = m.object;
-        if (!finish) throw ScriptError("drive route: level '" + level.path() + "' has no finish (a target tagged LevelComplete)");
+        if (!finish)
+            throw ScriptError("drive route: level '" + level.path() +
+                              "' has no finish (a target tagged LevelComplete)");
         Vec2 end = flat(finish->transform().position());
         path_.add(end);
         if (path_.points.size() < 2) throw ScriptError("drive route: level '" + level.path() + "' has no route");
@@ -256,7 +258,8 @@ private:
                 goals_.push_back({Goal::Zone, s, off, &o});
             }
         });
-        std::stable_sort(goals_.begin(), goals_.end(), [](const Goal& a, const Goal& b) { return a.station < b.station; });
+        std::stable_sort(goals_.begin(), goals_.end(),
+                         [](const Goal& a, const Goal& b) { return a.station < b.station; });
         goals_.push_back({Goal::Finish, path_.length(), 0, finish});
         wheelBase_ = number(drive_, "wheelBase", 3);
     }
@@ -402,17 +405,16 @@ private:
                 if (!stopped()) return steer(lane, 0);
                 phase_ = 4;
                 return;
-            default:
-                return;
+            default: return;
         }
     }
 
-    static constexpr float kCruise = 17;      // units/s on a clear road
+    static constexpr float kCruise = 17;       // units/s on a clear road
     static constexpr float kCornerSpeed = 10;  // through a right-angle turn
-    static constexpr float kCornerEntry = 8;  // reached this far before the turn's point
-    static constexpr float kCornerExit = 10;  // held this far after it
-    static constexpr float kBraking = 5;      // units/s² of planned slowing
-    static constexpr float kLookAhead = 0.6f; // seconds of travel to the point steered at
+    static constexpr float kCornerEntry = 8;   // reached this far before the turn's point
+    static constexpr float kCornerExit = 10;   // held this far after it
+    static constexpr float kBraking = 5;       // units/s² of planned slowing
+    static constexpr float kLookAhead = 0.6f;  // seconds of travel to the point steered at
 
     Runner& runner_;
     Engine& e_;

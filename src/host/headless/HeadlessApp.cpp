@@ -52,9 +52,7 @@ void HeadlessApp::captureScreenshot(std::string_view fileName, int superSize) {
         }
         render(superSize).writePng(file);
         record("screenshots", name.string());
-    } catch (const std::exception& e) {
-        engine_.logError(std::string("screen capture failed: ") + e.what());
-    }
+    } catch (const std::exception& e) { engine_.logError(std::string("screen capture failed: ") + e.what()); }
 }
 
 }  // namespace haul

@@ -23,7 +23,8 @@ std::vector<std::string>* Recorder::list(std::string_view name) {
 }
 
 const std::vector<std::string>& Recorder::names() {
-    static const std::vector<std::string> n{"log", "errors", "audio", "sounds", "ads", "urls", "java", "screenshots", "writes"};
+    static const std::vector<std::string> n{"log",  "errors", "audio",       "sounds", "ads",
+                                            "urls", "java",   "screenshots", "writes"};
     return n;
 }
 

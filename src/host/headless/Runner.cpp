@@ -108,8 +108,9 @@ int Runner::run() {
 int Runner::runLine(const ScriptLine& line) {
     // A recorded attempt holds only what a player feeds in: a line that changes the game
     // another way leaves it unreplayable.
-    static const std::set<std::string> inputs{"load", "frames", "advance", "frame_dt", "click", "pointer", "finger", "key",
-                                              "press", "back", "axis", "net", "clear", "expect", "print", "dump", "capture"};
+    static const std::set<std::string> inputs{"load",   "frames", "advance", "frame_dt", "click",  "pointer",
+                                              "finger", "key",    "press",   "back",     "axis",   "net",
+                                              "clear",  "expect", "print",   "dump",     "capture"};
     if (!inputs.contains(line.command))
         replay::ReplayModule::of(*engine_).taint(scriptName_ + ":" + std::to_string(line_) + ": '" + line.command +
                                                  "' changes the game outside its inputs");

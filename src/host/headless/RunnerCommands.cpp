@@ -37,7 +37,8 @@ constexpr double kMaxFrameDt = 3600;
 
 void checkFrameCount(long long frames, const std::string& asked) {
     if (frames > kMaxFrames)
-        throw ScriptError(asked + " would run " + (frames == LLONG_MAX ? std::string("too many") : std::to_string(frames)) +
+        throw ScriptError(asked + " would run " +
+                          (frames == LLONG_MAX ? std::string("too many") : std::to_string(frames)) +
                           " frames; at most " + std::to_string(kMaxFrames) + " at a time");
 }
 
@@ -68,9 +69,7 @@ Json valueOf(const Token& t) {
     if (t.quoted) return t.text;
     try {
         return Json::parse(t.text);
-    } catch (...) {
-        return t.text;
-    }
+    } catch (...) { return t.text; }
 }
 
 /// A call's argument read as the operation declares the parameter: a text takes the word as
@@ -86,7 +85,8 @@ double floatOf(const Token& t, ArgKind kind, const std::string& what) {
     if (t.quoted) refuseWord(t, what, std::string("is ") + describe(kind));
     double d = 0;
     auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), d);
-    if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) refuseWord(t, what, std::string("is ") + describe(kind));
+    if (r.ptr != t.text.data() + t.text.size() || t.text.empty())
+        refuseWord(t, what, std::string("is ") + describe(kind));
     const char* type = kind == ArgKind::Float ? "does not fit a 32-bit float" : "does not fit a 64-bit float";
     if (r.ec == std::errc::result_out_of_range) refuseWord(t, what, type);
     if (r.ec != std::errc() || !std::isfinite(d)) refuseWord(t, what, "is not a finite number");
@@ -104,7 +104,8 @@ Json argumentOf(const Token& t, ArgKind kind, const std::string& op, std::size_t
         case ArgKind::Int64: {
             long long v = 0;
             auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-            if (r.ptr != t.text.data() + t.text.size() || t.text.empty()) return refuse(std::string("is ") + describe(kind));
+            if (r.ptr != t.text.data() + t.text.size() || t.text.empty())
+                return refuse(std::string("is ") + describe(kind));
             if (r.ec == std::errc::result_out_of_range) return refuse("does not fit a 64-bit int");
             if (r.ec != std::errc()) return refuse(std::string("is ") + describe(kind));
             if (kind == ArgKind::Int && (v < INT32_MIN || v > INT32_MAX)) return refuse("does not fit a 32-bit int");
@@ -146,7 +147,6 @@ RunnerCommand formsOf(std::string usage) {
             [usage](Runner&, const std::vector<Token>&) -> int { throw ScriptError("usage: " + usage); }};
 }
 
-
 // --- Running -------------------------------------------------------------------------------
 
 void load(Runner& r, const Args& a) {
@@ -170,7 +170,9 @@ void checkAdvance(const Args& a) {
     if (!std::isfinite(s) || s < 0) throw ScriptError("advance takes a finite number of seconds, not negative");
 }
 
-void advance(Runner& r, const Args& a) { r.runFrames(framesToAdvance(number(a[0], "advance"), r.frameSeconds(), a[0].text)); }
+void advance(Runner& r, const Args& a) {
+    r.runFrames(framesToAdvance(number(a[0], "advance"), r.frameSeconds(), a[0].text));
+}
 
 void checkFrameDt(const Args& a) {
     need(a, 1, "frame_dt SECONDS");
@@ -205,17 +207,16 @@ void call(Runner& r, const Args& a) {
         std::string kinds;
         for (ArgKind k : op->params) kinds += (kinds.empty() ? "" : ", ") + std::string(describe(k));
         throw ScriptError(name + " takes " + std::to_string(op->params.size()) +
-                          (op->params.size() == 1 ? " argument" : " arguments") + (kinds.empty() ? "" : " (" + kinds + ")") +
-                          ", got " + std::to_string(a.size() - 1));
+                          (op->params.size() == 1 ? " argument" : " arguments") +
+                          (kinds.empty() ? "" : " (" + kinds + ")") + ", got " + std::to_string(a.size() - 1));
     }
     Json args = Json::array();
-    for (std::size_t i = 0; i < op->params.size(); ++i) args.push_back(argumentOf(a[i + 1], op->params[i], name, i + 1));
+    for (std::size_t i = 0; i < op->params.size(); ++i)
+        args.push_back(argumentOf(a[i + 1], op->params[i], name, i + 1));
     Component* target = op->isStatic ? nullptr : &liveOf(e, type);
     try {
         Registry::invokeArgs(target, *op, args);
-    } catch (const FieldError& err) {
-        throw ScriptError(err.what());
-    } catch (const std::exception& err) {
+    } catch (const FieldError& err) { throw ScriptError(err.what()); } catch (const std::exception& err) {
         e.logError(std::string(err.what()) + " (in " + type.name + "." + op->name + ")");
     }
 }
@@ -252,9 +253,7 @@ void set(Runner& r, const Args& a) {
         } else {
             f->set(c, valueOf(a[1]), resolver);
         }
-    } catch (const FieldError& err) {
-        throw ScriptError(a[0].text + ": " + err.what());
-    }
+    } catch (const FieldError& err) { throw ScriptError(a[0].text + ": " + err.what()); }
 }
 
 // --- The world -----------------------------------------------------------------------------
@@ -267,7 +266,9 @@ Button& buttonAt(Runner& r, const std::string& path) {
     return *b;
 }
 
-void click(Runner& r, const Args& a) { replay::pressButton(r.engine(), buttonAt(r, a[0].text), DriverEvent::Kind::Click); }
+void click(Runner& r, const Args& a) {
+    replay::pressButton(r.engine(), buttonAt(r, a[0].text), DriverEvent::Kind::Click);
+}
 
 void checkPointer(const Args& a) {
     need(a, 2, "pointer PATH down|up");
@@ -279,7 +280,8 @@ void pointer(Runner& r, const Args& a) {
     const bool down = a[1].text == "down";
     const char* event = down ? "onPointerDown" : "onPointerUp";
     if (!(down ? b.onPointerDown : b.onPointerUp).bound())
-        throw ScriptError("the button at '" + a[0].text + "' has no " + event + " binding: pointer " + a[1].text + " would do nothing");
+        throw ScriptError("the button at '" + a[0].text + "' has no " + event + " binding: pointer " + a[1].text +
+                          " would do nothing");
     replay::pressButton(r.engine(), b, down ? DriverEvent::Kind::PointerDown : DriverEvent::Kind::PointerUp);
 }
 
@@ -404,7 +406,9 @@ void checkPrefsFloat(const Args& a) {
     floatOf(a[1], ArgKind::Float, "set_float's value");
 }
 
-void prefsFloat(Runner&, const Args& a) { Prefs::SetFloat(a[0].text, float(floatOf(a[1], ArgKind::Float, "set_float's value"))); }
+void prefsFloat(Runner&, const Args& a) {
+    Prefs::SetFloat(a[0].text, float(floatOf(a[1], ArgKind::Float, "set_float's value")));
+}
 void prefsString(Runner&, const Args& a) { Prefs::SetString(a[0].text, a[1].text); }
 
 void checkNet(const Args& a) {
@@ -483,8 +487,12 @@ int expect(Runner& r, const Args& a) {
             std::string x = text(actual);
             cmp = x == want ? 0 : (x < want ? -1 : 1);
         }
-        ok = op == "==" ? cmp == 0 : op == "!=" ? cmp != 0 : op == "<" ? cmp < 0 : op == "<=" ? cmp <= 0
-             : op == ">" ? cmp > 0 : cmp >= 0;
+        ok = op == "=="   ? cmp == 0
+             : op == "!=" ? cmp != 0
+             : op == "<"  ? cmp < 0
+             : op == "<=" ? cmp <= 0
+             : op == ">"  ? cmp > 0
+                          : cmp >= 0;
     }
     if (ok) return 0;
     std::string got = actual.is_array() ? actual.dump() : printable(text(actual));
@@ -497,8 +505,7 @@ void print(Runner& r, const Args& a) {
     Json v = r.query(a[0].text);
     if (v.is_array())
         for (auto& item : v) std::printf("%s\n", printable(text(item)).c_str());
-    else
-        std::printf("%s\n", printable(text(v)).c_str());
+    else std::printf("%s\n", printable(text(v)).c_str());
     std::fflush(stdout);
 }
 

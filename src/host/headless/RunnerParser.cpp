@@ -67,9 +67,7 @@ RunnerCommand fromHook(const std::string& words) {
                 for (const Token& t : a) w.push_back({t.text, t.quoted});
                 try {
                     (*ScriptHooks::command(words))(w);
-                } catch (const ScriptHooks::UsageError& e) {
-                    throw ScriptError(e.what());
-                }
+                } catch (const ScriptHooks::UsageError& e) { throw ScriptError(e.what()); }
                 return 0;
             }};
 }
@@ -102,12 +100,15 @@ std::pair<const RunnerCommand*, std::size_t> lookUp(const std::string& cmd, cons
 
 }  // namespace runner
 
-void Runner::addCommand(const std::string& words, RunnerCommand command) { runner::table()[words] = std::move(command); }
+void Runner::addCommand(const std::string& words, RunnerCommand command) {
+    runner::table()[words] = std::move(command);
+}
 void Runner::addCommand(const std::string& words, std::string usage, Command handler) {
-    addCommand(words, {std::move(usage), nullptr, [handler = std::move(handler)](Runner& r, const std::vector<Token>& a) {
-                           handler(r, a);
-                           return 0;
-                       }});
+    addCommand(words,
+               {std::move(usage), nullptr, [handler = std::move(handler)](Runner& r, const std::vector<Token>& a) {
+                    handler(r, a);
+                    return 0;
+                }});
 }
 
 std::optional<ScriptLine> parseScriptLine(const std::string& line) {

@@ -132,7 +132,8 @@ Json propOf(Tracked* target, const std::string& prop, const std::string& q) {
         throw ScriptError("'" + q + "': object '" + o->path() + "' has no Animator");
     }
     if (prop == "emission") {
-        if (auto* m = o->GetComponent<MeshRenderer>()) return Codec<Color>::encode(m->material().GetColor("_EmissionColor"));
+        if (auto* m = o->GetComponent<MeshRenderer>())
+            return Codec<Color>::encode(m->material().GetColor("_EmissionColor"));
         throw ScriptError("'" + q + "': object '" + o->path() + "' has no MeshRenderer");
     }
     for (auto& c : o->components())
@@ -163,9 +164,7 @@ Json readMember(Engine& e, const std::string& q) {
                                   (op->params.empty() ? "gives back nothing" : "takes arguments") + "; call it");
             try {
                 return Registry::invokeArgs(nullptr, *op, Json::array());
-            } catch (const FieldError& err) {
-                throw ScriptError(err.what());
-            }
+            } catch (const FieldError& err) { throw ScriptError(err.what()); }
         }
     }
     if (!f) throw ScriptError("unknown field '" + m.member + "' of " + type.name);

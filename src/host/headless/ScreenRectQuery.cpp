@@ -26,7 +26,8 @@ std::optional<nlohmann::json> query(Runner& runner, const std::string& q) {
     if (!part.empty() && part.front() != '.') return std::nullopt;
     GameObject* o = runner.engine().findByPath(path);
     if (!o) throw ScriptError("no object at '" + path + "'");
-    if (!o->GetComponent<RectTransform>()) throw ScriptError("'" + q + "': object '" + o->path() + "' has no RectTransform");
+    if (!o->GetComponent<RectTransform>())
+        throw ScriptError("'" + q + "': object '" + o->path() + "' has no RectTransform");
     const ScreenLayout layout(runner.app().width, runner.app().height);
     const Rect r = layout.toPixels(layout.rectOf(*o));
     // Whole pixels, as the picture shows them (a hundredth keeps rounding from counting).
@@ -39,7 +40,8 @@ std::optional<nlohmann::json> query(Runner& runner, const std::string& q) {
     if (part == ".right") return px(r.x + r.w);
     if (part == ".bottom") return px(r.y + r.h);
     if (part == ".inside")
-        return px(r.x) >= 0 && px(r.y) >= 0 && px(r.x + r.w) <= float(layout.width) && px(r.y + r.h) <= float(layout.height);
+        return px(r.x) >= 0 && px(r.y) >= 0 && px(r.x + r.w) <= float(layout.width) &&
+               px(r.y + r.h) <= float(layout.height);
     throw ScriptError("unknown part '" + part.substr(1) + "' of screenRect in '" + q +
                       "' (x, y, w, h, right, bottom, inside)");
 }

@@ -28,7 +28,8 @@ std::vector<Token> tokenize(const std::string& line) {
                 if (d == '\\') {
                     if (i >= line.size()) break;
                     char e = line[i++];
-                    if (e != '"' && e != '\\') throw ScriptError(std::string("unknown escape \\") + e + " in a quoted text");
+                    if (e != '"' && e != '\\')
+                        throw ScriptError(std::string("unknown escape \\") + e + " in a quoted text");
                     t.text += e;
                 } else if (d == '"') {
                     closed = true;

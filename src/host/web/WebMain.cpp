@@ -1,3 +1,5 @@
+// This file embeds JavaScript (EM_JS, EM_ASM), which clang-format would break.
+// clang-format off
 // The game in a browser page (haul.html). The page (shell.html) mounts the data folder
 // /data on IndexedDB before main() runs and says what to do:
 //   haul.html            the game: the window is the page's canvas, the loop runs once per

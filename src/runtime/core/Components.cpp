@@ -34,7 +34,9 @@ void Codec<Anchor>::decode(const Json& j, Anchor& a, const RefResolver&) {
     decodeName(j, name, "anchor");
     if (j.is_null()) a = Anchor{};
     else if (!Anchor::parse(name, a))
-        throw FieldError("unknown anchor '" + name + "' (top, bottom, left, right, center or stretch; two joined as vertical-horizontal: top-left)");
+        throw FieldError(
+            "unknown anchor '" + name +
+            "' (top, bottom, left, right, center or stretch; two joined as vertical-horizontal: top-left)");
 }
 
 // ---------------------------------------------------------------- bindings
@@ -62,9 +64,7 @@ void Codec<Binding>::decode(const Json& j, Binding& b, const RefResolver& r) {
         Binding one;
         try {
             decodeOne(j[i], one, r);
-        } catch (const FieldError& e) {
-            throw FieldError("binding " + std::to_string(i) + ": " + e.what());
-        }
+        } catch (const FieldError& e) { throw FieldError("binding " + std::to_string(i) + ": " + e.what()); }
         if (i == 0) b = std::move(one);
         else b.more.push_back(std::move(one));
     }
@@ -83,9 +83,11 @@ Json encodeOne(const Binding& b) {
 void decodeOne(const Json& j, Binding& b, const RefResolver& r) {
     b = Binding{};
     if (j.is_null()) return;
-    if (!j.is_object()) throw FieldError(std::string("expected a binding {target, type, op, arg}, got ") + detail::jsonKind(j));
+    if (!j.is_object())
+        throw FieldError(std::string("expected a binding {target, type, op, arg}, got ") + detail::jsonKind(j));
     for (auto& [k, v] : j.items())
-        if (k != "target" && k != "type" && k != "op" && k != "arg") throw FieldError("binding has an unknown key '" + k + "'");
+        if (k != "target" && k != "type" && k != "op" && k != "arg")
+            throw FieldError("binding has an unknown key '" + k + "'");
     if (!j.contains("type") || !j["type"].is_string()) throw FieldError("binding needs a \"type\"");
     if (!j.contains("op") || !j["op"].is_string()) throw FieldError("binding needs an \"op\"");
     b.type = j["type"].get<std::string>();

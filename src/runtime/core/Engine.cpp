@@ -108,8 +108,8 @@ void Engine::finish(RoutineEntry& e) {
         try {
             std::rethrow_exception(err);
         } catch (const std::exception& ex) {
-            logError(std::string(ex.what()) + " (in routine " + (e.state->name.empty() ? "?" : e.state->name) +
-                     " on " + e.owner->gameObject().name() + ")");
+            logError(std::string(ex.what()) + " (in routine " + (e.state->name.empty() ? "?" : e.state->name) + " on " +
+                     e.owner->gameObject().name() + ")");
         }
     }
     e.state->done = true;
@@ -161,7 +161,8 @@ void Engine::invoke(Component& owner, std::string_view operation, double delaySe
                  " couldn't be called.");
         return;
     }
-    invokes_.push_back({Ref<Component>(&owner), &owner, std::string(operation), scaledTime_ + std::max(0.0, delaySeconds)});
+    invokes_.push_back(
+        {Ref<Component>(&owner), &owner, std::string(operation), scaledTime_ + std::max(0.0, delaySeconds)});
 }
 
 void Engine::cancelInvoke(const Component& owner, std::string_view operation) {
@@ -356,8 +357,7 @@ void Engine::setEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
     detail::enabledChanged();
-    detail::announce(enabled ? WorldEvent::Kind::ComponentEnabled : WorldEvent::Kind::ComponentDisabled,
-                     c.owner_, &c);
+    detail::announce(enabled ? WorldEvent::Kind::ComponentEnabled : WorldEvent::Kind::ComponentDisabled, c.owner_, &c);
     GameObject& o = c.gameObject();
     if (!o.live_ || !o.activeInHierarchy()) return;
     if (enabled) {
@@ -431,7 +431,10 @@ GameObject* Engine::findByPath(std::string_view path) const {
             std::string_view part = rest.substr(0, s);
             GameObject* next = nullptr;
             for (auto& c : cur->children_)
-                if (c->name() == part && !c->pendingDestroy_) { next = c.get(); break; }
+                if (c->name() == part && !c->pendingDestroy_) {
+                    next = c.get();
+                    break;
+                }
             cur = next;
             if (s == std::string_view::npos) break;
             rest = rest.substr(s + 1);
@@ -702,7 +705,8 @@ void Engine::physicsSteps() {
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;
         inFixedStep_ = true;
-        walk(&Walks::fixedUpdate, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
+        walk(
+            &Walks::fixedUpdate, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -723,10 +727,12 @@ void Engine::runFrame(double dt) {
     runStarts();
     physicsSteps();
 
-    walk(&Walks::update, [](Component& c) { c.Update(); }, "Update");
+    walk(
+        &Walks::update, [](Component& c) { c.Update(); }, "Update");
     resumeRoutines(false);
     fireInvokes();
-    walk(&Walks::lateUpdate, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
+    walk(
+        &Walks::lateUpdate, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 
@@ -751,9 +757,7 @@ void Engine::runFrame(double dt) {
         pendingScene_.clear();
         try {
             loadSceneNow(name);
-        } catch (const SceneError& e) {
-            logError(e.what());
-        }
+        } catch (const SceneError& e) { logError(e.what()); }
     }
     sweep();
     for (auto& m : modules_) m->endOfFrame();

@@ -152,7 +152,8 @@ public:
     // ---- objects
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     /// SceneManager::Instantiate: the object of a scene file, built and made part of the world.
-    GameObject* instantiate(std::string_view file, GameObject* parent, bool active, const std::filesystem::path& folder);
+    GameObject* instantiate(std::string_view file, GameObject* parent, bool active,
+                            const std::filesystem::path& folder);
     void destroy(GameObject* object);
     void dontDestroyOnLoad(GameObject* object);
     /// Scene roots, then persistent roots.

@@ -70,9 +70,7 @@ nlohmann::json readJsonFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     try {
         return parseJsonText(text.str());
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string("is not JSON: ") + e.what());
-    }
+    } catch (const std::runtime_error& e) { throw std::runtime_error(std::string("is not JSON: ") + e.what()); }
 }
 
 }  // namespace haul

@@ -36,7 +36,8 @@ struct Pose {
 
 // The world pose of a transform whose parent `pt` has the world pose `base`.
 Pose underParent(const Transform& t, const Transform& pt, const Pose& base) {
-    Vec2 offset = turned({t.localPosition().x * pt.localScale().x, t.localPosition().y * pt.localScale().y}, base.angle);
+    Vec2 offset =
+        turned({t.localPosition().x * pt.localScale().x, t.localPosition().y * pt.localScale().y}, base.angle);
     return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition().z},
             t.localEulerAngles().z + base.angle};
 }
@@ -82,8 +83,8 @@ void Transform::setPosition(Vec3 world) {
     const Pose base = worldPose(pt);
     Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
     const Vec3 scale = pt.localScale();
-    setLocalPosition({scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0,
-                      world.z - base.position.z});
+    setLocalPosition(
+        {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, world.z - base.position.z});
 }
 
 float Transform::angleZ() const {
@@ -155,10 +156,8 @@ void GameObject::setParent(GameObject* newParent) {
         for (GameObject* p = newParent; p && !p->pendingBelow_; p = p->parent_) p->pendingBelow_ = true;
     refreshActive();
     // A staged object's components are on no remembered list yet: all are collected again.
-    if (live_)
-        detail::lookupsObjectMoved(*this);
-    else
-        detail::lookupsReset();
+    if (live_) detail::lookupsObjectMoved(*this);
+    else detail::lookupsReset();
     detail::treeChanged();
     detail::announce(WorldEvent::Kind::ObjectMoved, this);
 }
@@ -222,7 +221,9 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_->activeInHierarchy() && !owner_->isPendingDestroy();
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return owner_->engine_.startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    return owner_->engine_.startRoutine(*this, std::move(routine));
+}
 
 RoutineHandle Component::StartCoroutine(std::string_view operation) {
     const OpInfo* op = type().op(operation);
@@ -263,7 +264,7 @@ void detail::forEachLiveComponent(bool (*visit)(Component&, void*), void* contex
 namespace {
 
 // Bumped by every change of the tree of loaded objects and of what takes part in it.
-std::uint64_t g_liveVersion = 1;    // ... enabling included
+std::uint64_t g_liveVersion = 1;                              // ... enabling included
 std::uint64_t& g_activeVersion = detail::activeVersionCount;  // ... enabling not included
 
 // A lookup by type: the components that match, in scene order, inactive and pending objects
@@ -335,8 +336,9 @@ struct LookupIndex {
         Lookups& all = lookups();
         auto slot = std::size_t(std::find(all.keys.begin(), all.keys.end(), &key) - all.keys.begin());
         if (slot == all.keys.size()) {
-            slot = std::size_t(std::find_if(all.keys.begin(), all.keys.end(), [&](const std::type_info* k) { return *k == key; }) -
-                               all.keys.begin());
+            slot = std::size_t(
+                std::find_if(all.keys.begin(), all.keys.end(), [&](const std::type_info* k) { return *k == key; }) -
+                all.keys.begin());
             if (slot == all.keys.size()) {
                 if (all.lookups.size() == kMaxLookups) return nullptr;
                 all.keys.push_back(&key);

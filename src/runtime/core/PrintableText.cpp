@@ -13,12 +13,13 @@ namespace {
 // continuation bytes, no surrogate or overlong form); 0 when it starts with none.
 std::size_t utf8Length(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (n == 0 || text.size() < n)
-        return 0;
+    const std::size_t n = lead >= 0xc2 && lead <= 0xdf   ? 2
+                          : lead >= 0xe0 && lead <= 0xef ? 3
+                          : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                         : 0;
+    if (n == 0 || text.size() < n) return 0;
     for (std::size_t i = 1; i < n; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
-            return 0;
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return 0;
     const auto second = static_cast<unsigned char>(text[1]);
     if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) || (lead == 0xf0 && second < 0x90) ||
         (lead == 0xf4 && second > 0x8f))

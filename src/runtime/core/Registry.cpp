@@ -63,7 +63,8 @@ std::string arguments(std::size_t n) {
 
 void checkArgCount(const Json& args, std::size_t count, const std::string& op) {
     std::size_t got = args.is_array() ? args.size() : args.is_null() ? 0 : 1;
-    if (!args.is_array() || got != count) throw FieldError(op + " takes " + arguments(count) + ", got " + std::to_string(got));
+    if (!args.is_array() || got != count)
+        throw FieldError(op + " takes " + arguments(count) + ", got " + std::to_string(got));
 }
 
 void tooManyForOneArg(const std::string& op, std::size_t count) {
@@ -103,8 +104,7 @@ float detail::floatOf(const Json& j) {
     // Below the largest float plus half its step, a number rounds to a finite float.
     static const double limit = double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
     const double d = j.get<double>();
-    if (!(std::fabs(d) < limit))
-        throw FieldError("number out of 32-bit float range");
+    if (!(std::fabs(d) < limit)) throw FieldError("number out of 32-bit float range");
     return float(d);
 }
 

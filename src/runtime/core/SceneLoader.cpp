@@ -148,7 +148,8 @@ public:
         }
         const Json& body = readFile(file);
         if (!body.is_object()) throw SceneError(location(file) + ": expected one object");
-        if (body.contains("include")) throw SceneError(location(file) + ": an included file holds one object, not an include");
+        if (body.contains("include"))
+            throw SceneError(location(file) + ": an included file holds one object, not an include");
         includeStack_.push_back(file);
         ++includeDepth_;
         auto obj = makeObject(body, nullptr, file, nullptr);
@@ -193,7 +194,10 @@ private:
             std::string_view part = path.substr(0, s);
             GameObject* next = nullptr;
             for (GameObject* c : cur->children())
-                if (c->name() == part) { next = c; break; }
+                if (c->name() == part) {
+                    next = c;
+                    break;
+                }
             cur = next;
             path = s == std::string_view::npos ? std::string_view() : path.substr(s + 1);
         }
@@ -231,8 +235,8 @@ private:
                                                   : location(includedFrom) + ": include '" + file + "': " + problem);
         bytesRead_ += text.size();
         if (bytesRead_ > SceneLoader::limits().loadBytes)
-            throw SceneError(location(file) + ": the scene reads more than " + std::to_string(SceneLoader::limits().loadBytes) +
-                             " bytes of files in all");
+            throw SceneError(location(file) + ": the scene reads more than " +
+                             std::to_string(SceneLoader::limits().loadBytes) + " bytes of files in all");
         const std::filesystem::path path = (top ? topRoot_ : dir_) / file;
         ParsedFile& cached = parsedFiles()[path];
         if (!cached.doc || cached.text != text) {
@@ -262,8 +266,9 @@ private:
         if (j.contains("include")) return includeObject(j, parent, file);
 
         if (++objects_ > SceneLoader::limits().objects)
-            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) + "': the scene builds more than " +
-                             std::to_string(SceneLoader::limits().objects) + " objects");
+            throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
+                             "': the scene builds more than " + std::to_string(SceneLoader::limits().objects) +
+                             " objects");
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
         if (name.empty())
             throw SceneError(location(file) + ": object under '" + (parent ? parent->path() : std::string("/")) +
@@ -278,11 +283,13 @@ private:
 
         if (!parent) building_.push_back(obj.get());
         if (auto components = j.find("components"); components != j.end()) {
-            if (!components->is_array()) throw SceneError(location(file) + ": " + where + ": \"components\" must be an array");
+            if (!components->is_array())
+                throw SceneError(location(file) + ": " + where + ": \"components\" must be an array");
             for (auto& cj : *components) addComponent(*obj, cj, file, where, root);
         }
         if (auto children = j.find("children"); children != j.end()) {
-            if (!children->is_array()) throw SceneError(location(file) + ": " + where + ": \"children\" must be an array");
+            if (!children->is_array())
+                throw SceneError(location(file) + ": " + where + ": \"children\" must be an array");
             for (auto& cj : *children) obj->children_.push_back(makeObject(cj, obj.get(), file, root));
         }
         if (!parent) building_.pop_back();
@@ -331,7 +338,8 @@ private:
     std::unique_ptr<GameObject> includeObject(const Json& j, GameObject* parent, const std::string& file) {
         if (!j["include"].is_string()) throw SceneError(location(file) + ": \"include\" must be a file name");
         const std::string& inc = files_.emplace_back(j["include"].get<std::string>());
-        if (inc.empty() || inc.front() == '/' || inc.find("..") != std::string::npos || inc.find('\\') != std::string::npos)
+        if (inc.empty() || inc.front() == '/' || inc.find("..") != std::string::npos ||
+            inc.find('\\') != std::string::npos)
             throw SceneError(location(file) + ": include '" + inc + "': must be a path inside assets/scenes");
         if (std::find(includeStack_.begin(), includeStack_.end(), inc) != includeStack_.end())
             throw SceneError(location(file) + ": include '" + inc + "' includes itself");
@@ -339,7 +347,8 @@ private:
             throw SceneError(location(file) + ": include '" + inc + "': the scene includes more than " +
                              std::to_string(SceneLoader::limits().includes) + " files in all");
         const Json& body = readFile(inc, file);
-        if (body.contains("include")) throw SceneError(location(inc) + ": an included file holds one object, not an include");
+        if (body.contains("include"))
+            throw SceneError(location(inc) + ": an included file holds one object, not an include");
         includeStack_.push_back(inc);
         GameObject* savedRoot = currentFileRoot_;
         currentFileRoot_ = nullptr;
@@ -350,7 +359,8 @@ private:
         includeStack_.pop_back();
         applyCommon(*obj, j, file, "include '" + inc + "'", /*allowInclude=*/true);
         if (j.contains("components") || j.contains("children"))
-            throw SceneError(location(file) + ": include '" + inc + "': components and children belong in the included file");
+            throw SceneError(location(file) + ": include '" + inc +
+                             "': components and children belong in the included file");
         return obj;
     }
 
@@ -373,13 +383,15 @@ private:
                 try {
                     Codec<bool>::decode(v, comp->enabled_, none);
                 } catch (const FieldError& e) {
-                    throw SceneError(location(file) + ": " + where + ": component " + typeName + ": field 'enabled': " + e.what());
+                    throw SceneError(location(file) + ": " + where + ": component " + typeName +
+                                     ": field 'enabled': " + e.what());
                 }
                 continue;
             }
             const FieldInfo* field = type->field(k);
             if (!field)
-                throw SceneError(location(file) + ": " + where + ": component " + typeName + ": unknown field '" + k + "'");
+                throw SceneError(location(file) + ": " + where + ": component " + typeName + ": unknown field '" + k +
+                                 "'");
             if (lastWhereObject_ != &obj) {  // one entry per object, whatever its number of fields
                 objectWhere_.push_back(where);
                 lastWhereObject_ = &obj;
@@ -406,12 +418,13 @@ private:
     std::deque<std::string> objectWhere_;  // stable places for the pending fields' objects
     const GameObject* lastWhereObject_ = nullptr;
     std::vector<std::shared_ptr<const Json>> held_;
-    std::deque<std::string> files_;  // the names of the files read, for the pending fields  // the parsed files the pending fields point into
+    std::deque<std::string> files_;  // the names of the files read, for the pending fields  // the parsed files the
+                                     // pending fields point into
     std::vector<std::string> includeStack_;
     GameObject* currentFileRoot_ = nullptr;
     int includeDepth_ = 0;
-    bool inWorld_ = false;                // building one object into the loaded scene
-    std::filesystem::path topRoot_;       // the folder of topFile_, when not the scene folder
+    bool inWorld_ = false;           // building one object into the loaded scene
+    std::filesystem::path topRoot_;  // the folder of topFile_, when not the scene folder
     const std::string* topFile_ = nullptr;
 };
 
@@ -431,14 +444,11 @@ bool SceneLoader::isValidName(std::string_view name) {
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::build(std::string_view name) {
-    if (!isValidName(name))
-        throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded: not a scene name");
+    if (!isValidName(name)) throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded: not a scene name");
     std::error_code ec;
     const bool found = std::filesystem::exists(dir_ / (std::string(name) + ".json"), ec);
-    if (ec)
-        throw SceneError("assets/scenes/" + std::string(name) + ".json: cannot be read: " + ec.message());
-    if (!found)
-        throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
+    if (ec) throw SceneError("assets/scenes/" + std::string(name) + ".json: cannot be read: " + ec.message());
+    if (!found) throw SceneError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
     SceneBuilder builder(engine_, dir_);
     try {
         return builder.build(std::string(name));

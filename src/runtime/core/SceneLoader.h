@@ -17,7 +17,8 @@
 // Scene files are read as hostile input: each must be a regular file (symbolic links
 // resolved) inside the scene folder, of at most kMaxFileBytes; one load reads at most
 // kMaxLoadBytes of files in all, follows at most kMaxIncludes includes and builds at most
-// kMaxObjects objects (the defaults of `limits`) (includes fan out: each file that includes another twice doubles them).
+// kMaxObjects objects (the defaults of `limits`) (includes fan out: each file that includes another twice doubles
+// them).
 #include <filesystem>
 #include <memory>
 #include <string_view>

@@ -37,8 +37,7 @@ std::string_view trim(std::string_view s) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (t.stop())
-        return 0;
+    if (t.stop()) return 0;
     if (t.body.size() + n > CurlHttpClient::kMaxBodyBytes) {
         t.body.append(data, CurlHttpClient::kMaxBodyBytes - t.body.size());
         t.cut = true;
@@ -53,8 +52,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const size_t n = size * count;
     t.headerBytes += n;
-    if (t.headerBytes > CurlHttpClient::kMaxHeaderBytes || t.stop())
-        return 0;
+    if (t.headerBytes > CurlHttpClient::kMaxHeaderBytes || t.stop()) return 0;
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a 1xx or a proxy's answer): keep only the final one.
@@ -119,10 +117,8 @@ void CurlHttpClient::poll() {
         done.swap(finished_);
     }
     for (auto& r : done) {
-        if (r.error.empty())
-            r.request->complete(r.status, std::move(r.headers), std::move(r.body));
-        else
-            r.request->fail(std::move(r.error));
+        if (r.error.empty()) r.request->complete(r.status, std::move(r.headers), std::move(r.body));
+        else r.request->fail(std::move(r.error));
     }
 }
 
@@ -167,8 +163,9 @@ CurlHttpClient::Result CurlHttpClient::perform(Job job) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_.count()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     long(std::min<std::chrono::milliseconds>(timeout_, std::chrono::seconds(kConnectTimeoutSeconds)).count()));
+    curl_easy_setopt(
+        curl, CURLOPT_CONNECTTIMEOUT_MS,
+        long(std::min<std::chrono::milliseconds>(timeout_, std::chrono::seconds(kConnectTimeoutSeconds)).count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required with several threads
     // The body as sent: nothing is decompressed (a small compressed body can unpack to
     // gigabytes), and no encoding is asked for.

@@ -1,3 +1,5 @@
+// This file embeds JavaScript (EM_JS, EM_ASM), which clang-format would break.
+// clang-format off
 // The browser build only (the native build uses CurlHttpClient).
 #ifdef __EMSCRIPTEN__
 #include "runtime/net/WebHttpClient.h"

@@ -55,10 +55,8 @@ void hear(const WorldEvent& e) {
             break;
         case Kind::ComponentGone:
             if (b.all.erase(e.component)) {
-                if (e.object && e.object->isPendingDestroy())
-                    ++b.destroyVersion;
-                else
-                    ++b.version;
+                if (e.object && e.object->isPendingDestroy()) ++b.destroyVersion;
+                else ++b.version;
             }
             break;
         case Kind::ObjectActivated:

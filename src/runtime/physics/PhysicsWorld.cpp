@@ -74,8 +74,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() = default;
 
 namespace {
-const bool g_physicsModule =
-    registerEngineModule(10, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<PhysicsWorld>(e); });
+const bool g_physicsModule = registerEngineModule(
+    10, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<PhysicsWorld>(e); });
 }  // namespace
 
 b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
@@ -83,7 +83,9 @@ b2Body* PhysicsWorld::ensureBody(Rigidbody& body) {
     auto& rec = bodies_[rb];
     if (!rec.body) {
         b2BodyDef def;
-        def.type = rb->bodyType == "static" ? b2_staticBody : rb->bodyType == "kinematic" ? b2_kinematicBody : b2_dynamicBody;
+        def.type = rb->bodyType == "static"      ? b2_staticBody
+                   : rb->bodyType == "kinematic" ? b2_kinematicBody
+                                                 : b2_dynamicBody;
         Vec3 p = rb->transform().position();
         def.position.Set(p.x, p.y);
         def.angle = rb->transform().angleZ() * kDegToRad;
@@ -126,7 +128,9 @@ Rigidbody* ownBody(const HingeJoint& j) {
 std::uint64_t PhysicsWorld::partsVersion() { return physics::books().version; }
 
 // Part of this engine's running world (not a scene being staged) and taking part.
-bool PhysicsWorld::takesPartNow(Component& c) const { return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled(); }
+bool PhysicsWorld::takesPartNow(Component& c) const {
+    return engine_.inWorld(c.gameObject()) && c.isActiveAndEnabled();
+}
 
 void PhysicsWorld::reconcile() {
     // Colliders that take part now, in the order they were made.
@@ -519,8 +523,7 @@ void PhysicsWorld::deliverContacts() {
 void PhysicsWorld::forgetFixturesOf(b2Body* body) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         auto rec = fixtures_.find(reinterpret_cast<Collider*>(f->GetUserData().pointer));
-        if (rec != fixtures_.end() && rec->second.body == body)
-            fixtures_.erase(rec);
+        if (rec != fixtures_.end() && rec->second.body == body) fixtures_.erase(rec);
     }
 }
 

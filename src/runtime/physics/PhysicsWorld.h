@@ -69,13 +69,14 @@ public:
     struct ContactListener;
     struct DestructionListener;
 
-
 private:
     /// Orders the records by when their components were made, not by address: what Box2D
     /// computes depends on the order bodies, fixtures and joints are made, moved and dropped
     /// in, and addresses differ from one run to the next (a replay must come out the same).
     struct ByCreation {
-        bool operator()(const Component* a, const Component* b) const { return a->creationOrder() < b->creationOrder(); }
+        bool operator()(const Component* a, const Component* b) const {
+            return a->creationOrder() < b->creationOrder();
+        }
     };
     struct BodyRecord {
         b2Body* body = nullptr;
@@ -124,7 +125,7 @@ private:
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> contacts_;
 
     // What a step walks, made from the maps by rebuildLists.
-    std::uint64_t seenVersion_ = 0;  // the books' version at the last reconcile
+    std::uint64_t seenVersion_ = 0;         // the books' version at the last reconcile
     std::uint64_t seenDestroyVersion_ = 0;  // its destroy version, at the last reconcile or forget
     // The count of changes to the transforms of the static colliders' objects and their parents
     // (the transforms it watches announce them) when the static bodies last followed them: while it
@@ -194,11 +195,11 @@ private:
     std::vector<LiveCollider> colliderList_;
     struct LiveHinge {
         HingeJoint* joint;
-        Rigidbody* own;  // the nearest body up from the joint's object
+        Rigidbody* own;              // the nearest body up from the joint's object
         JointRecord* rec = nullptr;  // its record, if any, as syncJoints left them
     };
     bool hingeRecordsKnown_ = false;  // the hinges' records are those of joints_
-    std::vector<LiveHinge> hinges_;  // active and enabled, with or without a Box2D joint
+    std::vector<LiveHinge> hinges_;   // active and enabled, with or without a Box2D joint
 };
 
 }  // namespace haul

@@ -26,8 +26,9 @@ FontCache::~FontCache() {
 }
 
 std::filesystem::path FontCache::facePath(bool bold) const {
-    const std::filesystem::path candidates[] = {assetDir_ / "fonts" / faceFile(bold),
-                                                std::filesystem::path("/usr/share/fonts/truetype/dejavu") / faceFile(bold)};
+    const std::filesystem::path candidates[] = {
+        assetDir_ / "fonts" / faceFile(bold),
+        std::filesystem::path("/usr/share/fonts/truetype/dejavu") / faceFile(bold)};
     for (const auto& c : candidates) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(c, ec)) return c;
@@ -54,7 +55,8 @@ _TTF_Font* FontCache::font(int pixelSize, bool bold) {
     TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (!f && !warned_) {
         warned_ = true;
-        std::fprintf(stderr, "haul: no DejaVu Sans font found (assets/fonts/ or fonts-dejavu-core); text is not drawn\n");
+        std::fprintf(stderr,
+                     "haul: no DejaVu Sans font found (assets/fonts/ or fonts-dejavu-core); text is not drawn\n");
     }
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fonts_[key] = f;

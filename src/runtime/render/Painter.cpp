@@ -78,7 +78,9 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
             if (inner1 > inner0) fillPixels(row + std::size_t(inner0) * 4, std::size_t(inner1 - inner0), ink.packed);
         } else if (inner1 > inner0) {
             const float a = ink.a * std::min(cy, 1.0f);
-            if (a > 0.002f) spans::blendRun(row + std::size_t(inner0) * 4, inner1 - inner0, ink, a >= 0.998f ? 256 : unsigned(a * 256.0f + 0.5f));
+            if (a > 0.002f)
+                spans::blendRun(row + std::size_t(inner0) * 4, inner1 - inner0, ink,
+                                a >= 0.998f ? 256 : unsigned(a * 256.0f + 0.5f));
         }
         for (int x = inner1; x < x1; ++x) edge(x);
     }
@@ -125,7 +127,8 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     const int y0 = std::max(clipY0_, int(std::floor(minY))), y1 = std::min(clipY1_, int(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
     // The coverage rows are indexed by canvas column (one more cell for a span's end at x1).
-    if (delta_.size() < std::size_t(x1) + 1) delta_.resize(std::size_t(x1) + 1, 0.0f), part_.resize(std::size_t(x1) + 1, 0.0f);
+    if (delta_.size() < std::size_t(x1) + 1)
+        delta_.resize(std::size_t(x1) + 1, 0.0f), part_.resize(std::size_t(x1) + 1, 0.0f);
     float *delta = delta_.data(), *part = part_.data();
     // Scanning downwards, the edges that cross the current sub-scanline (the active ones) sit
     // at the front of the list, the ones still to come after them in order of their tops.
@@ -292,9 +295,9 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
         int x0, y0, x1, y1;
         std::vector<Ink> inks;  // alpha times coverage; 0 where nothing is drawn
     };
-    constexpr int kKeepFrom = 16 * 16;                  // pixels
+    constexpr int kKeepFrom = 16 * 16;                        // pixels
     constexpr std::size_t kKept = 32, kKeptPixels = 1 << 22;  // drawings, and their pixels in all
-    thread_local std::vector<Kept> kept;  // the most recent first
+    thread_local std::vector<Kept> kept;                      // the most recent first
     const bool keep = (x1 - x0) * (y1 - y0) >= kKeepFrom;
     std::uint64_t fingerprint = 0;
     if (keep) {
@@ -328,7 +331,8 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
             for (int g = 0; g < grid; ++g) {
                 float t = (i + (g + 0.5f) / grid - origin) * scale - 0.5f;
                 int t0 = int(std::floor(t));
-                out[std::size_t(i - from) * grid + g] = {std::clamp(t0, 0, size - 1), std::clamp(t0 + 1, 0, size - 1), t - t0};
+                out[std::size_t(i - from) * grid + g] = {std::clamp(t0, 0, size - 1), std::clamp(t0 + 1, 0, size - 1),
+                                                         t - t0};
             }
     };
     thread_local std::vector<Tap> columns, rows;

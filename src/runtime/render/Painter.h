@@ -100,7 +100,7 @@ private:
     // One row of coverage, all 0 between rows: the differences of whole-pixel coverage and the
     // parts of the pixels edges cross (see Spans.h).
     std::vector<float> delta_, part_;
-    std::vector<Edge> edges_;    // by top, then the active ones at the front
+    std::vector<Edge> edges_;  // by top, then the active ones at the front
     std::vector<std::pair<float, int>> crossings_;
 };
 

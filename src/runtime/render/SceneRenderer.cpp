@@ -102,8 +102,8 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
         for (const auto& area : gui.textAreas()) {
             ui.fill(area.rect, {0.1f, 0.1f, 0.12f, 0.85f}, 3);
             ui.border(area.rect, {0.6f, 0.6f, 0.65f, 1}, 1, 3);
-            ui.text({area.rect.x + 2, area.rect.y + 1, area.rect.w - 4, area.rect.h - 2}, area.text, 14, {0.95f, 0.95f, 0.95f, 1},
-                    "left", false, true);
+            ui.text({area.rect.x + 2, area.rect.y + 1, area.rect.w - 4, area.rect.h - 2}, area.text, 14,
+                    {0.95f, 0.95f, 0.95f, 1}, "left", false, true);
             ui.record({DrawItem::Kind::TextArea, nullptr, area.rect, true, {}, area.text});
         }
     }
@@ -146,7 +146,8 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
                 // A button the scene gave no graphics of its own: a plain raised plate.
                 float radius = std::min(12.0f, r.h / 3);
                 ui.fill(r, tint(kDefaultButton, look), radius);
-                ui.fill({r.x + 3, r.y + 3, r.w - 6, r.h * 0.42f}, {1, 1, 1, look == Look::Disabled ? 0.04f : 0.12f}, radius);
+                ui.fill({r.x + 3, r.y + 3, r.w - 6, r.h * 0.42f}, {1, 1, 1, look == Look::Disabled ? 0.04f : 0.12f},
+                        radius);
                 ui.border(r, tint(darker(kDefaultButton, 0.6f), look), 2, radius);
             }
             ui.record({DrawItem::Kind::Button, &o, r, true, {}, {}});
@@ -173,7 +174,8 @@ void SceneRenderer::drawWidgets(GameObject& o, UiPainter& ui, const RenderOption
             // On the top right corner, clear of a centred label.
             float size = std::min(r.h * 0.5f, r.w * 0.18f);
             Rect badge{r.x + r.w - size * 0.8f, r.y - size * 0.3f, size, size};
-            ui.fill({badge.x - size * 0.1f, badge.y - size * 0.1f, size * 1.2f, size * 1.2f}, {0.08f, 0.09f, 0.12f, 0.9f}, size * 0.6f);
+            ui.fill({badge.x - size * 0.1f, badge.y - size * 0.1f, size * 1.2f, size * 1.2f},
+                    {0.08f, 0.09f, 0.12f, 0.9f}, size * 0.6f);
             ui.sprite(button->disabledBadge.name, badge, {1, 0.85f, 0.3f, 1});
         }
     }
@@ -196,7 +198,8 @@ void SceneRenderer::drawTurnDevice(Painter& p) {
         arc.push_back({c.x + std::cos(a) * 105 * u, c.y + 10 * u + std::sin(a) * 95 * u});
     }
     for (std::size_t i = 0; i + 1 < arc.size(); ++i) p.line(arc[i], arc[i + 1], 5 * u, gold);
-    const Vec2 tip = arc.back(), d = (arc.back() - arc[arc.size() - 2]) * (1 / std::max(0.001f, (arc.back() - arc[arc.size() - 2]).length()));
+    const Vec2 tip = arc.back(), d = (arc.back() - arc[arc.size() - 2]) *
+                                     (1 / std::max(0.001f, (arc.back() - arc[arc.size() - 2]).length()));
     const Vec2 n{-d.y, d.x};
     p.fillPath({tip + d * (14 * u), tip + n * (11 * u), tip - n * (11 * u)}, gold);
     if (!fonts_.available()) return;

@@ -12,7 +12,6 @@ namespace haul::spans {
 
 namespace {
 
-
 /// The 256ths of the ink a share of its alpha takes: 0 below kNothing, 256 from kWhole on.
 inline unsigned takeOf(float a) {
     if (a <= kNothing) return 0;
@@ -20,15 +19,14 @@ inline unsigned takeOf(float a) {
     return unsigned(a * 256.0f + 0.5f);
 }
 
-
 #if HAUL_SPANS_SSE2
 /// Four pixels of an opaque destination, each by its own take (16-bit lanes per channel; the
 /// alpha lanes take nothing, so the destination's alpha stays).
 inline void blend4(std::uint8_t* p, __m128i takes /* 4 x i32, 0 to 256 */, __m128i ink16) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i t16 = _mm_packs_epi32(takes, takes);    // t0 t1 t2 t3 t0 t1 t2 t3
-    const __m128i pairs = _mm_unpacklo_epi16(t16, t16);   // t0 t0 t1 t1 t2 t2 t3 t3
+    const __m128i t16 = _mm_packs_epi32(takes, takes);   // t0 t1 t2 t3 t0 t1 t2 t3
+    const __m128i pairs = _mm_unpacklo_epi16(t16, t16);  // t0 t0 t1 t1 t2 t2 t3 t3
     const __m128i tLo = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colourLanes);
     const __m128i tHi = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colourLanes);
     const __m128i k256 = _mm_set1_epi16(256);
@@ -74,7 +72,8 @@ void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int t
     float run = 0;  // the running sum of the differences: the whole-pixel coverage
     int x = from;
 #if HAUL_SPANS_SSE2
-    const __m128 inkA = _mm_set1_ps(ink.a), one = _mm_set1_ps(1.0f), k256 = _mm_set1_ps(256.0f), half = _mm_set1_ps(0.5f);
+    const __m128 inkA = _mm_set1_ps(ink.a), one = _mm_set1_ps(1.0f), k256 = _mm_set1_ps(256.0f),
+                 half = _mm_set1_ps(0.5f);
     const __m128 nothing = _mm_set1_ps(kNothing), whole = _mm_set1_ps(kWhole);
     const __m128i ink16 = ink16Of(ink), all = _mm_set1_epi32(256);
     __m128 carry = _mm_setzero_ps();
@@ -107,7 +106,8 @@ void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int t
         }
         if (opaque4(q)) {
             __m128i takes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, k256), half));
-            const __m128i noneMask = _mm_castps_si128(_mm_cmple_ps(a, nothing)), fullMask = _mm_castps_si128(_mm_cmpge_ps(a, whole));
+            const __m128i noneMask = _mm_castps_si128(_mm_cmple_ps(a, nothing)),
+                          fullMask = _mm_castps_si128(_mm_cmpge_ps(a, whole));
             takes = _mm_andnot_si128(noneMask, takes);
             takes = _mm_or_si128(_mm_and_si128(fullMask, all), _mm_andnot_si128(fullMask, takes));
             blend4(q, takes, ink16);

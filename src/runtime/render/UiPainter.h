@@ -25,8 +25,8 @@ struct DrawItem {
     Ref<GameObject> object;  // the scene object it belongs to (none for text areas, overlays)
     Rect rect;               // canvas units
     bool blocksPointer = false;
-    std::string action;      // overlay controls: what a press does
-    std::string text;        // texts: what was written
+    std::string action;  // overlay controls: what a press does
+    std::string text;    // texts: what was written
 };
 
 class UiPainter {

@@ -27,7 +27,9 @@ Path roundBox(float x, float y, float w, float h, float r) {
     // flips, which the non-zero rule does not mind.
     return Painter::roundedRectPath({x - w / 2, y - h / 2, w, h}, std::min(r, std::min(w, h) / 2));
 }
-Path ellipse(float x, float y, float rx, float ry, int segments = 32) { return Painter::ellipsePath({x, y}, rx, ry, segments); }
+Path ellipse(float x, float y, float rx, float ry, int segments = 32) {
+    return Painter::ellipsePath({x, y}, rx, ry, segments);
+}
 Path circle(float x, float y, float r) { return ellipse(x, y, r, r); }
 Path star(float x, float y, float outer, float inner, int points, float phase = 0) {
     Path p;
@@ -103,10 +105,12 @@ void label(const Stage& s, Vec2 at, const char* text, float units, Color c) {
 void drawPlain(const Stage& s, const WorldView::Item& it) {
     const std::string& shape = *it.shape;
     float w = it.w, h = it.h;
-    if (shape == "circle" || shape == "sphere" || shape == "cylinder") drawOutlined(s, it, ellipse(0, 0, w / 2, h / 2), it.color, s.px);
+    if (shape == "circle" || shape == "sphere" || shape == "cylinder")
+        drawOutlined(s, it, ellipse(0, 0, w / 2, h / 2), it.color, s.px);
     else if (shape == "triangle") drawOutlined(s, it, {{0, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}}, it.color, s.px);
     else if (shape == "arrow") s.fill(it, arrowShape(w, h), it.color);
-    else if (shape == "ring") s.fillMany(it, {ellipse(0, 0, w / 2, h / 2), Painter::reversed(ellipse(0, 0, w * 0.35f, h * 0.35f))}, it.color);
+    else if (shape == "ring")
+        s.fillMany(it, {ellipse(0, 0, w / 2, h / 2), Painter::reversed(ellipse(0, 0, w * 0.35f, h * 0.35f))}, it.color);
     else drawOutlined(s, it, box(0, 0, w, h), it.color, w * s.ppu > 6 ? s.px : 0);
 }
 
@@ -125,7 +129,8 @@ void drawRoad(const Stage& s, const WorldView::Item& it) {
     float lw = std::max(0.12f, road.wid * 0.02f);
     for (float side : {-1.0f, 1.0f}) {
         s.fill(it, road.band(-road.len / 2, road.len, lw, side * (road.wid / 2 - lw * 2)), {0.92f, 0.92f, 0.88f, 0.9f});
-        s.fill(it, road.band(-road.len / 2, road.len, lw * 2.5f, side * (road.wid / 2 - lw * 1.25f)), {0.16f, 0.16f, 0.18f, 0.6f});
+        s.fill(it, road.band(-road.len / 2, road.len, lw * 2.5f, side * (road.wid / 2 - lw * 1.25f)),
+               {0.16f, 0.16f, 0.18f, 0.6f});
     }
 }
 
@@ -135,8 +140,9 @@ void drawJunction(const Stage& s, const WorldView::Item& it) {
     s.fill(it, box(0, 0, it.w, it.h), c);
     float half = std::min(it.w, it.h) * 0.3f, lw = std::max(0.12f, half * 0.06f);
     Color yellow{0.95f, 0.8f, 0.15f, 0.55f};
-    s.fillMany(it, {box(0, half, half * 2, lw * 2), box(0, -half, half * 2, lw * 2), box(half, 0, lw * 2, half * 2),
-                    box(-half, 0, lw * 2, half * 2)},
+    s.fillMany(it,
+               {box(0, half, half * 2, lw * 2), box(0, -half, half * 2, lw * 2), box(half, 0, lw * 2, half * 2),
+                box(-half, 0, lw * 2, half * 2)},
                yellow);
     s.fill(it.position, it.angle + 45, box(0, 0, lw * 2, half * 2.8f), yellow);
     s.fill(it.position, it.angle - 45, box(0, 0, lw * 2, half * 2.8f), yellow);
@@ -218,7 +224,7 @@ void drawPump(const Stage& s, const WorldView::Item& it) {
         float x = side * (w / 2 - 2.2f);
         s.fill(it, roundBox(x, 0, 2.6f, 1.6f, 0.4f), {0.3f, 0.3f, 0.32f, 1});  // the island
         drawOutlined(s, it, roundBox(x, 0, 1.5f, 1.1f, 0.25f), {0.85f, 0.12f, 0.1f, 1}, s.px);
-        s.fill(it, box(x, 0.15f, 0.9f, 0.4f), {0.85f, 0.95f, 1, 1});  // the display
+        s.fill(it, box(x, 0.15f, 0.9f, 0.4f), {0.85f, 0.95f, 1, 1});                      // the display
         s.fill(it, box(x + side * 0.95f, -0.2f, 0.18f, 0.9f), {0.08f, 0.08f, 0.08f, 1});  // the hose
         s.fill(it, circle(x + side * 0.95f, 0.3f, 0.22f), {0.08f, 0.08f, 0.08f, 1});
     }
@@ -255,7 +261,8 @@ void drawParking(const Stage& s, const WorldView::Item& it) {
     bool done = it.colliderOff || firstChildActive(*it.object);
     s.fill(it, box(0, 0, w, h), done ? Color{0.2f, 0.75f, 0.3f, 0.35f} : Color{0.2f, 0.45f, 0.95f, 0.3f});
     float lw = std::max(0.15f, std::min(w, h) * 0.06f);
-    s.fillMany(it, {box(-w / 2 + lw / 2, 0, lw, h), box(w / 2 - lw / 2, 0, lw, h), box(0, -h / 2 + lw / 2, w, lw)}, {1, 1, 1, 0.9f});
+    s.fillMany(it, {box(-w / 2 + lw / 2, 0, lw, h), box(w / 2 - lw / 2, 0, lw, h), box(0, -h / 2 + lw / 2, w, lw)},
+               {1, 1, 1, 0.9f});
     label(s, it.position, "P", std::min(w, h) * 0.6f, {1, 1, 1, 0.85f});
 }
 
@@ -276,7 +283,8 @@ void drawClapping(const Stage& s, const WorldView::Item& it) {
     s.fill(it, circle(0, 0, r), {1, 0.85f, 0.3f, 0.35f});
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4 + float(s.time);
-        s.fill(it, circle(std::cos(a) * r * 0.7f, std::sin(a) * r * 0.7f, r * 0.12f), {0.95f, 0.4f + 0.07f * i, 0.2f, 1});
+        s.fill(it, circle(std::cos(a) * r * 0.7f, std::sin(a) * r * 0.7f, r * 0.12f),
+               {0.95f, 0.4f + 0.07f * i, 0.2f, 1});
     }
 }
 
@@ -314,7 +322,11 @@ void drawCrate(const Stage& s, const WorldView::Item& it) {
     drawOutlined(s, it, box(0, 0, w, h), c, 1.5f * s.px);
     s.fill(it, box(0, 0, w * 0.8f, h * 0.8f), darker(c, 0.85f));
     for (float sign : {-1.0f, 1.0f})
-        s.fill(it, {{-w * 0.4f, -sign * h * 0.32f}, {-w * 0.32f, -sign * h * 0.4f}, {w * 0.4f, sign * h * 0.32f}, {w * 0.32f, sign * h * 0.4f}},
+        s.fill(it,
+               {{-w * 0.4f, -sign * h * 0.32f},
+                {-w * 0.32f, -sign * h * 0.4f},
+                {w * 0.4f, sign * h * 0.32f},
+                {w * 0.32f, sign * h * 0.4f}},
                mix(c, kWhite, 0.15f));
 }
 
@@ -325,7 +337,8 @@ void drawRoadBlock(const Stage& s, const WorldView::Item& it) {
     Strip block(it);
     int bands = std::max(3, int(block.len / std::max(0.3f, block.wid * 0.7f)));
     std::vector<Path> white;
-    for (int i = 1; i < bands; i += 2) white.push_back(block.band(-block.len / 2 + block.len * i / bands, block.len / bands, block.wid * 0.9f));
+    for (int i = 1; i < bands; i += 2)
+        white.push_back(block.band(-block.len / 2 + block.len * i / bands, block.len / bands, block.wid * 0.9f));
     s.fillMany(it, white, withAlpha(kWhite, fade));
 }
 
@@ -354,7 +367,8 @@ void drawBarrel(const Stage& s, const WorldView::Item& it) {
         s.fillMany(pos, float(s.time * 20), hazard, {1, 0.8f, 0.1f, 0.9f});
     }
     s.fill(pos, 0, circle(0, 0, r), exploded ? Color{0.2f, 0.15f, 0.12f, 1} : it.base({0.12f, 0.2f, 0.45f, 1}));
-    s.fillMany(pos, 0, {circle(0, 0, r * 0.8f), Painter::reversed(circle(0, 0, r * 0.68f))}, {0.85f, 0.85f, 0.9f, 0.8f});
+    s.fillMany(pos, 0, {circle(0, 0, r * 0.8f), Painter::reversed(circle(0, 0, r * 0.68f))},
+               {0.85f, 0.85f, 0.9f, 0.8f});
     s.fill(pos, 0, {{0, r * 0.5f}, {r * 0.45f, -r * 0.3f}, {-r * 0.45f, -r * 0.3f}}, {1, 0.85f, 0.1f, 1});
     s.fill(pos, 0, box(0, r * 0.05f, r * 0.08f, r * 0.35f), {0.1f, 0.1f, 0.1f, 1});
     if (exploded) {
@@ -405,7 +419,8 @@ void drawPeople(const Stage& s, const WorldView::Item& it) {
     Strip row(it);
     const float size = std::max(1.0f, row.wid * 0.9f);  // a figure as wide as the group's place
     int n = std::max(2, int(row.len / (size * 0.9f)));
-    static const Color shirts[] = {{0.95f, 0.75f, 0.35f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.85f, 0.3f, 0.35f, 1}, {0.4f, 0.75f, 0.4f, 1}};
+    static const Color shirts[] = {
+        {0.95f, 0.75f, 0.35f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.85f, 0.3f, 0.35f, 1}, {0.4f, 0.75f, 0.4f, 1}};
     for (int i = 0; i < n; ++i) {
         float t = -row.len / 2 + row.len * (i + 0.5f) / n;
         Vec2 c = row.alongY ? Vec2{0, t} : Vec2{t, 0};
@@ -414,7 +429,8 @@ void drawPeople(const Stage& s, const WorldView::Item& it) {
         s.fill(it, ellipse(c.x + 0.1f * k, c.y - 0.1f * k, 0.6f * k, 0.45f * k), {0, 0, 0, 0.25f});
         s.fill(it, roundBox(c.x, c.y, 1.1f * k, 0.55f * k, 0.25f * k), shirt);
         s.fill(it, circle(c.x, c.y, 0.27f * k), {0.95f, 0.8f, 0.65f, 1});
-        s.fill(it, ellipse(c.x, c.y - 0.05f * k, 0.27f * k, 0.2f * k), i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
+        s.fill(it, ellipse(c.x, c.y - 0.05f * k, 0.27f * k, 0.2f * k),
+               i % 2 ? Color{0.95f, 0.8f, 0.3f, 1} : Color{0.3f, 0.2f, 0.12f, 1});
     }
 }
 
@@ -446,7 +462,8 @@ void drawTrailer(const Stage& s, const WorldView::Item& it) {
     Color c = it.base({0.85f, 0.85f, 0.82f, 1});
     s.fill(it, roundBox(0.3f, -0.3f, w, h, w * 0.08f), {0, 0, 0, 0.25f});
     for (float side : {-1.0f, 1.0f})
-        for (float y : {-h * 0.3f, -h * 0.15f}) s.fill(it, box(side * w * 0.47f, y, w * 0.14f, h * 0.12f), {0.08f, 0.08f, 0.08f, 1});
+        for (float y : {-h * 0.3f, -h * 0.15f})
+            s.fill(it, box(side * w * 0.47f, y, w * 0.14f, h * 0.12f), {0.08f, 0.08f, 0.08f, 1});
     s.fill(it, box(0, h / 2 + h * 0.06f, w * 0.12f, h * 0.14f), {0.3f, 0.3f, 0.3f, 1});
     drawOutlined(s, it, roundBox(0, 0, w * 0.94f, h, w * 0.08f), c, 1.5f * s.px);
     std::vector<Path> planks;
@@ -460,32 +477,37 @@ void drawVehicle(const Stage& s, const WorldView::Item& it, bool truck, bool bra
     Color c = it.color;
     std::vector<Path> wheels;
     for (float side : {-1.0f, 1.0f})
-        for (float y : {h * 0.3f, -h * 0.3f}) wheels.push_back(roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f));
+        for (float y : {h * 0.3f, -h * 0.3f})
+            wheels.push_back(roundBox(side * w * 0.46f, y, w * 0.2f, h * 0.18f, w * 0.05f));
     s.fillMany(it, wheels, {0.06f, 0.06f, 0.06f, 1});
     s.fill(it, roundBox(0.08f * w, -0.08f * w, w, h, w * 0.2f), {0, 0, 0, 0.25f});
     const Color glass{0.22f, 0.3f, 0.4f, 1};
     if (truck) {
         float cabH = h * 0.34f;
         s.fill(it, box(0, -h / 2 - 0.15f, 0.35f, 0.5f), {0.15f, 0.15f, 0.15f, 1});  // tow hitch
-        drawOutlined(s, it, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f), {0.88f, 0.88f, 0.86f, 1},
-                     1.5f * px);
+        drawOutlined(s, it, roundBox(0, -cabH / 2 - h * 0.03f, w * 0.96f, h - cabH - h * 0.06f, w * 0.06f),
+                     {0.88f, 0.88f, 0.86f, 1}, 1.5f * px);
         std::vector<Path> ribs;
-        for (int i = 1; i < 4; ++i) ribs.push_back(box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)));
+        for (int i = 1; i < 4; ++i)
+            ribs.push_back(box(0, -h / 2 + (h - cabH) * i / 4, w * 0.86f, std::max(0.05f, h * 0.012f)));
         s.fillMany(it, ribs, {0, 0, 0, 0.15f});
         drawOutlined(s, it, roundBox(0, h / 2 - cabH / 2, w, cabH, w * 0.18f), c, 1.5f * px);
         s.fill(it, roundBox(0, h / 2 - cabH * 0.28f, w * 0.8f, cabH * 0.22f, w * 0.05f), glass);
         s.fill(it, roundBox(0, h / 2 - cabH * 0.62f, w * 0.7f, cabH * 0.35f, w * 0.08f), mix(c, kWhite, 0.15f));
     } else {
         drawOutlined(s, it, roundBox(0, 0, w, h, w * 0.22f), c, 1.5f * px);
-        s.fill(it, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}}, glass);  // windscreen
-        s.fill(it, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}}, glass);  // rear
+        s.fill(it, {{-w * 0.38f, h * 0.12f}, {w * 0.38f, h * 0.12f}, {w * 0.32f, h * 0.3f}, {-w * 0.32f, h * 0.3f}},
+               glass);  // windscreen
+        s.fill(it, {{-w * 0.34f, -h * 0.3f}, {w * 0.34f, -h * 0.3f}, {w * 0.38f, -h * 0.18f}, {-w * 0.38f, -h * 0.18f}},
+               glass);  // rear
         s.fill(it, roundBox(0, -h * 0.03f, w * 0.72f, h * 0.28f, w * 0.1f), mix(c, kWhite, 0.12f));
     }
     for (float side : {-1.0f, 1.0f}) {
         s.fill(it, ellipse(side * w * 0.32f, h / 2 - h * 0.03f, w * 0.11f, h * 0.025f), {1, 0.95f, 0.6f, 1});
         Color brake = brakeLightsOn ? Color{1, 0.15f, 0.1f, 1} : Color{0.5f, 0.05f, 0.05f, 1};
         s.fill(it, box(side * w * 0.33f, -h / 2 + h * 0.02f, w * 0.2f, h * 0.03f), brake);
-        if (brakeLightsOn) s.fill(it, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
+        if (brakeLightsOn)
+            s.fill(it, ellipse(side * w * 0.33f, -h / 2 - h * 0.02f, w * 0.25f, h * 0.06f), {1, 0.1f, 0.05f, 0.35f});
     }
 }
 /// The vehicle being driven lights its brake lights; another of the same look does not.
@@ -527,7 +549,8 @@ void drawFire(const Stage& s, const WorldView::Item& it) {
         float a = i * 2 * kPi / 7;
         float flick = 0.75f + 0.25f * float(std::sin(s.time * (9 + i) + i));
         Vec2 c{std::cos(a) * r * 0.45f, std::sin(a) * r * 0.45f};
-        s.fill(pos, 0, {{c.x, c.y + r * 0.9f * flick}, {c.x + r * 0.3f, c.y}, {c.x, c.y - r * 0.3f}, {c.x - r * 0.3f, c.y}},
+        s.fill(pos, 0,
+               {{c.x, c.y + r * 0.9f * flick}, {c.x + r * 0.3f, c.y}, {c.x, c.y - r * 0.3f}, {c.x - r * 0.3f, c.y}},
                {1, 0.35f + 0.05f * i, 0.05f, 0.9f});
     }
     s.fill(pos, 0, circle(0, 0, r * 0.45f), {1, 0.9f, 0.4f, 0.9f});
@@ -543,30 +566,47 @@ void drawArrow(const Stage& s, const WorldView::Item& it) {
     s.fill(at, it.angle, arrowShape(wid, len), withAlpha(c, 0.65f + 0.35f * pulse(s.time, 5)));
 }
 
-
 namespace {
 
 const LookEntry kPlainLook{"", 7, LookEntry::Plain, drawPlain};
 
 const LookEntry kLooks[] = {
-    {"ground", 0, LookEntry::Plain, drawGround},      {"road", 1, LookEntry::Plain, drawRoad},
-    {"marking", 2, LookEntry::Plain, drawMarking},    {"zone", 3, LookEntry::Plain, drawZone},
-    {"wall", 4, LookEntry::Plain, drawWall},          {"building", 5, LookEntry::Plain, drawBuilding},
-    {"tree", 6, LookEntry::Plain, drawTree},          {"finish", 8, LookEntry::Own, drawFinish},
-    {"pump", 8, LookEntry::Own, drawPump},            {"barrier", 9, LookEntry::Own, drawBarrier},
-    {"bonus", 9, LookEntry::Own, drawBonus},          {"cylinders", 9, LookEntry::Own, drawCylinders},
-    {"parking", 9, LookEntry::Own, drawParking},      {"heart", 9, LookEntry::Own, drawHeart},
-    {"stars", 9, LookEntry::Own, drawStars},          {"clapping", 9, LookEntry::Own, drawClapping},
-    {"coin", 10, LookEntry::Own, drawCoin},           {"cone", 11, LookEntry::Own, drawCone},
-    {"bin", 11, LookEntry::Own, drawBin},             {"crate", 11, LookEntry::Own, drawCrate},
-    {"roadblock", 11, LookEntry::Own, drawRoadBlock}, {"prop", 11, LookEntry::Own, drawProp},
-    {"barrel", 12, LookEntry::Effect, drawBarrel},    {"man", 13, LookEntry::Own, drawMan},
-    {"woman", 13, LookEntry::Own, drawWoman},         {"cargo", 14, LookEntry::Own, drawCargo},
-    {"drums", 14, LookEntry::Own, drawDrums},         {"trailer", 15, LookEntry::Vehicle, drawTrailer},
-    {"parked-car", 16, LookEntry::Vehicle, drawCar},  {"car", 17, LookEntry::Vehicle, drawCar},
-    {"truck", 17, LookEntry::Vehicle, drawTruck},     {"fireworks", 18, LookEntry::Effect, drawFireworks},
-    {"fire", 19, LookEntry::Effect, drawFire},        {"arrow", 20, LookEntry::Own, drawArrow},
-    {"people", 13, LookEntry::Own, drawPeople},       {"junction", 1, LookEntry::Plain, drawJunction},
+    {"ground", 0, LookEntry::Plain, drawGround},
+    {"road", 1, LookEntry::Plain, drawRoad},
+    {"marking", 2, LookEntry::Plain, drawMarking},
+    {"zone", 3, LookEntry::Plain, drawZone},
+    {"wall", 4, LookEntry::Plain, drawWall},
+    {"building", 5, LookEntry::Plain, drawBuilding},
+    {"tree", 6, LookEntry::Plain, drawTree},
+    {"finish", 8, LookEntry::Own, drawFinish},
+    {"pump", 8, LookEntry::Own, drawPump},
+    {"barrier", 9, LookEntry::Own, drawBarrier},
+    {"bonus", 9, LookEntry::Own, drawBonus},
+    {"cylinders", 9, LookEntry::Own, drawCylinders},
+    {"parking", 9, LookEntry::Own, drawParking},
+    {"heart", 9, LookEntry::Own, drawHeart},
+    {"stars", 9, LookEntry::Own, drawStars},
+    {"clapping", 9, LookEntry::Own, drawClapping},
+    {"coin", 10, LookEntry::Own, drawCoin},
+    {"cone", 11, LookEntry::Own, drawCone},
+    {"bin", 11, LookEntry::Own, drawBin},
+    {"crate", 11, LookEntry::Own, drawCrate},
+    {"roadblock", 11, LookEntry::Own, drawRoadBlock},
+    {"prop", 11, LookEntry::Own, drawProp},
+    {"barrel", 12, LookEntry::Effect, drawBarrel},
+    {"man", 13, LookEntry::Own, drawMan},
+    {"woman", 13, LookEntry::Own, drawWoman},
+    {"cargo", 14, LookEntry::Own, drawCargo},
+    {"drums", 14, LookEntry::Own, drawDrums},
+    {"trailer", 15, LookEntry::Vehicle, drawTrailer},
+    {"parked-car", 16, LookEntry::Vehicle, drawCar},
+    {"car", 17, LookEntry::Vehicle, drawCar},
+    {"truck", 17, LookEntry::Vehicle, drawTruck},
+    {"fireworks", 18, LookEntry::Effect, drawFireworks},
+    {"fire", 19, LookEntry::Effect, drawFire},
+    {"arrow", 20, LookEntry::Own, drawArrow},
+    {"people", 13, LookEntry::Own, drawPeople},
+    {"junction", 1, LookEntry::Plain, drawJunction},
     // Not drawn: its material's emission says whether the driven vehicle's brake lights are lit.
     {"brakelights", 0, LookEntry::Own, drawNothing},
 };
@@ -583,6 +623,5 @@ const LookEntry* findLook(std::string_view name) {
         if (l.name == name) return &l;
     return nullptr;
 }
-
 
 }  // namespace haul::looks

@@ -54,7 +54,16 @@ std::vector<WorldView::Item> WorldView::collect(Engine& engine, bool& brakeLight
             float w = std::max(mr->size.x * scale.x, 0.05f), h = std::max(mr->size.y * scale.y, 0.05f);
             if (look == &plainLook() && w * h > kGroundArea) look = &groundLook();
             auto* collider = o.GetComponent<BoxCollider>();
-            items.push_back({&o, look, {pos.x, pos.y}, o.transform().angleZ(), w, h, mr->color, mr->layer, order++, &mr->shape,
+            items.push_back({&o,
+                             look,
+                             {pos.x, pos.y},
+                             o.transform().angleZ(),
+                             w,
+                             h,
+                             mr->color,
+                             mr->layer,
+                             order++,
+                             &mr->shape,
                              collider && !collider->enabled()});
         }
         bool effectParent = look->family == LookEntry::Effect && mr;
@@ -81,7 +90,8 @@ float followedViewHeight(const GameObject& o) {
 Camera* activeCamera(Engine& engine) {
     Camera* best = nullptr;
     engine.forEachLiveComponent([&](Component& c) {
-        if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->enabled() && (!best || cam->priority > best->priority)) best = cam;
+        if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->enabled() && (!best || cam->priority > best->priority))
+            best = cam;
         return true;
     });
     return best;
@@ -132,7 +142,9 @@ namespace {
 GameObject* currentTarget(Engine& engine) {
     Role* best = nullptr;
     engine.forEachLiveComponent([&](Component& c) {
-        if (auto* r = dynamic_cast<Role*>(&c); r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank)) best = r;
+        if (auto* r = dynamic_cast<Role*>(&c);
+            r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank))
+            best = r;
         return true;
     });
     return best ? &best->gameObject() : nullptr;
@@ -154,8 +166,13 @@ void drawGuide(const Stage& s, Engine& engine) {
     if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom) {
         float bob = 8 * u * pulse(s.time, 5);
         Vec2 tip{at.x, at.y - 18 * u - bob};
-        Path down = Painter::transformed({{0, 0}, {-14 * u, -22 * u}, {-5 * u, -22 * u}, {-5 * u, -40 * u}, {5 * u, -40 * u},
-                                          {5 * u, -22 * u}, {14 * u, -22 * u}},
+        Path down = Painter::transformed({{0, 0},
+                                          {-14 * u, -22 * u},
+                                          {-5 * u, -22 * u},
+                                          {-5 * u, -40 * u},
+                                          {5 * u, -40 * u},
+                                          {5 * u, -22 * u},
+                                          {14 * u, -22 * u}},
                                          tip, 0);
         s.p.fillPath(Painter::transformed(down, {2 * u, 2 * u}, 0), {0, 0, 0, 0.3f});
         s.p.fillPath(down, gold);
@@ -182,8 +199,9 @@ void drawGuide(const Stage& s, Engine& engine) {
         std::string text = std::to_string(int(std::round(metres))) + " m";
         const Mask& m = s.fonts.line(text, std::max(10, int(16 * u)), true);
         Vec2 lp = p - d * (46 * u);
-        s.p.fillRoundedRect({lp.x - m.width / 2.0f - 6 * u, lp.y - m.height / 2.0f - 2 * u, m.width + 12 * u, m.height + 4 * u},
-                            8 * u, withAlpha(gold, 0.95f));
+        s.p.fillRoundedRect(
+            {lp.x - m.width / 2.0f - 6 * u, lp.y - m.height / 2.0f - 2 * u, m.width + 12 * u, m.height + 4 * u}, 8 * u,
+            withAlpha(gold, 0.95f));
         s.p.drawMask(m, int(lp.x - m.width / 2.0f), int(lp.y - m.height / 2.0f), ink);
     }
 }

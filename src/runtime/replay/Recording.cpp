@@ -46,15 +46,15 @@ namespace {
 // What a frame record holds, one bit each; a set bit that is not one of these is an input this
 // build does not know.
 enum FrameBits : std::uint32_t {
-    kTicks = 1,         // the frame's seconds differ, a whole number of ticks (a zigzag varint of the change follows)
-    kHeld = 2,          // keys went down / up in the held set
-    kDown = 4,          // keys down this frame
-    kUp = 8,            // keys up this frame
-    kAxes = 16,         // axis values changed
-    kMouse = 32,        // mouse motion and wheel
-    kEvents = 64,       // driver events before the frame
+    kTicks = 1,    // the frame's seconds differ, a whole number of ticks (a zigzag varint of the change follows)
+    kHeld = 2,     // keys went down / up in the held set
+    kDown = 4,     // keys down this frame
+    kUp = 8,       // keys up this frame
+    kAxes = 16,    // axis values changed
+    kMouse = 32,   // mouse motion and wheel
+    kEvents = 64,  // driver events before the frame
     kReachability = 128,
-    kSeconds = 256,     // the frame's seconds differ, and are no whole number of ticks (an f64 follows)
+    kSeconds = 256,  // the frame's seconds differ, and are no whole number of ticks (an f64 follows)
     kKnownBits = 511,
 };
 
@@ -253,13 +253,16 @@ void writeBody(Out& o, const Recording& r) {
     prev.reachability = -1;
     for (const Frame& f : r.frames) {
         std::vector<std::string> added, removed;
-        std::set_difference(f.held.begin(), f.held.end(), prev.held.begin(), prev.held.end(), std::back_inserter(added));
-        std::set_difference(prev.held.begin(), prev.held.end(), f.held.begin(), f.held.end(), std::back_inserter(removed));
+        std::set_difference(f.held.begin(), f.held.end(), prev.held.begin(), prev.held.end(),
+                            std::back_inserter(added));
+        std::set_difference(prev.held.begin(), prev.held.end(), f.held.begin(), f.held.end(),
+                            std::back_inserter(removed));
         std::vector<std::pair<std::string, float>> axesChanged;
         std::vector<std::string> axesGone;
         for (auto& a : f.axes) {
             auto it = std::find_if(prev.axes.begin(), prev.axes.end(), [&](auto& p) { return p.first == a.first; });
-            if (it == prev.axes.end() || std::bit_cast<std::uint32_t>(it->second) != std::bit_cast<std::uint32_t>(a.second))
+            if (it == prev.axes.end() ||
+                std::bit_cast<std::uint32_t>(it->second) != std::bit_cast<std::uint32_t>(a.second))
                 axesChanged.push_back(a);
         }
         for (auto& a : prev.axes)
@@ -356,7 +359,8 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount, std::uint16_t vers
         std::uint64_t bits = in.varint();
         if (bits & ~std::uint64_t(kKnownBits)) {
             char hex[32];
-            std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(bits & ~std::uint64_t(kKnownBits)));
+            std::snprintf(hex, sizeof hex, "0x%llx",
+                          static_cast<unsigned long long>(bits & ~std::uint64_t(kKnownBits)));
             in.fail(std::string("an input this build does not know (record bits ") + hex + ")");
         }
         cur.down.clear();
@@ -388,8 +392,7 @@ void readBody(In& in, Recording& r, std::uint32_t frameCount, std::uint16_t vers
                 if (it != cur.axes.end()) it->second = value;
                 else cur.axes.emplace_back(std::move(name), value);
             }
-            for (auto& gone : readKeys(in, false))
-                std::erase_if(cur.axes, [&](auto& p) { return p.first == gone; });
+            for (auto& gone : readKeys(in, false)) std::erase_if(cur.axes, [&](auto& p) { return p.first == gone; });
             std::sort(cur.axes.begin(), cur.axes.end());
         }
         if (bits & kMouse) {
@@ -447,8 +450,9 @@ std::string encode(const Recording& r) {
 
     uLongf packedSize = compressBound(uLong(body.bytes.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.bytes.data()),
-                  uLong(body.bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(body.bytes.data()), uLong(body.bytes.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
         throw std::runtime_error("cannot compress a recording");
     packed.resize(packedSize);
     file.fixed(std::uint32_t(body.bytes.size()));
@@ -545,9 +549,7 @@ Recording readFile(const std::filesystem::path& file) {
     }
     try {
         return decode(bytes);
-    } catch (const FormatError& e) {
-        throw FormatError(file.string() + ": " + e.what());
-    }
+    } catch (const FormatError& e) { throw FormatError(file.string() + ": " + e.what()); }
 }
 
 }  // namespace haul::replay

@@ -34,8 +34,8 @@ inline constexpr std::string_view kExtension = ".haulreplay";
 /// that came before it (in order) and the internet reachability.
 struct Frame {
     double seconds = 0;
-    std::vector<std::string> held, down, up;             // key names, sorted
-    std::vector<std::pair<std::string, float>> axes;     // held axis values, sorted by name
+    std::vector<std::string> held, down, up;          // key names, sorted
+    std::vector<std::pair<std::string, float>> axes;  // held axis values, sorted by name
     float mouseX = 0, mouseY = 0, scroll = 0;
     std::vector<DriverEvent> events;
     int reachability = 0;
@@ -70,9 +70,9 @@ struct Pose {
 };
 
 struct Recording {
-    std::string build;   // the version of the build that recorded it
-    std::string host;    // "sim" (the headless runner) or "play" (the window)
-    std::string label;   // the game's name of the attempt
+    std::string build;  // the version of the build that recorded it
+    std::string host;   // "sim" (the headless runner) or "play" (the window)
+    std::string label;  // the game's name of the attempt
     std::string scene;
     /// What the game named the attempt's level by (its data and the vehicles' physics,
     /// Attempt::begin); empty in a version 1 or 2 file.

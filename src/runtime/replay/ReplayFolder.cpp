@@ -108,7 +108,8 @@ std::filesystem::path ReplayFolder::save(const Recording& recording) {
     long next = existing.empty() ? 1 : numberOf(existing.back()) + 1;
     char number[24];
     std::snprintf(number, sizeof number, "%06ld", next);
-    std::filesystem::path file = dir_ / (std::string(number) + "-" + fileLabel(recording.label) + std::string(kExtension));
+    std::filesystem::path file =
+        dir_ / (std::string(number) + "-" + fileLabel(recording.label) + std::string(kExtension));
     writeAtomically(file, encode(recording));
     prune();
     return file;
@@ -120,8 +121,8 @@ void recordInto(Engine& engine, const std::filesystem::path& folder, const std::
          [folder](Recording&& r) {
              try {
                  const auto file = ReplayFolder(folder).save(r);
-                 std::fprintf(stderr, "haul: the attempt '%s' (%s) is recorded in %s\n", r.label.c_str(), r.end.result.c_str(),
-                              file.c_str());
+                 std::fprintf(stderr, "haul: the attempt '%s' (%s) is recorded in %s\n", r.label.c_str(),
+                              r.end.result.c_str(), file.c_str());
              } catch (const std::exception& e) {
                  std::fprintf(stderr, "haul: the attempt '%s' could not be recorded: %s\n", r.label.c_str(), e.what());
              }
@@ -164,9 +165,7 @@ bool setGhostsShown(Engine& engine, const std::filesystem::path& folder, bool sh
     try {
         writeAtomically(folder / "ghosts.off", "Ghosts are off while this file is here.\n");
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 void ReplayFolder::prune() {

@@ -67,7 +67,9 @@ void hashObject(Hash& h, const GameObject& o) {
     for (GameObject* child : o.children()) hashObject(h, *child);
 }
 
-std::uint8_t checkByte(std::uint64_t h) { return std::uint8_t(h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24) ^ (h >> 32) ^ (h >> 40) ^ (h >> 48) ^ (h >> 56)); }
+std::uint8_t checkByte(std::uint64_t h) {
+    return std::uint8_t(h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24) ^ (h >> 32) ^ (h >> 40) ^ (h >> 48) ^ (h >> 56));
+}
 
 std::vector<StoredValue> storeNow() {
     std::vector<StoredValue> out;
@@ -122,7 +124,8 @@ std::uint64_t worldHash(const Engine& engine) {
 void pressButton(Engine& engine, Button& button, DriverEvent::Kind kind) {
     const std::string path = button.gameObject().path();
     if (engine.findByPath(path) != &button.gameObject())
-        if (auto* m = engine.module<ReplayModule>()) m->taint("a press of a button whose path '" + path + "' is not its own");
+        if (auto* m = engine.module<ReplayModule>())
+            m->taint("a press of a button whose path '" + path + "' is not its own");
     engine.driverEvent({kind, path, {}});
     if (kind == DriverEvent::Kind::Click) button.click();
     else if (kind == DriverEvent::Kind::PointerDown) button.pointerDown();
@@ -241,7 +244,8 @@ void ReplayModule::endOfFrame() {
         followSubject();
         showGhost();
     }
-    if (open_ && !open_->frames.empty() && open_->frames.size() % open_->checkEvery == 0) open_->checks.push_back(checkByte(worldHash(engine_)));
+    if (open_ && !open_->frames.empty() && open_->frames.size() % open_->checkEvery == 0)
+        open_->checks.push_back(checkByte(worldHash(engine_)));
     if (watching_ && !watched_.end && watched_.frames > 0 && watched_.frames % watchEvery_ == 0)
         watched_.checks.push_back(checkByte(worldHash(engine_)));
 }
@@ -338,9 +342,8 @@ void ReplayModule::driverEvent(const DriverEvent& event) {
 }
 
 namespace {
-const bool registered = registerEngineModule(60, [](Engine& e) -> std::unique_ptr<EngineModule> {
-    return std::make_unique<ReplayModule>(e);
-});
+const bool registered = registerEngineModule(
+    60, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<ReplayModule>(e); });
 }  // namespace
 
 }  // namespace haul::replay

@@ -37,8 +37,8 @@ void checkChannels(const Recording& r) {
     for (std::size_t i = 0; i < r.frames.size(); ++i)
         for (auto& e : r.frames[i].events)
             if (e.kind == DriverEvent::Kind::Host && !hostChannel(e.subject))
-                throw FormatError("frame " + std::to_string(i + 1) + ": an input this build does not know (host event '" +
-                                  e.subject + "')");
+                throw FormatError("frame " + std::to_string(i + 1) +
+                                  ": an input this build does not know (host event '" + e.subject + "')");
 }
 
 ReplayPlayer::ReplayPlayer(Engine& engine, const Recording& recording) : engine_(engine), recording_(recording) {
@@ -132,9 +132,11 @@ ReplayPlayer::Verdict ReplayPlayer::verify() {
     const EndState& got = *m.watched().end;
     const EndState& want = recording_.end;
     if (want.inLastFrame && !endedInFrame)
-        return {false, last, "frame " + std::to_string(last) + ": the recording's scene ended in this frame, the replay's did not"};
+        return {false, last,
+                "frame " + std::to_string(last) + ": the recording's scene ended in this frame, the replay's did not"};
     if (!want.inLastFrame && endedInFrame)
-        return {false, last, "frame " + std::to_string(last) + ": the replay's scene ended in this frame, the recording's did not"};
+        return {false, last,
+                "frame " + std::to_string(last) + ": the replay's scene ended in this frame, the recording's did not"};
     std::string diff;
     auto add = [&](const std::string& what) { diff += (diff.empty() ? "" : "; ") + what; };
     if (got.result != want.result) add("result recorded '" + want.result + "', replayed '" + got.result + "'");

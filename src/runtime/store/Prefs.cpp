@@ -19,8 +19,7 @@ namespace {
 PrefsStore* g_installed = nullptr;
 
 PrefsStore& active() {
-    if (g_installed)
-        return *g_installed;
+    if (g_installed) return *g_installed;
     static const std::unique_ptr<PrefsStore> fallback = PrefsStore::inMemory();
     return *fallback;
 }
@@ -63,7 +62,8 @@ namespace {
 class StoreModule : public EngineModule {
 public:
     explicit StoreModule(Engine& engine)
-        : store_(engine.config().prefsFile.empty() ? PrefsStore::inMemory() : PrefsStore::open(engine.config().prefsFile)) {
+        : store_(engine.config().prefsFile.empty() ? PrefsStore::inMemory()
+                                                   : PrefsStore::open(engine.config().prefsFile)) {
         Prefs::setStore(store_.get());
     }
     void endOfFrame() override { store_->commitFrame(); }
@@ -73,8 +73,8 @@ private:
     std::unique_ptr<PrefsStore> store_;
 };
 
-const bool g_storeModule =
-    registerEngineModule(0, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<StoreModule>(e); });
+const bool g_storeModule = registerEngineModule(
+    0, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<StoreModule>(e); });
 
 }  // namespace
 

@@ -10,14 +10,12 @@ PrefsStore::Checkpointer::~Checkpointer() {
         stop_ = true;
     }
     wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 int PrefsStore::Checkpointer::onCommit(void* self, sqlite3* db, const char*, int pages) {
     auto& checkpointer = *static_cast<Checkpointer*>(self);
-    if (pages < checkpointer.pages_)
-        checkpointer.nextRequest_ = kCheckpointPages;  // the WAL started anew
+    if (pages < checkpointer.pages_) checkpointer.nextRequest_ = kCheckpointPages;  // the WAL started anew
     checkpointer.pages_ = pages;
     // Once per thousand pages: the commits while a checkpoint runs do not ask again.
     if (pages >= checkpointer.nextRequest_) {
@@ -37,8 +35,7 @@ void PrefsStore::Checkpointer::request() {
     {
         std::lock_guard lock(mutex_);
         wanted_ = true;
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
 }
@@ -48,8 +45,7 @@ void PrefsStore::Checkpointer::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || wanted_; });
-        if (stop_)
-            break;
+        if (stop_) break;
         wanted_ = false;
         lock.unlock();
         if (!db) {
@@ -65,9 +61,7 @@ void PrefsStore::Checkpointer::run() {
                 db = nullptr;
             }
         }
-        if (db) {
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        }
+        if (db) { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
         lock.lock();
     }
     lock.unlock();

@@ -31,8 +31,7 @@ std::string headerProblem(const std::filesystem::path& file) {
     char header[sizeof kMagic] = {};
     in.read(header, sizeof header);
     const std::streamsize got = in.gcount();
-    if (got == 0 || std::equal(header, header + sizeof header, kMagic))
-        return {};
+    if (got == 0 || std::equal(header, header + sizeof header, kMagic)) return {};
     return got < std::streamsize(sizeof header) ? "file is too short to be a database" : "file is not a database";
 }
 
@@ -40,11 +39,9 @@ std::string headerProblem(const std::filesystem::path& file) {
 // SQLite would start a new store and remove the -wal file. Empty when it is not so.
 std::string journalProblem(const std::filesystem::path& file) {
     const std::string wal = file.string() + "-wal";
-    if (sizeOf(file.string()) != 0 || sizeOf(wal) == 0)
-        return {};
+    if (sizeOf(file.string()) != 0 || sizeOf(wal) == 0) return {};
     const WalImage image = applyWal(file, wal);
-    if (image.commits == 0)
-        return {};
+    if (image.commits == 0) return {};
     return std::string(pathTaken(file.string()) ? "the file is empty" : "the file is missing") +
            ", and its -wal file holds " + std::to_string(image.commits) +
            (image.commits == 1 ? " commit" : " commits") + " of progress";
@@ -60,8 +57,7 @@ void repairCompanionModes(const std::filesystem::path& file) {
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string name = file.string() + suffix;
         struct stat info {};
-        if (lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(name.c_str(), W_OK) == 0)
-            continue;
+        if (lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(name.c_str(), W_OK) == 0) continue;
         if (chmod(name.c_str(), own.st_mode & 07777) == 0)
             Debug::Log("Prefs: " + name + " was read-only, left so while " + file.string() +
                        " was; it has the file's mode again");
@@ -80,8 +76,7 @@ bool hasWal(const std::filesystem::path& file) {
 void PrefsStore::openFile() {
     std::string why;
     bool unreadable = false;
-    if (connect(kOpenBusyTimeoutMs, why, unreadable))
-        return;
+    if (connect(kOpenBusyTimeoutMs, why, unreadable)) return;
     nextOpen_ = Clock::now() + kReopenInterval;
     if (!unreadable && readSaved()) {
         failed(why);
@@ -97,8 +92,7 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
     unreadable = false;
     const std::filesystem::path parent = file_.parent_path();
     std::error_code ec;
-    if (!parent.empty())
-        std::filesystem::create_directories(parent, ec);
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (ec) {
         why = "cannot create the directory " + parent.string() + ": " + ec.message();
         return false;
@@ -110,8 +104,7 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
     walSuspect_ = false;
     repairCompanionModes(file_);
     why = journalProblem(file_);
-    if (why.empty())
-        why = headerProblem(file_);
+    if (why.empty()) why = headerProblem(file_);
     OpenResult result = why.empty() ? tryOpen(busyTimeoutMs, rows, why) : OpenResult::Corrupt;
     if (result == OpenResult::Corrupt) {
         Rows salvaged = salvage(walSuspect_);
@@ -134,8 +127,7 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
     }
     if (result != OpenResult::Ok) {
         close();
-        if (std::string problem = writeAccessProblem(file_); !problem.empty())
-            why = problem + "; " + why;
+        if (std::string problem = writeAccessProblem(file_); !problem.empty()) why = problem + "; " + why;
         return false;
     }
     adopt(std::move(rows));
@@ -145,8 +137,8 @@ bool PrefsStore::connect(int busyTimeoutMs, std::string& why, bool& unreadable) 
 PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::string& why) {
     // Whether the -wal file holds frames this connection did not write, from before it opened.
     const bool walFound = hasWal(file_);
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? errorText(db_) : sqlite3_errstr(rc);
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -172,10 +164,8 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
                 *firstText = text ? reinterpret_cast<const char*>(text) : "";
             }
         }
-        if (code == SQLITE_DONE)
-            code = SQLITE_OK;
-        else
-            why = errorText(db_);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        else why = errorText(db_);
         sqlite3_finalize(stmt);
         return code;
     };
@@ -183,8 +173,7 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
     std::string mode;
     if ((rc = run("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
-    if (mode != "wal")
-        Debug::Log("Prefs: " + file_.string() + " cannot use WAL journaling; using " + inQuotes(mode));
+    if (mode != "wal") Debug::Log("Prefs: " + file_.string() + " cannot use WAL journaling; using " + inQuotes(mode));
     // Commits are not synced. What is synced is the file and the WAL as a checkpoint copies
     // (the checkpoint thread's work), and the header of the WAL when a commit starts it anew
     // after a checkpoint, which keeps frames already copied from being applied again after a
@@ -205,8 +194,7 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
         return OpenResult::Corrupt;
     }
 
-    if ((rc = run(kCreateTable)) != SQLITE_OK)
-        return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    if ((rc = run(kCreateTable)) != SQLITE_OK) return isUnreadableTable(rc) ? OpenResult::Corrupt : OpenResult::Failed;
     // A connection may read and still not write (SQLite falls back to reading when it cannot
     // write the -shm file): taking the write lock once tells.
     if ((rc = run("BEGIN IMMEDIATE")) != SQLITE_OK || (rc = run("COMMIT")) != SQLITE_OK)
@@ -235,8 +223,7 @@ PrefsStore::OpenResult PrefsStore::tryOpen(int busyTimeoutMs, Rows& rows, std::s
 
 bool PrefsStore::walIsForeign(std::string& why) {
     sqlite3* alone = openFileAlone(file_);
-    if (!alone)
-        return false;
+    if (!alone) return false;
     const std::int64_t fileGeneration = firstInteger(alone, "PRAGMA user_version", -1);
     const std::int64_t fileId = firstInteger(alone, "PRAGMA application_id", 0);
     sqlite3_close(alone);
@@ -265,7 +252,8 @@ std::string PrefsStore::decode(std::string_view kind, int type, std::int64_t int
         return "the value does not fit kind int";
     }
     if (kind == kindName(Kind::Float)) {
-        if (type == SQLITE_INTEGER && integer >= 0 && integer <= std::int64_t(std::numeric_limits<std::uint32_t>::max())) {
+        if (type == SQLITE_INTEGER && integer >= 0 &&
+            integer <= std::int64_t(std::numeric_limits<std::uint32_t>::max())) {
             value = std::bit_cast<float>(std::uint32_t(integer));
             return {};
         }
@@ -304,14 +292,12 @@ int PrefsStore::readRows(sqlite3* db, const char* sql, Rows& rows, std::string& 
         const std::string problem = sqlite3_column_type(select, 0) != SQLITE_TEXT
                                         ? "its key is not text"
                                         : decode(kind, type, sqlite3_column_int64(select, 2), text, value);
-        if (problem.empty())
-            rows.emplace_back(std::move(key), std::move(value));
+        if (problem.empty()) rows.emplace_back(std::move(key), std::move(value));
         else if (report)
             Debug::Log("Prefs: skipped the stored value of " + inQuotes(key) + " in " + file_.string() + ": " +
                        problem);
     }
-    if (rc != SQLITE_DONE)
-        why = errorText(db);
+    if (rc != SQLITE_DONE) why = errorText(db);
     sqlite3_finalize(select);
     return rc;
 }
@@ -327,8 +313,7 @@ PrefsStore::OpenResult PrefsStore::loadRows(sqlite3* db, Rows& rows, std::string
 }
 
 bool PrefsStore::readSaved() {
-    if (!pathTaken(file_.string()))
-        return true;  // nothing saved yet
+    if (!pathTaken(file_.string())) return true;  // nothing saved yet
     // Read-only, the file is read with its -wal file when SQLite can use that; else as the
     // main file holds it ("immutable": no -shm file is needed, the -wal file is not read).
     for (const char* how : {"mode=ro", "immutable=1"}) {
@@ -337,8 +322,8 @@ bool PrefsStore::readSaved() {
         Rows rows;
         std::string why;
         const bool read =
-            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                            nullptr) == SQLITE_OK &&
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                SQLITE_OK &&
             loadRows(db, rows, why) == OpenResult::Ok;
         sqlite3_close(db);
         if (read) {
@@ -363,8 +348,7 @@ void PrefsStore::adopt(Rows rows) {
         inFile.insert(&slot);
         if (slot.dirty && slot.saved && sameValue(*slot.saved, value))
             continue;  // the file holds what this run read: the write goes on top
-        if (slot.dirty)
-            kept.push_back(it->first);
+        if (slot.dirty) kept.push_back(it->first);
         slot.value = std::move(value);
         slot.dirty = false;
         slot.saved.reset();
@@ -381,8 +365,7 @@ void PrefsStore::adopt(Rows rows) {
 
     if (!kept.empty()) {
         std::string names;
-        for (const std::string& key : kept)
-            names += (names.empty() ? "" : ", ") + inQuotes(key);
+        for (const std::string& key : kept) names += (names.empty() ? "" : ", ") + inQuotes(key);
         Debug::Log("Prefs: kept the values saved in " + file_.string() + " for " + names +
                    ": they changed there while this run could not save");
     }

@@ -67,16 +67,13 @@ PrefsStore::Rows PrefsStore::salvage(bool walSuspect) {
     // is what is wrong (the file alone is intact, or the WAL is from another time or store),
     // when nothing of it is taken; the pages last, since a page no longer in use may hold an
     // earlier value.
-    if (walSuspect || aloneIntact)
-        withWal.clear();
+    if (walSuspect || aloneIntact) withWal.clear();
     std::map<std::string, Value, std::less<>> merged;
     for (Rows* source : {&withWal, &imageRows, &fileAlone, &imagePages, &pages})
-        for (auto& [key, value] : *source)
-            merged.try_emplace(std::move(key), std::move(value));
+        for (auto& [key, value] : *source) merged.try_emplace(std::move(key), std::move(value));
     Rows out;
     out.reserve(merged.size());
-    for (auto& [key, value] : merged)
-        out.emplace_back(key, std::move(value));
+    for (auto& [key, value] : merged) out.emplace_back(key, std::move(value));
     return out;
 }
 
@@ -84,31 +81,24 @@ PrefsStore::Moved PrefsStore::moveFilesAside(const std::filesystem::path& file, 
     const std::string from = file.string();
     const std::string base = from + "." + std::string(tag) + "-" + localTimeStamp();
     auto taken = [](const std::string& name) {
-        if (pathTaken(name))
-            return true;
+        if (pathTaken(name)) return true;
         for (const char* suffix : kCompanionSuffixes)
-            if (pathTaken(name + suffix))
-                return true;
+            if (pathTaken(name + suffix)) return true;
         return false;
     };
     std::string to = base;
-    for (int n = 2; taken(to); ++n)
-        to = base + "-" + std::to_string(n);
+    for (int n = 2; taken(to); ++n) to = base + "-" + std::to_string(n);
 
     // The main file goes first: a companion left behind would be applied to a fresh file of
     // the old name, so the store only starts fresh once every companion has moved too.
     // A journal without its file (progress that only the -wal file holds) moves all the same.
     std::error_code ec;
-    if (pathTaken(from))
-        std::filesystem::rename(from, to, ec);
+    if (pathTaken(from)) std::filesystem::rename(from, to, ec);
     for (const char* suffix : kCompanionSuffixes) {
-        if (ec)
-            break;
-        if (pathTaken(from + suffix))
-            std::filesystem::rename(from + suffix, to + suffix, ec);
+        if (ec) break;
+        if (pathTaken(from + suffix)) std::filesystem::rename(from + suffix, to + suffix, ec);
     }
-    if (ec)
-        return {to, "moving it to " + to + " failed: " + ec.message()};
+    if (ec) return {to, "moving it to " + to + " failed: " + ec.message()};
     return {to, {}};
 }
 
@@ -119,8 +109,7 @@ namespace {
 // nothing else: no byte of it changes.
 bool lockedByOthers(const std::string& file, off_t start, off_t bytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
@@ -145,8 +134,7 @@ bool PrefsStore::inUse(const std::filesystem::path& file) {
 std::string PrefsStore::moveAside(const std::string& why, std::string& to) {
     Moved moved = moveFilesAside(file_, "corrupt");
     to = moved.to.string();
-    if (!moved.error.empty())
-        return "the file cannot be read (" + why + ") and " + moved.error;
+    if (!moved.error.empty()) return "the file cannot be read (" + why + ") and " + moved.error;
     return {};
 }
 

@@ -13,8 +13,7 @@
 namespace haul::prefs_sqlite {
 
 int waitAMoment(void*, int tries) {
-    if (tries >= 20)
-        return 0;
+    if (tries >= 20) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(250));
     return 1;
 }
@@ -33,8 +32,7 @@ std::string writeAccessProblem(const std::filesystem::path& file) {
 
 std::string errorText(sqlite3* db) {
     std::string text = sqlite3_errmsg(db);
-    if (const int code = sqlite3_system_errno(db))
-        text += std::string(": ") + std::strerror(code);
+    if (const int code = sqlite3_system_errno(db)) text += std::string(": ") + std::strerror(code);
     return text;
 }
 

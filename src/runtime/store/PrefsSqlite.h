@@ -92,8 +92,7 @@ inline std::string inQuotes(std::string_view text) {
 // Floats compare by bit pattern: -0.0 differs from 0.0, and a NaN equals itself.
 template <class Value>
 bool sameValue(const Value& a, const Value& b) {
-    if (a.index() != b.index())
-        return false;
+    if (a.index() != b.index()) return false;
     if (const float* f = std::get_if<float>(&a))
         return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;

@@ -72,9 +72,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) 
 
 void PrefsStore::setWrittenHook(std::function<void()> hook) { writtenHook() = std::move(hook); }
 
-std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
-    return std::unique_ptr<PrefsStore>(new PrefsStore({}));
-}
+std::unique_ptr<PrefsStore> PrefsStore::inMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore({})); }
 
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -82,22 +80,19 @@ PrefsStore::~PrefsStore() {
     commit(true);
     if (!dirty_.empty() && !file_.empty()) {
         std::string names;
-        for (std::size_t i = 0; i < dirty_.size() && i < 10; ++i)
-            names += (i ? ", " : "") + inQuotes(dirty_[i]->first);
-        if (dirty_.size() > 10)
-            names += ", ...";
+        for (std::size_t i = 0; i < dirty_.size() && i < 10; ++i) names += (i ? ", " : "") + inQuotes(dirty_[i]->first);
+        if (dirty_.size() > 10) names += ", ...";
         Debug::LogError("Prefs: " + std::to_string(dirty_.size()) + (dirty_.size() == 1 ? " value" : " values") +
-                        " could not be saved to " + file_.string() +
-                        " before the store closed and are lost: " + names);
+                        " could not be saved to " + file_.string() + " before the store closed and are lost: " + names);
     }
     close(true);
 }
 
 std::string_view PrefsStore::kindName(Kind kind) {
     switch (kind) {
-    case Kind::Int: return "int";
-    case Kind::Float: return "float";
-    case Kind::String: return "string";
+        case Kind::Int: return "int";
+        case Kind::Float: return "float";
+        case Kind::String: return "string";
     }
     return "?";
 }
@@ -146,10 +141,8 @@ void PrefsStore::set(std::string_view key, Value value) {
     } else {
         Slot& slot = it->second;
         // A clean slot mirrors the file, so writing its own value again changes nothing there.
-        if (!slot.dirty && sameValue(slot.value, value))
-            return;
-        if (!slot.dirty)
-            slot.saved = std::move(slot.value);
+        if (!slot.dirty && sameValue(slot.value, value)) return;
+        if (!slot.dirty) slot.saved = std::move(slot.value);
         slot.value = std::move(value);
     }
     if (!it->second.dirty) {
@@ -184,19 +177,14 @@ void PrefsStore::commitFrame() { commit(false); }
 void PrefsStore::saveNow() { commit(true); }
 
 void PrefsStore::commit(bool now) {
-    if (dirty_.empty())
-        return;
-    if (!now && db_ && Clock::now() < nextRetry_)
-        return;  // the last commit failed for room a moment ago
-    if (!file_.empty() && !db_ && !reconnect(now))
-        return;
+    if (dirty_.empty()) return;
+    if (!now && db_ && Clock::now() < nextRetry_) return;  // the last commit failed for room a moment ago
+    if (!file_.empty() && !db_ && !reconnect(now)) return;
     if (db_) {
-        if (now)
-            sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        if (now) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
         Failure failure;
         const bool written = writeDirty(failure);
-        if (now && db_)
-            sqlite3_busy_handler(db_, &waitAMoment, nullptr);
+        if (now && db_) sqlite3_busy_handler(db_, &waitAMoment, nullptr);
         if (!written) {
             commitFailed(failure);
             return;
@@ -207,8 +195,7 @@ void PrefsStore::commit(bool now) {
 
 bool PrefsStore::reconnect(bool now) {
     const Clock::time_point time = Clock::now();
-    if (!now && time < nextOpen_)
-        return false;
+    if (!now && time < nextOpen_) return false;
     nextOpen_ = time + kReopenInterval;
     std::string why;
     bool unreadable = false;
@@ -222,8 +209,7 @@ bool PrefsStore::reconnect(bool now) {
 bool PrefsStore::writeDirty(Failure& failure) {
     auto step = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE && failure.code == SQLITE_OK)
-            failure = {rc, errorText(db_)};
+        if (rc != SQLITE_DONE && failure.code == SQLITE_OK) failure = {rc, errorText(db_)};
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };
@@ -233,10 +219,8 @@ bool PrefsStore::writeDirty(Failure& failure) {
         ok = step(upsert_);
     }
     sqlite3_clear_bindings(upsert_);
-    if (ok)
-        ok = step(commit_);
-    if (!ok && !sqlite3_get_autocommit(db_))
-        step(rollback_);
+    if (ok) ok = step(commit_);
+    if (!ok && !sqlite3_get_autocommit(db_)) step(rollback_);
     return ok;
 }
 
@@ -249,9 +233,8 @@ bool PrefsStore::stampGeneration(Failure& failure) {
         std::to_string(generation < std::numeric_limits<std::int32_t>::max() ? generation + 1 : generation);
     if (firstInteger(db_, "PRAGMA application_id", 0) == 0) {
         std::random_device random;
-        stamp += "; PRAGMA application_id=" +
-                 std::to_string(
-                     std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random));
+        stamp += "; PRAGMA application_id=" + std::to_string(std::uniform_int_distribution<std::int32_t>(
+                                                  1, std::numeric_limits<std::int32_t>::max())(random));
     }
     if (const int rc = sqlite3_exec(db_, stamp.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         failure = {rc, errorText(db_)};
@@ -276,8 +259,7 @@ void PrefsStore::bindRow(const std::string& key, const Value& value) {
 
 void PrefsStore::commitFailed(Failure failure) {
     if (const int code = failure.code & 0xff; code == SQLITE_IOERR || code == SQLITE_FULL) {
-        if (std::string problem = roomProblem(file_); !problem.empty())
-            failure.error = problem + "; " + failure.error;
+        if (std::string problem = roomProblem(file_); !problem.empty()) failure.error = problem + "; " + failure.error;
         retryDelay_ = retryDelay_ == Clock::duration{} ? Clock::duration(kFirstRetryDelay)
                                                        : std::min<Clock::duration>(2 * retryDelay_, kMaxRetryDelay);
         nextRetry_ = Clock::now() + retryDelay_;
@@ -299,24 +281,21 @@ void PrefsStore::committed() {
     dirty_.clear();
     retryDelay_ = {};
     nextRetry_ = {};
-    if (db_ && writtenHook())
-        writtenHook()();
+    if (db_ && writtenHook()) writtenHook()();
     if (db_ && checkpointer_ && checkpointer_->overdue())
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     recovered();
 }
 
 void PrefsStore::failed(const std::string& why) {
-    if (failing_)
-        return;
+    if (failing_) return;
     failing_ = true;
     Debug::LogError("Prefs: progress cannot be saved to " + file_.string() + " (" + why +
                     "); it is kept in memory and saved again once writing works");
 }
 
 void PrefsStore::recovered() {
-    if (!failing_)
-        return;
+    if (!failing_) return;
     failing_ = false;
     // Where the line that saving failed went (the error log, which the player sees on the
     // terminal and in the window's panel), so goes the line that ends it.

@@ -17,8 +17,8 @@
 // fdatasync calls on the file and the WAL) by a thread of the store's own, on a connection of
 // its own, once it has grown past a thousand pages. The one sync a commit makes is that of the
 // WAL's header when it starts the WAL anew after a checkpoint (a few bytes of a file already
-// synced), without which a power cut could apply copied frames again. Closing the store checkpoints the WAL fully and removes it and
-// the -shm file, so that a store closed cleanly is its file alone.
+// synced), without which a power cut could apply copied frames again. Closing the store checkpoints the WAL fully and
+// removes it and the -shm file, so that a store closed cleanly is its file alone.
 //
 // Every commit also counts up the file's user_version (its generation) and gives the file an
 // application_id of its own: a -wal file found at open whose generation is below the file's
@@ -228,10 +228,10 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
-    bool failing_ = false;       // progress could not be written; logged once until it can
-    bool rowsRead_ = false;      // the rows have been read once (skipped rows are logged then)
-    bool walSuspect_ = false;    // the last open failed on a -wal file of another generation or store
-    Clock::time_point nextOpen_;  // the earliest commitFrame() that tries to open the file again
+    bool failing_ = false;         // progress could not be written; logged once until it can
+    bool rowsRead_ = false;        // the rows have been read once (skipped rows are logged then)
+    bool walSuspect_ = false;      // the last open failed on a -wal file of another generation or store
+    Clock::time_point nextOpen_;   // the earliest commitFrame() that tries to open the file again
     Clock::time_point nextRetry_;  // the earliest commitFrame() that retries after a failure for room
     Clock::duration retryDelay_{};
     std::unique_ptr<Checkpointer> checkpointer_;

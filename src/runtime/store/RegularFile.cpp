@@ -31,10 +31,8 @@ int openRegularFile(const std::filesystem::path& file, int flags, Links links, s
         struct stat info {};
         if (error == ELOOP && links == Links::Refuse && lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             why = "is a symbolic link, not a regular file";
-        else if (error == EISDIR)
-            why = "is a folder, not a regular file";
-        else
-            why = std::string("cannot be opened: ") + std::strerror(error);
+        else if (error == EISDIR) why = "is a folder, not a regular file";
+        else why = std::string("cannot be opened: ") + std::strerror(error);
         errno = error;
         return -1;
     }

@@ -9,13 +9,15 @@
 namespace haul {
 namespace {
 
-const bool channel = replay::addHostChannel("adfill", [](const std::string& fill) { sdk::setDemoFill(fill == "demo"); });
+const bool channel =
+    replay::addHostChannel("adfill", [](const std::string& fill) { sdk::setDemoFill(fill == "demo"); });
 
 class AdFillModule : public EngineModule {
 public:
     explicit AdFillModule(Engine& engine) : engine_(engine) {}
     void sceneStarting(std::string_view) override {
-        if (sdk::recordsFill()) engine_.driverEvent({DriverEvent::Kind::Host, "adfill", sdk::demoFill() ? "demo" : "none"});
+        if (sdk::recordsFill())
+            engine_.driverEvent({DriverEvent::Kind::Host, "adfill", sdk::demoFill() ? "demo" : "none"});
     }
 
 private:
@@ -23,9 +25,8 @@ private:
 };
 
 // After the replay module (60), which opens the scene's recording as it starts.
-const bool module = registerEngineModule(61, [](Engine& e) -> std::unique_ptr<EngineModule> {
-    return std::make_unique<AdFillModule>(e);
-});
+const bool module = registerEngineModule(
+    61, [](Engine& e) -> std::unique_ptr<EngineModule> { return std::make_unique<AdFillModule>(e); });
 
 }  // namespace
 }  // namespace haul

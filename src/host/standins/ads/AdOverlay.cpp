@@ -94,7 +94,8 @@ void AdOverlay::draw(UiPainter& ui, double now) {
         ui.fill(card, {0.98f, 0.95f, 0.88f, 1}, 24);
         ui.sprite("logo", {390, 130, 500, 250}, {1, 1, 1, 1});
         ui.text({190, 400, 900, 70}, "Haul Pro", 52, kInk, "center", true);
-        ui.text({190, 470, 900, 40}, "Bigger trucks. Longer roads. No limits.", 24, {0.3f, 0.3f, 0.35f, 1}, "center", false);
+        ui.text({190, 470, 900, 40}, "Bigger trucks. Longer roads. No limits.", 24, {0.3f, 0.3f, 0.35f, 1}, "center",
+                false);
         Rect install{500, 530, 280, 64};
         ui.fill(install, {0.18f, 0.55f, 0.3f, 1}, 14);
         ui.text(install, "INSTALL NOW", 26, {1, 1, 1, 1}, "center", true);
@@ -103,7 +104,8 @@ void AdOverlay::draw(UiPainter& ui, double now) {
             control(ui, {W - 84, 20, 64, 64}, "X", kClose);
         } else {
             int left = int(std::ceil(kCloseDelay - shown));
-            ui.text({W - 340, 30, 320, 40}, "Close in " + std::to_string(left), 20, {0.8f, 0.8f, 0.85f, 1}, "right", false);
+            ui.text({W - 340, 30, 320, 40}, "Close in " + std::to_string(left), 20, {0.8f, 0.8f, 0.85f, 1}, "right",
+                    false);
         }
         return;
     }
@@ -116,7 +118,9 @@ void AdOverlay::draw(UiPainter& ui, double now) {
     const float phase = float(std::fmod(shown * 120.0, 120.0));
     for (float x = card.x - 240 + phase; x < card.x + card.w + 120; x += 120) {
         Rect band = ui.toPixels({x, card.y, 60, card.h});
-        p.fillPath({{band.x, band.y + band.h}, {band.x + band.w, band.y + band.h}, {band.x + band.w + band.h * 0.3f, band.y},
+        p.fillPath({{band.x, band.y + band.h},
+                    {band.x + band.w, band.y + band.h},
+                    {band.x + band.w + band.h * 0.3f, band.y},
                     {band.x + band.h * 0.3f, band.y}},
                    rewarded ? Color{0.5f, 0.3f, 0.9f, 0.35f} : Color{0.2f, 0.6f, 0.9f, 0.35f});
     }
@@ -124,12 +128,15 @@ void AdOverlay::draw(UiPainter& ui, double now) {
     ui.sprite(rewarded ? "gift" : "car", {560, 180, 160, 160}, {1, 1, 1, 1});
     ui.text({190, 360, 900, 60}, rewarded ? "Watch to earn your reward" : "Road Kings: race the city", 40, {1, 1, 1, 1},
             "center", true);
-    ui.text({20, 20, 600, 30}, rewarded ? "Rewarded video" : "Video ad (" + (ad.placement.empty() ? std::string("default") : ad.placement) + ")",
+    ui.text({20, 20, 600, 30},
+            rewarded ? "Rewarded video"
+                     : "Video ad (" + (ad.placement.empty() ? std::string("default") : ad.placement) + ")",
             18, {0.8f, 0.8f, 0.85f, 1}, "left", false);
     const float t = length > 0 ? float(shown / length) : 1.0f;
     drawProgress(ui, {240, 560, 800, 16}, t, rewarded ? Color{0.7f, 0.5f, 1, 1} : Color{1, 0.8f, 0.2f, 1});
     int secondsLeft = std::max(0, int(std::ceil(length - shown)));
-    ui.text({240, 585, 800, 30}, secondsLeft > 0 ? std::to_string(secondsLeft) + " s" : (rewarded ? "Reward earned" : ""), 18,
+    ui.text({240, 585, 800, 30},
+            secondsLeft > 0 ? std::to_string(secondsLeft) + " s" : (rewarded ? "Reward earned" : ""), 18,
             {0.85f, 0.85f, 0.9f, 1}, "center", false);
     if (rewarded) {
         if (shown < length) control(ui, {W - 164, 20, 144, 56}, "Skip", kSkip);

@@ -169,9 +169,11 @@ public:
         answer([](Rewarded& v) { v.OnAdStarted(); });
         if (auto reward = world_.settings.rewardedReward) {
             std::uint64_t shown = screen_;
-            answer([shown, r = *reward](Rewarded& v) {
-                if (v.screen_ == shown && v.world_.isOpen(shown)) v.OnAdRewarded(r);
-            }, world_.settings.videoSeconds);
+            answer(
+                [shown, r = *reward](Rewarded& v) {
+                    if (v.screen_ == shown && v.world_.isOpen(shown)) v.OnAdRewarded(r);
+                },
+                world_.settings.videoSeconds);
         }
     }
 
@@ -189,9 +191,11 @@ public:
 private:
     template <class F>
     void answer(F f, double seconds = 0) {
-        world_.later([self = weak_from_this(), f] {
-            if (auto v = self.lock()) f(*v);
-        }, seconds);
+        world_.later(
+            [self = weak_from_this(), f] {
+                if (auto v = self.lock()) f(*v);
+            },
+            seconds);
     }
     SimWorld& world_;
     bool loading_ = false, loaded_ = false;

@@ -48,7 +48,8 @@ SimSettings SimSettings::read(const std::filesystem::path& file) {
         else if (key == "videoReady") {
             if (!v.is_object()) throw std::runtime_error("'videoReady' must map placements to true or false");
             for (auto& [placement, ready] : v.items()) {
-                if (!ready.is_boolean()) throw std::runtime_error("'videoReady." + placement + "' must be true or false");
+                if (!ready.is_boolean())
+                    throw std::runtime_error("'videoReady." + placement + "' must be true or false");
                 s.videoReady[placement] = ready.get<bool>();
             }
         } else if (key == "videoResult") {

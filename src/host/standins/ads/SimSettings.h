@@ -21,11 +21,12 @@ struct SimSettings {
     bool bannerLoads = true;
     bool rewardedLoads = true;
     /// The video-ad SDK's placements and whether each is ready; other names are never ready.
-    std::map<std::string, bool, std::less<>> videoReady{{kDefaultPlacement, true}, {"Banner", true}, {"rewardedVideo", true}};
+    std::map<std::string, bool, std::less<>> videoReady{
+        {kDefaultPlacement, true}, {"Banner", true}, {"rewardedVideo", true}};
     /// The result of each placement's shows (a one-show result set by the runner goes first).
     std::map<std::string, ads::ShowResult, std::less<>> videoResult{{kDefaultPlacement, ads::ShowResult::Finished},
-                                                                   {"Banner", ads::ShowResult::Finished},
-                                                                   {"rewardedVideo", ads::ShowResult::Finished}};
+                                                                    {"Banner", ads::ShowResult::Finished},
+                                                                    {"rewardedVideo", ads::ShowResult::Finished}};
     /// A rewarded video on screen reports this reward once it has played; none: only the
     /// runner's `ads rewarded reward` does.
     std::optional<ads::Reward> rewardedReward;

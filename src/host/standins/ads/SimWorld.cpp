@@ -10,9 +10,7 @@ namespace haul::sdk {
 
 SimWorld::SimWorld(SimSettings s) : settings(std::move(s)) {}
 
-void SimWorld::record(std::string entry) {
-    haul::record("ads", std::move(entry));
-}
+void SimWorld::record(std::string entry) { haul::record("ads", std::move(entry)); }
 
 void SimWorld::later(std::function<void()> work, double seconds) {
     Engine* e = Engine::current();
@@ -46,9 +44,7 @@ void SimWorld::deliver(Engine& e) {
     for (auto& work : due) {
         try {
             work();
-        } catch (const std::exception& ex) {
-            e.logError(std::string(ex.what()) + " (in an ad SDK event)");
-        }
+        } catch (const std::exception& ex) { e.logError(std::string(ex.what()) + " (in an ad SDK event)"); }
     }
     if (!pending_.empty()) arm(e);
 }

@@ -18,7 +18,6 @@ struct SimulatedJavaBridge::Object {
     bool isClass = false;
 };
 
-
 namespace {
 
 /// What the game holds: one reference to a Java class or object.
@@ -43,8 +42,8 @@ bool Handle::isClass() const { return target_->isClass; }
 namespace {
 
 std::runtime_error noSuchMethod(const std::string& cls, const std::string& method, std::size_t argc) {
-    return std::runtime_error("java.lang.NoSuchMethodError: no method " + method + " taking " +
-                              std::to_string(argc) + " argument(s) in class " + cls);
+    return std::runtime_error("java.lang.NoSuchMethodError: no method " + method + " taking " + std::to_string(argc) +
+                              " argument(s) in class " + cls);
 }
 
 const std::string& textArg(const std::vector<JavaValue>& args, std::size_t i, const std::string& where) {
@@ -104,15 +103,13 @@ void SimulatedJavaBridge::defineClasses() {
     ClassDef& intent = classes_[kIntentClass];
     intent.constructible = true;
     const std::pair<const char*, const char*> intentFields[] = {
-        {"ACTION_SEND", "android.intent.action.SEND"},
-        {"ACTION_VIEW", "android.intent.action.VIEW"},
-        {"ACTION_CHOOSER", "android.intent.action.CHOOSER"},
-        {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"},
-        {"EXTRA_TEXT", "android.intent.extra.TEXT"},
-        {"EXTRA_TITLE", "android.intent.extra.TITLE"},
+        {"ACTION_SEND", "android.intent.action.SEND"},       {"ACTION_VIEW", "android.intent.action.VIEW"},
+        {"ACTION_CHOOSER", "android.intent.action.CHOOSER"}, {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"},
+        {"EXTRA_TEXT", "android.intent.extra.TEXT"},         {"EXTRA_TITLE", "android.intent.extra.TITLE"},
         {"EXTRA_INTENT", "android.intent.extra.INTENT"},
     };
-    for (auto [field, value] : intentFields) intent.staticFields[field] = [v = std::string(value)] { return JavaValue(v); };
+    for (auto [field, value] : intentFields)
+        intent.staticFields[field] = [v = std::string(value)] { return JavaValue(v); };
     intent.methods["setAction"] = [this](const std::shared_ptr<Object>& self, const Args& a) -> JavaValue {
         arity(a, 1, kIntentClass, "setAction");
         textArg(a, 0, "setAction");
@@ -142,9 +139,11 @@ void SimulatedJavaBridge::defineClasses() {
 
     classes_[kPlayerClass].staticFields["currentActivity"] = [this] { return JavaValue(handleTo(activity_)); };
 
-    classes_[kActivityClass].methods["startActivity"] = [this](const std::shared_ptr<Object>&, const Args& a) -> JavaValue {
+    classes_[kActivityClass].methods["startActivity"] = [this](const std::shared_ptr<Object>&,
+                                                               const Args& a) -> JavaValue {
         arity(a, 1, kActivityClass, "startActivity");
-        if (!std::holds_alternative<JavaRef>(a[0]) || target(std::get<JavaRef>(a[0]), "startActivity")->className != kIntentClass)
+        if (!std::holds_alternative<JavaRef>(a[0]) ||
+            target(std::get<JavaRef>(a[0]), "startActivity")->className != kIntentClass)
             throw std::runtime_error("java.lang.IllegalArgumentException: startActivity takes an intent");
         return {};
     };
@@ -187,7 +186,8 @@ const SimulatedJavaBridge::ClassDef& SimulatedJavaBridge::classDef(const std::st
 
 JavaRef SimulatedJavaBridge::handleTo(const std::shared_ptr<Object>& t) { return std::make_shared<Handle>(t, this); }
 
-const std::shared_ptr<SimulatedJavaBridge::Object>& SimulatedJavaBridge::target(const JavaRef& handle, const char* use) {
+const std::shared_ptr<SimulatedJavaBridge::Object>& SimulatedJavaBridge::target(const JavaRef& handle,
+                                                                                const char* use) {
     auto* h = dynamic_cast<Handle*>(handle.get());
     if (!h || h->owner_ != this)
         throw std::runtime_error(std::string("java.lang.NullPointerException: ") + use + " on " +
@@ -197,9 +197,7 @@ const std::shared_ptr<SimulatedJavaBridge::Object>& SimulatedJavaBridge::target(
     return h->target_;
 }
 
-void SimulatedJavaBridge::record(const std::string& entry) {
-    haul::record("java", std::string(thread_) + " " + entry);
-}
+void SimulatedJavaBridge::record(const std::string& entry) { haul::record("java", std::string(thread_) + " " + entry); }
 
 std::string SimulatedJavaBridge::describe(const JavaValue& v) {
     if (std::holds_alternative<std::monostate>(v)) return "null";
@@ -299,7 +297,8 @@ void SimulatedJavaBridge::release(const JavaRef& handle) {
     if (!handle) return;
     auto* h = dynamic_cast<Handle*>(handle.get());
     if (!h || h->owner_ != this) throw std::runtime_error("JNI ERROR: release of a reference from another bridge");
-    if (h->released_) throw std::runtime_error("JNI ERROR: release of an already released reference to " + h->target_->name);
+    if (h->released_)
+        throw std::runtime_error("JNI ERROR: release of an already released reference to " + h->target_->name);
     h->released_ = true;
 }
 
