@@ -147,15 +147,14 @@ struct Codec<Ref<GameObject>> {
         if (auto* o = v.get()) return RefResolver::pathOf(o);
         return nullptr;
     }
-    static void decode(const Json& j, Ref<GameObject>& v, const RefResolver& r) {
-        if (j.is_null()) {
-            v = nullptr;
-            return;
-        }
+    static void decode(const Json& j, Ref<GameObject>& v, const RefResolver& r) { v = objectAt(j, r); }
+    /// The object a path names: none for null, else it must be there.
+    static GameObject* objectAt(const Json& j, const RefResolver& r) {
+        if (j.is_null()) return nullptr;
         if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
         GameObject* o = r.resolve(j.get<std::string>());
         if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
-        v = o;
+        return o;
     }
     static Tracked* target(const Ref<GameObject>& v) { return v.get(); }
 };
@@ -170,13 +169,11 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         return nullptr;
     }
     static void decode(const Json& j, Ref<T>& v, const RefResolver& r) {
-        if (j.is_null()) {
+        GameObject* o = Codec<Ref<GameObject>>::objectAt(j, r);
+        if (!o) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) throw FieldError(std::string("expected an object path, got ") + detail::jsonKind(j));
-        GameObject* o = r.resolve(j.get<std::string>());
-        if (!o) throw FieldError("no object at path '" + j.get<std::string>() + "'");
         T* c = o->GetComponent<T>();
         if (!c) throw FieldError("object '" + j.get<std::string>() + "' has no " + typeNameOf(typeid(T)));
         v = c;
