@@ -31,6 +31,10 @@ void blendRun(std::uint8_t* p, int n, const Ink& ink, unsigned take);
 /// left of `from`). Clears both over [from, to], the cell at `to` included.
 void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int to, const Ink& ink);
 
+/// Lays n pixels of a see-through layer (not premultiplied, as the painter leaves one) over n
+/// pixels from dst on, source over.
+void over(std::uint8_t* dst, const std::uint8_t* src, int n);
+
 // ---- inline, for the loops of other files
 
 inline constexpr float kNothing = 0.002f, kWhole = 0.998f;
