@@ -34,7 +34,7 @@ std::vector<PixelRect> joined(std::vector<PixelRect> rects) {
 }  // namespace
 
 void KeptLayer::forget() {
-    layer_.reset();
+    whole_ = true;
     last_.clear();
 }
 
@@ -50,50 +50,61 @@ void KeptLayer::markTiles() {
 
 void KeptLayer::drawOver(DrawList&& list, Canvas& canvas) {
     const int w = canvas.width(), h = canvas.height();
-    std::vector<PixelRect> dirty;
     if (!layer_ || layer_->width() != w || layer_->height() != h) {
         layer_ = std::make_unique<Canvas>(w, h, Color{0, 0, 0, 0});
-        last_.clear();
-        dirty.push_back({0, 0, w, h});
         columns_ = (w + kTile - 1) / kTile, rows_ = (h + kTile - 1) / kTile;
         tiles_.assign(std::size_t(columns_) * rows_, 0);
-    } else {
-        dirty = joined(list.changedSince(last_));
+        whole_ = true;
     }
+    auto& px = layer_->rgba();
+    auto clear = [&](const PixelRect& r) {
+        for (int y = r.y0; y < r.y1; ++y)
+            std::memset(&px[(std::size_t(y) * w + r.x0) * 4], 0, std::size_t(r.x1 - r.x0) * 4);
+    };
+    Painter painter(*layer_);
     repainted_ = 0;
-    if (!dirty.empty()) {
-        Painter painter(*layer_);
-        auto& px = layer_->rgba();
-        for (const PixelRect& d : dirty) {
+    bool changed = whole_;
+    if (whole_) {
+        // Whatever the layer holds lies in the squares marked for the last list.
+        for (int ty = 0; ty < rows_; ++ty)
+            for (int tx = 0; tx < columns_; ++tx)
+                if (tiles_[std::size_t(ty) * columns_ + tx])
+                    clear(PixelRect{tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile} &
+                          PixelRect{0, 0, w, h});
+        list.draw(painter, {0, 0, w, h});
+        repainted_ = (long long)w * h;
+        whole_ = false;
+    } else {
+        for (const PixelRect& d : joined(list.changedSince(last_))) {
             const PixelRect r = d & PixelRect{0, 0, w, h};
             if (r.empty()) continue;
-            for (int y = r.y0; y < r.y1; ++y)
-                std::memset(&px[(std::size_t(y) * w + r.x0) * 4], 0, std::size_t(r.x1 - r.x0) * 4);
+            clear(r);
             list.draw(painter, r);
             repainted_ += (long long)(r.x1 - r.x0) * (r.y1 - r.y0);
+            changed = true;
         }
     }
     last_ = std::move(list);
-    if (!dirty.empty()) markTiles();
-    // Over the canvas, square by square where the list painted.
+    if (changed) markTiles();
+    // Over the canvas, where the list painted: row by row, the runs of marked squares.
     const auto& src = layer_->rgba();
     auto& dst = canvas.rgba();
+    std::vector<std::pair<int, int>>& runs = runs_;
     for (int ty = 0; ty < rows_; ++ty) {
         const std::uint8_t* marks = &tiles_[std::size_t(ty) * columns_];
-        for (int tx = 0; tx < columns_;) {
-            if (!marks[tx]) {
-                ++tx;
-                continue;
-            }
+        runs.clear();
+        for (int tx = 0; tx < columns_; ++tx) {
+            if (!marks[tx]) continue;
             int end = tx;
             while (end < columns_ && marks[end]) ++end;
-            const int x0 = tx * kTile, x1 = std::min(w, end * kTile);
-            for (int y = ty * kTile; y < std::min(h, (ty + 1) * kTile); ++y) {
+            runs.push_back({tx * kTile, std::min(w, end * kTile)});
+            tx = end;
+        }
+        for (int y = ty * kTile; y < std::min(h, (ty + 1) * kTile); ++y)
+            for (auto [x0, x1] : runs) {
                 const std::size_t at = (std::size_t(y) * w + x0) * 4;
                 spans::over(&dst[at], &src[at], x1 - x0);
             }
-            tx = end;
-        }
     }
 }
 

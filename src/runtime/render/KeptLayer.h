@@ -29,8 +29,10 @@ private:
 
     std::unique_ptr<Canvas> layer_;
     DrawList last_;
+    bool whole_ = true;                // the next frame paints the whole layer
     std::vector<std::uint8_t> tiles_;  // 1 where a command of the list may have painted
     int columns_ = 0, rows_ = 0;
+    std::vector<std::pair<int, int>> runs_;  // scratch: the marked columns of a row of squares
     long long repainted_ = 0;
 };
 

@@ -60,6 +60,22 @@ inline void blendEach4(std::uint8_t* p, __m128i src, __m128i takes /* 4 x i32, 0
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
 }
 
+/// Whether all four pixels are clear (alpha 0).
+inline bool clear4(const std::uint8_t* p) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_setzero_si128())) & 0x8888) == 0x8888;
+}
+
+/// Four clear pixels take the ink at their own alphas (0 to 1), where it is more than nothing.
+inline void paintClear4(std::uint8_t* p, __m128 a, const Ink& ink) {
+    const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i colour = _mm_set1_epi32(int(ink.packed & 0x00ffffffu));
+    const __m128i px = _mm_or_si128(colour, _mm_slli_epi32(alpha, 24));
+    const __m128i some = _mm_castps_si128(_mm_cmpgt_ps(a, _mm_set1_ps(kNothing)));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(some, px), _mm_andnot_si128(some, old)));
+}
+
 inline __m128i ink16Of(const Ink& ink) { return _mm_set_epi16(0, ink.b, ink.g, ink.r, 0, ink.b, ink.g, ink.r); }
 #endif
 
@@ -171,6 +187,10 @@ void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int t
             takes = _mm_andnot_si128(noneMask, takes);
             takes = _mm_or_si128(_mm_and_si128(fullMask, all), _mm_andnot_si128(fullMask, takes));
             blend4(q, takes, ink16);
+            continue;
+        }
+        if (clear4(q)) {
+            paintClear4(q, a, ink);
             continue;
         }
         alignas(16) float shares[4];

@@ -54,6 +54,11 @@ inline void blendPixel(std::uint8_t* p, const Ink& ink, float share) {
         else blendOpaque(p, ink, unsigned(a * 256.0f + 0.5f));
         return;
     }
+    if (p[3] == 0) {  // what the sums below come to over nothing
+        p[0] = ink.r, p[1] = ink.g, p[2] = ink.b;
+        p[3] = std::uint8_t(a * 255.0f + 0.5f);
+        return;
+    }
     const float da = p[3] / 255.0f;
     const float outA = a + da * (1 - a);
     const float keep = da * (1 - a) / outA, take = a / outA;
