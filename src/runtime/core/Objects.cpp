@@ -206,6 +206,10 @@ Component::~Component() {
     invalidateHandles();
 }
 
+void Component::FixedUpdate() {}
+void Component::Update() {}
+void Component::LateUpdate() {}
+
 const TypeInfo& Component::type() const {
     static const TypeInfo unregistered = [] {
         TypeInfo t;
@@ -268,7 +272,7 @@ std::uint64_t g_liveVersion = 1;                              // ... enabling in
 std::uint64_t& g_activeVersion = detail::activeVersionCount;  // ... enabling not included
 
 // A lookup by type: the components that match, in scene order, inactive and pending objects
-// included, remembered until a change that could alter the list. At most 64 types are
+// included, remembered until a change that could alter the list. At most 32 types are
 // remembered (a bit each in the components that a list holds); others are walked.
 struct TypeLookup {
     bool (*matches)(const Component&) = nullptr;
@@ -283,7 +287,7 @@ struct TypeLookup {
     std::shared_ptr<std::vector<std::uint32_t>> live;
     std::uint64_t liveAt = 0;
 };
-constexpr std::size_t kMaxLookups = 64;
+constexpr std::size_t kMaxLookups = 32;
 
 struct Lookups {
     // The key of each lookup, by its place: a few dozen at most, found by address first
@@ -321,7 +325,7 @@ struct LookupIndex {
         return result;
     }
 
-    static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
+    static void collect(GameObject& object, TypeLookup& lookup, std::uint32_t bit) {
         for (const auto& c : object.components())
             if (matches(lookup, *c)) {
                 lookup.matching->push_back(c.get());
@@ -349,7 +353,7 @@ struct LookupIndex {
         if (!lookup.valid || lookup.engine != &engine) {
             if (lookup.matching.use_count() > 1) lookup.matching = std::make_shared<std::vector<Component*>>();
             lookup.matching->clear();
-            const std::uint64_t bit = std::uint64_t(1) << slot;
+            const std::uint32_t bit = std::uint32_t(1) << slot;
             for (GameObject* root : engine.roots()) collect(*root, lookup, bit);
             lookup.valid = true;
             lookup.liveAt = 0;
@@ -365,35 +369,40 @@ struct LookupIndex {
 
     // An object moved between parents: only the lists holding a component of its subtree
     // change order. The others still hold their matches in scene order.
-    static std::uint64_t slotsBelow(const GameObject& object) {
-        std::uint64_t slots = 0;
+    static std::uint32_t slotsBelow(const GameObject& object) {
+        std::uint32_t slots = 0;
         for (const auto& c : object.components()) slots |= c->lookupSlots_;
         for (std::size_t i = 0; const GameObject* child = object.GetChild(i); ++i) slots |= slotsBelow(*child);
         return slots;
     }
     static void moved(const GameObject& object) {
-        const std::uint64_t slots = slotsBelow(object);
+        const std::uint32_t slots = slotsBelow(object);
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (slots & (std::uint64_t(1) << i)) all[i].valid = false;
+            if (slots & (std::uint32_t(1) << i)) all[i].valid = false;
     }
 
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (c.lookupSlots_ & (std::uint64_t(1) << i)) all[i].valid = false;
+            if (c.lookupSlots_ & (std::uint32_t(1) << i)) all[i].valid = false;
     }
 };
 
 void detail::treeChanged() {
     ++g_activeVersion;
     ++g_liveVersion;
+    ++detail::runVersionCount;
 }
 void detail::liveChanged() {
     ++g_activeVersion;
     ++g_liveVersion;
+    ++detail::runVersionCount;
 }
-void detail::enabledChanged() { ++g_liveVersion; }
+void detail::enabledChanged() {
+    ++g_liveVersion;
+    ++detail::runVersionCount;
+}
 
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
 
