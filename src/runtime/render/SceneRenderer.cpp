@@ -84,7 +84,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     rendering_ = true;
     Painter painter(canvas);
     items_.clear();
-    UiPainter ui(painter, fonts_, sprites_, items_);
+    UiPainter ui(painter, fonts_, sprites_, items_, options.safeArea);
     if (!nested) layout_ = ui.layout();
     if (ui.layout().portrait()) {
         // Too narrow for the game's screens: rather than a tiny game, ask for landscape.

@@ -42,6 +42,8 @@ struct RenderOptions {
     bool hideTouchOnly = false;
     /// Draws over everything else, after the scene's widgets and the ads.
     std::function<void(UiPainter&)> overlay;
+    /// The image's safe area (a phone's notch and home bar), in its pixels: see ScreenLayout.
+    Insets safeArea;
     /// A camera of the viewer's own in place of the game's (a replay's free camera).
     std::optional<WorldView::Camera> camera;
 };
