@@ -63,6 +63,9 @@ public:
     void setPosition(Vec3 world);
     float angleZ() const;
     void setAngleZ(float degrees);
+    /// setPosition({x, y, position().z}) then setAngleZ(degrees), giving position() and
+    /// angleZ() as they read afterwards: the same values, with the parents' pose composed once.
+    void placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow);
     /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
     Vec2 up() const;
     Vec2 right() const;

@@ -87,6 +87,29 @@ void Transform::setPosition(Vec3 world) {
         {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, world.z - base.position.z});
 }
 
+void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow) {
+    GameObject* p = owner_.parent();
+    if (!p) {
+        setLocalPosition({world.x, world.y, localPosition_.z});
+        setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - 0.0f});
+        positionNow = localPosition_;
+        angleNow = localEulerAngles_.z + 0.0f;
+        return;
+    }
+    // The parent's world pose is what position(), setPosition, angleZ() and setAngleZ each
+    // compose (its angle is the parent's angleZ(), summed in the same order).
+    const Transform& pt = p->transform();
+    const Pose base = worldPose(pt);
+    const float z = base.position.z + localPosition_.z;
+    const Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
+    const Vec3 scale = pt.localScale();
+    setLocalPosition(
+        {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, z - base.position.z});
+    setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - base.angle});
+    positionNow = underParent(*this, pt, base).position;
+    angleNow = localEulerAngles_.z + base.angle;
+}
+
 float Transform::angleZ() const {
     GameObject* p = owner_.parent();
     return localEulerAngles_.z + (p ? p->transform().angleZ() : 0.0f);
@@ -505,7 +528,16 @@ bool Input::GetKeyDown(std::string_view key) { return Engine::get().input().down
 bool Input::GetKeyUp(std::string_view key) { return Engine::get().input().up.contains(key); }
 float Input::GetAxis(std::string_view name) {
     auto& in = Engine::get().input();
-    if (auto it = in.axes.find(name); it != in.axes.end()) return it->second;
+    // The few axes a device sets are looked through by length first: most names differ in it.
+    if (in.axes.size() <= 8) {
+        for (const auto& [axis, value] : in.axes)
+            if (axis.size() == name.size() && std::equal(name.begin(), name.end(), axis.begin())) return value;
+    } else if (auto it = in.axes.find(name); it != in.axes.end()) {
+        return it->second;
+    }
+    if (in.held.empty()) {
+        if (name == "Horizontal" || name == "Vertical") return 0;
+    }
     auto key = [&](const char* k) { return in.held.contains(std::string_view(k)) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
     if (name == "Vertical") return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);

@@ -488,12 +488,8 @@ void PhysicsWorld::step(float seconds) {
         Rigidbody* rb = e.rb;
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
-        b2Vec2 p = body->GetPosition();
-        Vec3 old = rb->transform().position();
-        rb->transform().setPosition({p.x, p.y, old.z});
-        rb->transform().setAngleZ(body->GetAngle() / kDegToRad);
-        rec->lastPosition = rb->transform().position();
-        rec->lastAngle = rb->transform().angleZ();
+        const b2Vec2 p = body->GetPosition();
+        rb->transform().placeFlat({p.x, p.y}, body->GetAngle() / kDegToRad, rec->lastPosition, rec->lastAngle);
         resnap(e.chain);
         rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
         rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
