@@ -16,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "runtime/render/Canvas.h"
 #include "runtime/render/FontCache.h"
+#include "runtime/render/KeptLayer.h"
 #include "runtime/render/ScreenLayout.h"
 #include "runtime/render/SpriteLibrary.h"
 #include "runtime/render/UiPainter.h"
@@ -74,6 +75,11 @@ public:
     /// button's icon or label is a press on the button).
     static Button* buttonOf(const DrawItem& item);
 
+    /// The widgets, text areas, ads and overlay are painted on a layer kept between frames,
+    /// where only what changed is painted again; after this the next frame paints it whole.
+    void forgetKept() { kept_.forget(); }
+    const KeptLayer& kept() const { return kept_; }
+
     FontCache& fonts() { return fonts_; }
     SpriteLibrary& sprites() { return sprites_; }
     WorldView& world() { return world_; }
@@ -92,6 +98,7 @@ private:
     WorldView world_;
     std::vector<DrawItem> items_;
     ScreenLayout layout_;
+    KeptLayer kept_;
     bool rendering_ = false;
 };
 
