@@ -192,11 +192,17 @@ protected:
 }  // namespace
 
 TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMoves) {
+    std::string trees;  // houses and trees along the road, as a level has them
+    for (int i = 0; i < 24; ++i)
+        trees += R"({ "name": "T)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 2 ? 7 : -7) + ", " +
+                 std::to_string(i * 3 - 10) + R"(], "components": [ { "type": "MeshRenderer", "look": ")" +
+                 (i % 3 ? "tree" : "building") + R"(", "size": [2, 2], "layer": 2 } ] },)";
     std::ofstream(dir_ / "scenes" / "S.json") << R"({ "objects": [
       { "name": "View", "components": [ { "type": "Camera", "viewHeight": 20 } ] },
       { "name": "Ground", "components": [ { "type": "MeshRenderer", "look": "ground", "size": [400, 400] } ] },
       { "name": "Road", "components": [ { "type": "MeshRenderer", "look": "road", "size": [8, 200], "layer": 1 } ] },
       { "name": "House", "position": [9, 4], "components": [ { "type": "MeshRenderer", "look": "building", "size": [6, 5], "layer": 2 } ] },
+      )" + trees + R"(
       { "name": "Cone", "position": [2, 7], "components": [ { "type": "MeshRenderer", "look": "cone", "size": [1, 1], "layer": 4 } ] },
       { "name": "Bar", "components": [ { "type": "RectTransform", "rect": [20, 20, 400, 60], "color": [0.1, 0.1, 0.15, 0.8], "sprite": "rounded" } ],
         "children": [ { "name": "Speed", "components": [ { "type": "RectTransform", "rect": [30, 25, 380, 50] },
@@ -210,9 +216,13 @@ TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMov
     Canvas a(640, 360), b(640, 360);
     GameObject* view = engine_->findByPath("View");
     GameObject* speed = engine_->findByPath("Bar/Speed");
-    ASSERT_TRUE(view && speed);
-    for (int frame = 0; frame < 12; ++frame) {
-        view->transform().setPosition({0.37f * float(frame), 1.9f * float(frame), 0});
+    GameObject* cone = engine_->findByPath("Cone");
+    ASSERT_TRUE(view && speed && cone);
+    // The camera moves for a while, then stands still while a cone rolls across the road.
+    for (int frame = 0; frame < 20; ++frame) {
+        const float t = float(std::min(frame, 10));
+        view->transform().setPosition({0.37f * t, 1.9f * t, 0});
+        if (frame >= 10) cone->transform().setPosition({6 - 0.3f * float(frame - 10), 18, 0});
         if (frame % 3 == 0) speed->GetComponent<Text>()->text = std::to_string(frame * 7) + " km/h";
         engine_->runFrame(1.0 / 60);
         kept.render(*engine_, a);
@@ -221,5 +231,11 @@ TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMov
         ASSERT_EQ(a.rgba(), b.rgba()) << "frame " << frame;
         if (frame > 0 && frame % 3 != 0)
             EXPECT_EQ(kept.kept().repainted(), 0) << "frame " << frame << ": nothing over the world changed";
+        if (frame >= 12) {
+            EXPECT_TRUE(kept.keptBase().keptLast()) << "frame " << frame << ": the world stands still";
+            EXPECT_LT(kept.keptBase().repainted(), 640 * 360 / 10) << "frame " << frame << ": only the cone's place";
+        } else if (frame > 0 && frame < 10) {
+            EXPECT_FALSE(kept.keptBase().keptLast()) << "frame " << frame << ": the world moves all over";
+        }
     }
 }

@@ -36,6 +36,10 @@ struct DrawCommand {
     std::uint64_t key = 0;          // a digest of all of the above, to find it again
 };
 
+/// Joins rectangles that overlap, so that no pixel is painted again twice; past a couple of
+/// dozen, one rectangle round them all.
+std::vector<PixelRect> joinedRects(std::vector<PixelRect> rects);
+
 class DrawList {
 public:
     void clear() { commands_.clear(); }
