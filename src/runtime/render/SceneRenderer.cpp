@@ -81,6 +81,8 @@ Canvas SceneRenderer::render(Engine& engine, int factor, const RenderOptions& op
 
 void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& options) {
     const bool nested = rendering_;
+    // Masks of text a kept frame drew may go: the next frame then paints everything again.
+    if (!nested && fonts_.trim()) forgetKept();
     rendering_ = true;
     Painter painter(canvas);
     items_.clear();
