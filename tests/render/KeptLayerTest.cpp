@@ -71,6 +71,8 @@ struct Scene {
         p.drawImage(*picture, {12.5f, 3.3f, 21, 15}, {1, 1, 1, 0.9f});
         p.fillMasked({60.2f, 2.6f, 14, 12}, {0.3f, 0.3f, 1, 1}, {FillMask::Method::Radial, 0.6f});
         p.drawMask(art().mask, 44, 40, {1, 1, 1, 0.8f});
+        p.fillRect({10.2f, 1.6f, 26.3f, 20.1f}, {0.4f, 0.4f, 0.45f, 1});  // an opaque card over the picture
+        p.fillRect({12.5f, 6.5f, 9, 9}, {0.9f, 0.9f, 0.2f, 0.6f});
     }
 };
 
@@ -86,7 +88,7 @@ DrawList listOf(const Scene& s, Canvas& target) {
 
 }  // namespace
 
-TEST(KeptLayer, ADrawingCutIntoPiecesPaintsWhatTheWholeDoes) {
+TEST(KeptLayer, ADrawingFromItsListAndCutIntoPiecesPaintsWhatTheWholeDoes) {
     // On an opaque ground and on a see-through one (where blending takes another path).
     for (Color under : {Color{0.2f, 0.2f, 0.25f, 1}, Color{0, 0, 0, 0}}) {
         Scene s;
@@ -111,6 +113,11 @@ TEST(KeptLayer, ADrawingCutIntoPiecesPaintsWhatTheWholeDoes) {
             for (int step = 1; x < kW; x += step, step = step % 3 + 1)
                 list.draw(q, {x, y, std::min(kW, x + step), std::min(kH, y + 13)});
         EXPECT_EQ(whole.rgba(), pieces.rgba()) << "under alpha " << under.a;
+        // Drawn whole, what the opaque card hides is left out, and no pixel shows it.
+        Canvas listed(kW, kH, under);
+        Painter l(listed);
+        list.draw(l, {0, 0, kW, kH});
+        EXPECT_EQ(whole.rgba(), listed.rgba()) << "under alpha " << under.a;
     }
 }
 

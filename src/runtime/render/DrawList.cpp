@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runtime/render/Spans.h"
+
 namespace haul {
 
 PixelRect PixelRect::operator&(const PixelRect& o) const {
@@ -119,6 +121,14 @@ void DrawList::add(DrawCommand c) {
                 }
             if (minX > maxX) return;
             c.bounds = outside({minX, minY, maxX - minX, maxY - minY}) & c.clip;
+            if (c.color.a >= spans::kWhole && c.contours.size() == 1 && c.contours[0].size() == 4) {
+                const Path& q = c.contours[0];
+                if ((q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                    (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y))
+                    c.solid = PixelRect{int(std::ceil(minX)), int(std::ceil(minY)), int(std::floor(maxX)),
+                                        int(std::floor(maxY))} &
+                              c.clip;
+            }
             break;
         }
         case DrawCommand::Kind::Image:
@@ -180,8 +190,28 @@ void DrawList::draw(Painter& painter, PixelRect area) const {
     if (area.empty()) return;
     std::vector<FillRecord>* fills = Painter::recordingFills();
     Painter::recordFills(nullptr);  // what the list holds was recorded when it was asked for
-    for (const DrawCommand& c : commands_) {
-        if (!c.bounds.overlaps(area)) continue;
+    // From the last command back: the opaque rectangles drawn later, and what they hide.
+    constexpr std::size_t kMostCovers = 32;
+    constexpr long long kLeastCover = 16 * 16;
+    PixelRect covers[kMostCovers];
+    std::size_t coverCount = 0;
+    hidden_.assign(commands_.size(), 0);
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& c = commands_[i];
+        const PixelRect b = c.bounds & area;
+        if (b.empty()) {
+            hidden_[i] = 1;
+            continue;
+        }
+        for (std::size_t k = 0; k < coverCount && !hidden_[i]; ++k)
+            hidden_[i] = covers[k].x0 <= b.x0 && b.x1 <= covers[k].x1 && covers[k].y0 <= b.y0 && b.y1 <= covers[k].y1;
+        if (hidden_[i] || coverCount == kMostCovers) continue;
+        const PixelRect s = c.solid & area;
+        if ((long long)(s.x1 - s.x0) * (s.y1 - s.y0) >= kLeastCover && !s.empty()) covers[coverCount++] = s;
+    }
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (hidden_[i]) continue;
+        const DrawCommand& c = commands_[i];
         const PixelRect cut = c.clip & area;
         painter.setClip({float(cut.x0), float(cut.y0), float(cut.x1 - cut.x0), float(cut.y1 - cut.y0)});
         switch (c.kind) {
