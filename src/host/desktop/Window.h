@@ -3,12 +3,14 @@
 // the whole window at the window's own pixel size (the scenes lay themselves out for its
 // shape), vsync'd when the display allows.
 // It toggles borderless fullscreen on the display it is on, and carries the game's icon.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/render/Canvas.h"
+#include "runtime/render/ScreenLayout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -59,6 +61,10 @@ public:
     void canvasSize(int& width, int& height) const;
     /// Shows the canvas over the window and presents the frame.
     void present(const Canvas& canvas);
+    /// The screen's safe area, as insets in the canvas's pixels: in the browser, what the page
+    /// reports as env(safe-area-inset-*) (a phone's notch, rounded corners and home bar; read
+    /// again at most twice a second); none on a desktop.
+    Insets safeArea() const;
     /// A window point (SDL's window coordinates) in canvas units; false outside the picture.
     bool toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const;
     /// A canvas point in window coordinates.
@@ -78,6 +84,9 @@ public:
     void setIcon(const Canvas& image);
     /// Whether presenting waits for the display (else the game loop paces itself).
     bool vsync() const { return vsync_; }
+    /// Presenting stops waiting for the display, or waits again where it did (a play script on
+    /// a fast clock).
+    void setVsync(bool on);
     /// The display's refresh rate in Hz (60 when it cannot be told).
     int refreshRate() const;
 
@@ -93,8 +102,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
-    bool vsync_ = false;
+    bool vsync_ = false, canVsync_ = false;
     Place windowed_;
+    mutable Insets safe_;               // the last reading of the page's safe area, in CSS pixels
+    mutable std::uint32_t safeAt_ = 0;  // when it was read (SDL ticks; 0: never)
 };
 
 }  // namespace haul
