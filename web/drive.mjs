@@ -8,6 +8,8 @@
 //   node web/drive.mjs sims SITE [DIR]         every script under DIR (default scenarios) through ?sim=
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
+//   node web/drive.mjs resolution SITE         the canvas's size by the device pixel ratio and the screen,
+//                                             "Resolution: balanced", the SIMD or the plain build
 //
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium, or puppeteer-core not installed;
 // the line printed says which). HAUL_CHROMIUM names the browser (default: chromium).
@@ -420,6 +422,77 @@ const cases = {
       if (!ok) console.log("FAIL; the page said:\n" + lines.slice(-20).join("\n"));
       return ok ? 0 : 1;
     });
+  },
+
+  // The canvas's backing size is its box in device pixels, up to the screen's own; Options'
+  // "Resolution" draws it smaller (balanced) and the choice is kept across a reload; the page
+  // loads the SIMD build where the browser takes a SIMD module, else the plain one.
+  async resolution() {
+    let failed = 0;
+    const report = (ok, what) => { console.log(`${ok ? "ok" : "FAIL"}: ${what}`); if (!ok) failed++; };
+    await withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      const page = await browser.newPage();
+      page.on("console", (m) => lines.push(m.text()));
+      const metrics = (screen) => ({ width: 1280, height: 720, deviceScaleFactor: 2, mobile: false,
+                                     screenWidth: screen[0], screenHeight: screen[1] });
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([1280, 720]));
+      await page.goto(base + "haul.html");
+      await waitMenu(page);
+      await sleep(500);
+      const canvas = () => page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+      // The size a canvas settles at (the idle menu draws a few times a second).
+      const settles = async (w, h) => {
+        for (let i = 0; i < 20; i++) {
+          const [cw, ch] = await canvas();
+          if (cw === w && ch === h) return [cw, ch];
+          await sleep(150);
+        }
+        return canvas();
+      };
+      const build = await page.evaluate(() => window.haulBuild);
+      report(build === "simd", `Chromium loads the ${build} build`);
+      let [w, h] = await settles(2560, 1440);
+      report(w === 2560 && h === 1440, `1280 x 720 at a device pixel ratio of 2: the canvas is ${w} x ${h}`);
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([960, 540]));
+      [w, h] = await settles(1920, 1080);
+      report(w === 1920 && h === 1080, `the same on a screen of 960 x 540: ${w} x ${h}`);
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([1280, 720]));
+      await settles(2560, 1440);
+      // Settings, Options, down to "Resolution", Return.
+      await page.mouse.click(...Object.values(await middle(page, "Canvas/Settings")));
+      await page.waitForFunction(() => Module.ccall("haul_web_rect", "string", ["string"], ["Canvas/SettingsPopUp/Options"]) !== "null",
+                                 { timeout: 10000 });
+      await sleep(500);
+      await page.mouse.click(...Object.values(await middle(page, "Canvas/SettingsPopUp/Options")));
+      await sleep(400);
+      for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Enter");
+      [w, h] = await settles(1707, 960);
+      report(w === 1707 && h === 960, `"Resolution: balanced": ${w} x ${h}`);
+      await page.screenshot({ path: join(tmpdir(), "haul-web-balanced.png") });
+      // The settings file reaches IndexedDB when the page is hidden; the next visit reads it.
+      const syncs = await page.evaluate(() => window.haulSyncs);
+      await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+      await page.waitForFunction((n) => window.haulSyncs > n, { timeout: 10000 }, syncs).catch(() => {});
+      await page.reload();
+      await waitMenu(page);
+      [w, h] = await settles(1707, 960);
+      report(w === 1707 && h === 960, `after a reload, still balanced: ${w} x ${h}`);
+      await page.close();
+      // A browser without SIMD gets the plain build, and plays.
+      const plain = await browser.newPage();
+      await plain.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+      await plain.goto(base + "haul.html");
+      const menu = await waitMenu(plain).then(() => true, () => false);
+      const other = await plain.evaluate(() => window.haulBuild);
+      report(menu && other === "plain", `a browser without SIMD: the ${other} build, the main menu ${menu ? "reached" : "not reached"}`);
+      if (failed) console.log("the page said:\n" + lines.slice(-20).join("\n"));
+      await browser.close();
+    });
+    return failed ? 1 : 0;
   },
 
   async sims([dir = "scenarios"]) {
