@@ -1,14 +1,16 @@
-// haul_drawbench [--level L] [--frames N]
+// haul_drawbench [--level L] [--frames N] [--width W]
 //
-// The drawing row of bin/bench: one gameplay frame of the heaviest level to draw (the level
+// The drawing row of bin/bench: gameplay frames of the heaviest level to draw (the level
 // whose frame fills the most paths, unless --level names one) at 1280 x 720, 1920 x 1080 and
 // 3840 x 2160, drawn by the game's software renderer (the whole frame: world, widgets, text,
-// sprites), and beside it cairo filling the same paths that frame filled, recorded as the
-// renderer drew them, in the same run. The game runs one frame between draws, outside the
-// timing, so that every draw is of a frame that moved. Prints, per size, the median of the
-// frames:
+// sprites), and beside it cairo filling every path that frame asked for, recorded as the
+// renderer was asked, in the same run. The game runs one frame between draws, outside the
+// timing, with the accelerator held: the camera follows the vehicle and zooms out with its
+// speed, the HUD's figures change, as a player sees it, and the renderer keeps what it keeps
+// between frames as it does in play. Each frame is then drawn once more from nothing (the
+// layer kept between frames forgotten): the cold figure. Prints, per size, the medians:
 //
-//   draw WxH: HAUL ms, cairo CAIRO ms
+//   draw WxH: HAUL ms, cairo CAIRO ms   (..., cold COLD ms)
 #include <cairo.h>
 
 #include <algorithm>
@@ -67,7 +69,7 @@ std::size_t fillsOfLevel(HeadlessGame& game, SceneRenderer& renderer, int level)
     return fills.size();
 }
 
-int run(int level, int frames) {
+int run(int level, int frames, int only) {
     HeadlessGame game;
     SceneRenderer& renderer = SceneRenderer::forAssets(HeadlessGame::defaultAssets());
     if (level < 0) {
@@ -77,13 +79,15 @@ int run(int level, int frames) {
     }
     const int sizes[][2] = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     for (auto [w, h] : sizes) {
+        if (only && only != w) continue;
         game.startLevel(level);
         for (int i = 0; i < kLeadFrames; ++i) game.engine().runFrame(kFrameSeconds);
         Canvas canvas(w, h);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(surface);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        std::vector<double> haul, cairo;
+        std::vector<double> haul, cairo, cold;
+        Canvas scratch(w, h);
         std::vector<FillRecord> fills;
         std::size_t paths = 0;
         for (int f = 0; f < frames + 2; ++f) {
@@ -98,15 +102,24 @@ int run(int level, int frames) {
             fillWithCairo(cr, fills);
             cairo_surface_flush(surface);
             const double filled = msSince(t0);
+            // The same frame from nothing, on a canvas of its own (the kept layer then holds
+            // this frame, as it would have after the draw above).
+            renderer.forgetKept();
+            t0 = Clock::now();
+            renderer.render(game.engine(), scratch);
+            const double fromNothing = msSince(t0);
             if (f < 2) continue;  // the first draws at a size fill the caches
             haul.push_back(drawn);
             cairo.push_back(filled);
+            cold.push_back(fromNothing);
             paths = fills.size();
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
-        std::printf("draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d frames)\n", w, h,
-                    median(haul), median(cairo), level, paths, frames);
+        std::printf(
+            "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames; cold %.2f "
+            "ms)\n",
+            w, h, median(haul), median(cairo), level, paths, frames, median(cold));
         std::fflush(stdout);
     }
     return 0;
@@ -117,7 +130,7 @@ int run(int level, int frames) {
 }  // namespace haul::bench
 
 int main(int argc, char** argv) {
-    int level = -1, frames = 60;
+    int level = -1, frames = 60, only = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](int lo, int hi) {
@@ -135,10 +148,12 @@ int main(int argc, char** argv) {
         };
         if (a == "--level") level = value(0, haul::bench::kLevelCount - 1);
         else if (a == "--frames") frames = value(1, 10000);
+        else if (a == "--width") only = value(1280, 3840);  // only the size of this width
         else {
-            std::fprintf(stderr, "haul_drawbench: unknown argument '%s' (--level L, --frames N)\n", a.c_str());
+            std::fprintf(stderr, "haul_drawbench: unknown argument '%s' (--level L, --frames N, --width W)\n",
+                         a.c_str());
             return 2;
         }
     }
-    return haul::bench::run(level, frames);
+    return haul::bench::run(level, frames, only);
 }

@@ -26,7 +26,7 @@ configure_file(${HAUL_DIST}/haul.6.in ${CMAKE_BINARY_DIR}/dist/haul.6 @ONLY)
 # The icon at every size of the hicolor theme, drawn by tools/icongen from the sprites.
 add_executable(haul_icongen ${CMAKE_SOURCE_DIR}/tools/icongen/main.cpp
   ${CMAKE_SOURCE_DIR}/src/runtime/render/Painter.cpp ${CMAKE_SOURCE_DIR}/src/runtime/render/Spans.cpp
-  ${CMAKE_SOURCE_DIR}/src/runtime/render/Canvas.cpp)
+  ${CMAKE_SOURCE_DIR}/src/runtime/render/Canvas.cpp ${CMAKE_SOURCE_DIR}/src/runtime/render/DrawList.cpp)
 target_include_directories(haul_icongen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(haul_icongen PRIVATE PNG::PNG)
 set(HAUL_ICON_SIZES 16 22 24 32 48 64 128 256 512)

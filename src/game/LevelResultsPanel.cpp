@@ -6,6 +6,7 @@
 #include "common/PrefsKeys.h"
 #include "game/CarCollisionDetection.h"
 #include "game/GamePlayController.h"
+#include "game/LevelInfo.h"
 #include "platform/Registry.h"
 
 namespace haul {
@@ -39,6 +40,11 @@ void LevelResultsPanel::fill() {
     filled_ = true;
     const GamePlayController::Outcome o = controller_->outcome();
     if (auto* t = timeText.get()) t->text = clockText(o.seconds);
+    // The level played is the one level object built and active, and its root holds the par.
+    const auto* info = FindObjectOfType<LevelInfo>();
+    const float parSeconds = info ? info->par : 0;
+    if (auto* p = par.get()) p->SetActive(parSeconds > 0);
+    if (auto* t = parText.get(); t && parSeconds > 0) t->text = "PAR " + clockText(parSeconds);
     if (auto* t = coinsText.get()) t->text = numfmt::Format0(vehicle_ ? vehicle_->coins() : 0);
     if (auto* t = rewardText.get()) t->text = "+" + numfmt::Format0(o.reward);
     if (auto* t = moneyText.get()) t->text = numfmt::Format0(o.money);
@@ -58,6 +64,8 @@ void LevelResultsPanel::fill() {
 
 void LevelResultsPanel::registerType(TypeBuilder<LevelResultsPanel>& t) {
     t.field("timeText", &LevelResultsPanel::timeText)
+        .field("par", &LevelResultsPanel::par)
+        .field("parText", &LevelResultsPanel::parText)
         .field("coinsText", &LevelResultsPanel::coinsText)
         .field("rewardText", &LevelResultsPanel::rewardText)
         .field("money", &LevelResultsPanel::money)

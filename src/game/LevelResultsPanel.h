@@ -1,5 +1,6 @@
 #pragma once
-// What a finished level earned, on the panel that the completion shows: the time, the coins
+// What a finished level earned, on the panel that the completion shows: the time (with the
+// level's par time under it, where the level has one), the coins
 // collected, the reward paid and, in the easy mode (levels 1 to 16, which keep best times),
 // the best time with a mark when this run set it (elsewhere, in its place, the money after
 // the reward). Filled once, on the first frame after the
@@ -17,6 +18,8 @@ class GamePlayController;
 class LevelResultsPanel : public Component {
 public:
     Ref<Text> timeText;     ///< "MM:SS"
+    Ref<GameObject> par;    ///< shown where the level has a par time
+    Ref<Text> parText;      ///< "PAR MM:SS"
     Ref<Text> coinsText;    ///< the level's coin score
     Ref<Text> rewardText;   ///< "+N", the money paid
     Ref<GameObject> money;  ///< the money after it: shown where no best time is

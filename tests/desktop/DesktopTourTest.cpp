@@ -303,10 +303,13 @@ keys: key "Left Shift" down
 keys: press Tab
 keys: press Tab
 keys: press Tab
+keys: press Tab
 keys: key "Left Shift" up
 pad: pad_press dpup
 pad: pad_press dpup
 pad: pad_press dpup
+pad: pad_press dpup
+pad: pad_press dpleft
 expect_focused /Canvas/HUD/ObjectiveButton
 @ok
 wait_active /Canvas/ObjectivePanel

@@ -5,6 +5,7 @@
 // same layouts through the runner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,39 @@ TEST(ScreenLayout, PlacesByAnchorOnWideAndTallScreens) {
     }
     EXPECT_TRUE(ScreenLayout(720, 1280).portrait());
     EXPECT_FALSE(ScreenLayout(1024, 768).portrait());
+}
+
+TEST(ScreenLayout, KeepsToTheSafeAreaWithTheBackdropsToTheEdges) {
+    // A 19.5:9 phone in landscape, a notch on each side and a home bar below: the canvas fits
+    // the 2058 x 1017 safe area (scale 1.4125), the corners keep to its edges.
+    const ScreenLayout phone(2340, 1080, {141, 0, 141, 63});
+    EXPECT_NEAR(phone.scale, 1017.0f / 720, 1e-4f);
+    const Rect pause = phone.toPixels(phone.place({1200, 12, 64, 48}, anchor("top-right")));
+    EXPECT_NEAR(pause.x + pause.w, 2340 - 141 - 16 * phone.scale, 0.01f) << "16 units from the safe edge";
+    const Rect pedal = phone.toPixels(phone.place({16, 570, 130, 130}, anchor("bottom-left")));
+    EXPECT_NEAR(pedal.x, 141 + 16 * phone.scale, 0.01f);
+    EXPECT_NEAR(pedal.y + pedal.h, 1080 - 63 - 20 * phone.scale, 0.01f);
+    const Rect backdrop = phone.toPixels({0, 0, 1280, 720});
+    EXPECT_EQ(backdrop.x, 0);
+    EXPECT_EQ(backdrop.y, 0);
+    EXPECT_NEAR(backdrop.w, 2340, 0.01f);
+    EXPECT_NEAR(backdrop.h, 1080, 0.01f);
+    // The safe area in units (toPixels would stretch a rectangle this large to the screen).
+    const Rect safe = phone.safeArea();
+    EXPECT_NEAR(phone.originX + safe.x * phone.scale, 141, 0.01f);
+    EXPECT_NEAR(phone.originX + (safe.x + safe.w) * phone.scale, 2199, 0.01f);
+    EXPECT_NEAR(phone.originY + (safe.y + safe.h) * phone.scale, 1017, 0.01f);
+    // No insets: the screen is the safe area.
+    const ScreenLayout desk(2340, 1080);
+    EXPECT_EQ(desk.safeArea().x, desk.visible().x);
+    EXPECT_EQ(desk.safeArea().w, desk.visible().w);
+    EXPECT_NEAR(desk.toPixels(desk.place({1200, 12, 64, 48}, anchor("top-right"))).x, 2340 - 80 * 1.5f, 0.01f);
+    // Insets past reason are cut to leave half of the screen; negative and not-a-number ones are none.
+    const ScreenLayout cut(1000, 600, {800, -5, 800, std::nanf("")});
+    EXPECT_NEAR(cut.safe.left, 250, 0.01f);
+    EXPECT_NEAR(cut.safe.right, 250, 0.01f);
+    EXPECT_EQ(cut.safe.top, 0);
+    EXPECT_EQ(cut.safe.bottom, 0);
 }
 
 TEST(ScreenLayout, AWidgetWithoutAnchorFollowsItsParent) {

@@ -6,6 +6,7 @@ beside each, the scenario that loads it in both gameplay scenes.
 
     python3 tools/levelgen/levelgen.py          # write every level
     python3 tools/levelgen/levelgen.py --check  # exit 1 when a committed file differs
+    python3 tools/levelgen/levelgen.py --drive build/haul  # drive every level, set the par times
 
 A level is one root object "LevelNN" whose own renderer is the ground. Its route is a chain
 of axis-aligned road segments walled on both sides (solid "Boundary" colliders) and closed at
@@ -26,6 +27,14 @@ from jsonfmt import format_json  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVEL_DIR = os.path.join(ROOT, "assets", "scenes", "levels")
 SIM_DIR = os.path.join(ROOT, "tests", "scenarios", "vehicle", "levels")
+AUTOPILOT_SIM = os.path.join(ROOT, "tests", "scenarios", "vehicle", "autopilot.sim")
+# The autopilot's time on each level (seconds, by level file name), as `--drive` last measured
+# it; a level's par time is worked out from it (par_time).
+DRIVE_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drive_times.json")
+MODES = (("GamePlay", (1, 0)), ("EasyModePlay", (0, 1)))
+# What the autopilot must manage on every level: it completes within DRIVE_SECONDS of play with
+# no damage, at MIN_KMH or more on average, and reverses only where the level's task is to.
+DRIVE_SECONDS, MIN_KMH = 300, 25
 MUSIC = ("InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3")
 
 WALL = 1.0          # wall thickness
@@ -150,7 +159,7 @@ def heading(d):
 class Level:
     """Collects the objects of one level, in world coordinates, and writes its file."""
 
-    def __init__(self, index, objective, reward=0, music=None, next_vehicle=""):
+    def __init__(self, index, objective, reward=0, music=None, next_vehicle="", par=0):
         if music is not None and music not in MUSIC:
             raise ValueError(f"level {index}: music {music!r} is none of {MUSIC}")
         self.index = index
@@ -158,6 +167,8 @@ class Level:
         self.reward = reward
         self.music = music or ""
         self.next_vehicle = next_vehicle
+        self.par = par
+        self.reverses = 0  # how many reverses the level's task takes (backing onto a trailer, into a bay)
         self.name = f"Level{index:02d}"
         self.objects = []
         self.arrows = []
@@ -311,6 +322,7 @@ class Level:
         self.objects.append({"include": prefab, "name": name, "pos": p, "angle": a})
         self.names.add(name)
         self.reserve(s, 20, 30)
+        self.reverses += 1  # backed onto its hitch
 
     def coins(self, s0, s1, step=10, offset=0.0):
         s = s0
@@ -499,8 +511,8 @@ class Level:
             "name": self.name,
             "position": [rnd(cx), rnd(cy)],
             "components": [
-                {"type": "LevelInfo", "objective": self.objective, "music": self.music, "reward": self.reward,
-                 "nextVehicle": self.next_vehicle},
+                dict({"type": "LevelInfo", "objective": self.objective, "music": self.music, "reward": self.reward,
+                      "nextVehicle": self.next_vehicle}, **({"par": self.par} if self.par else {})),
                 renderer("box", (rnd(x1 - x0), rnd(y1 - y0)), GROUND, 0, "ground"),
                 {"type": "RoadMapArrows", "arrowsList": self.arrows},
             ],
@@ -562,30 +574,129 @@ def level_sim(level, count):
     return "\n".join(lines) + "\n"
 
 
+def par_time(seconds):
+    """A level's par time from the autopilot's: a fifth more, up to whole 5 seconds."""
+    return int(5 * math.ceil(seconds * 1.2 / 5))
+
+
+def drive_script(level, scene, flags):
+    return "\n".join([f"prefs set_int ChallangeMode {flags[0]}", f"prefs set_int EasyMode {flags[1]}",
+                      f"prefs set_int SelectedLevel {level.index}", f"prefs set_int EasyModeLevel {level.index}",
+                      f"load {scene}", "frames 2", f"drive route {DRIVE_SECONDS}"])
+
+
+def autopilot_sim(built):
+    """The scenario that drives every level of both modes and holds each to the rules."""
+    lines = ["# The autopilot drives every level of both modes from its start: each completes with no",
+             f"# damage, at a mean speed of at least {MIN_KMH} km/h, within its par time, reversing only where",
+             "# the task is to (onto a parked trailer's hitch, into a bay). `drive route` prints its line",
+             "# for each (docs/runner.md). Written by tools/levelgen."]
+    for scene, flags in MODES:
+        for level in built:
+            lines += ["", drive_script(level, scene, flags), f"expect drive.level == {level.name}",
+                      "expect drive.completed == true", "expect drive.damages == 0",
+                      f"expect drive.reverses <= {level.reverses}", f"expect drive.speed >= {MIN_KMH}"]
+            if level.par:
+                lines.append(f"expect drive.time <= {level.par}")
+            lines.append("expect errors.count == 0")
+    return "\n".join(lines) + "\n"
+
+
+def drive_all(haul, built):
+    """Drives every level of both modes with the autopilot (`haul sim`, `drive route`); gives
+    the times by level file name and the levels that broke a rule."""
+    import re
+    import subprocess
+    import tempfile
+    times, faults = {}, []
+    line = re.compile(r"^drive: (\S+) (completed|not completed), ([\d.]+) s, (\d+) damages, (\d+) reverses, "
+                      r"([\d.]+) km/h$", re.M)
+    with tempfile.TemporaryDirectory() as tmp:
+        for scene, flags in MODES:
+            for level in built:
+                script = os.path.join(tmp, "drive.sim")
+                with open(script, "w", encoding="utf-8") as f:
+                    f.write(drive_script(level, scene, flags) + "\n")
+                run = subprocess.run([haul, "sim", "--data-dir", os.path.join(tmp, "data"), script],
+                                     capture_output=True, text=True, timeout=600)
+                m = line.search(run.stdout)
+                if not m:
+                    faults.append(f"{level.name} ({scene}): no drive line: {run.stdout[-300:]}{run.stderr[-300:]}")
+                    continue
+                print(f"{scene:12} {m.group(0)}")
+                t, damages, reverses, kmh = float(m.group(3)), int(m.group(4)), int(m.group(5)), float(m.group(6))
+                why = [w for w, bad in (("not completed", m.group(2) != "completed"), (f"{damages} damages", damages),
+                                        (f"{reverses} reverses", reverses > level.reverses),
+                                        (f"{kmh} km/h", kmh < MIN_KMH)) if bad]
+                if why:
+                    faults.append(f"{level.name} ({scene}): " + ", ".join(why))
+                times.setdefault(f"level{level.index:02d}", t)
+    return times, faults
+
+
+def build_levels(levels, times):
+    built = []
+    for index, (objective, reward, music, next_vehicle, describe) in enumerate(levels.LEVELS):
+        t = times.get(f"level{index:02d}")
+        level = Level(index, objective, reward, music, next_vehicle, par_time(t) if t else 0)
+        describe(level)
+        level.check_clear_zones()
+        built.append(level)
+    return built
+
+
+def outputs_of(built):
+    outputs = {}
+    for level in built:
+        outputs[os.path.join(LEVEL_DIR, f"level{level.index:02d}.json")] = format_json(tidy(level.build())) + "\n"
+        outputs[os.path.join(SIM_DIR, f"level{level.index:02d}.sim")] = level_sim(level, len(built))
+    outputs[AUTOPILOT_SIM] = autopilot_sim(built)
+    return outputs
+
+
+def write(outputs):
+    for path, text in outputs.items():
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def main():
     import levels
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
+    ap.add_argument("--drive", metavar="HAUL", help="drive every level with HAUL's autopilot, refuse a level that "
+                    "breaks a rule, and set the par times from the drives")
     args = ap.parse_args()
     os.makedirs(LEVEL_DIR, exist_ok=True)
     os.makedirs(SIM_DIR, exist_ok=True)
-    outputs = {}
-    count = len(levels.LEVELS)
-    for index, (objective, reward, music, next_vehicle, describe) in enumerate(levels.LEVELS):
-        level = Level(index, objective, reward, music, next_vehicle)
-        describe(level)
-        level.check_clear_zones()
-        outputs[os.path.join(LEVEL_DIR, f"level{index:02d}.json")] = format_json(tidy(level.build())) + "\n"
-        outputs[os.path.join(SIM_DIR, f"level{index:02d}.sim")] = level_sim(level, count)
+    times = json.load(open(DRIVE_TIMES, encoding="utf-8")) if os.path.exists(DRIVE_TIMES) else {}
+    try:
+        built = build_levels(levels, times)
+    except ValueError as e:
+        print(f"levelgen: {e}", file=sys.stderr)
+        return 1
+    outputs = outputs_of(built)
+    count = len(built)
+    if args.drive:
+        write(outputs)  # the levels as they are now, to drive
+        times, faults = drive_all(args.drive, built)
+        if faults:
+            print("levelgen: refused, the autopilot cannot drive them by the rules:\n  " + "\n  ".join(faults),
+                  file=sys.stderr)
+            return 1
+        with open(DRIVE_TIMES, "w", encoding="utf-8") as f:
+            f.write(json.dumps(dict(sorted(times.items())), indent=1) + "\n")
+        write(outputs_of(build_levels(levels, times)))
+        print(f"{count} levels driven and written")
+        return 0
     stale = []
     for path, text in outputs.items():
         if args.check:
             old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             if old != text:
                 stale.append(path)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+    if not args.check:
+        write(outputs)
     if stale:
         print("out of date: " + ", ".join(os.path.relpath(p, ROOT) for p in stale))
         return 1

@@ -365,21 +365,21 @@ std::vector<Button*> InputMapper::focusable() const {
 
 namespace {
 
-Rect rectOf(const Button& b) {
-    auto* rt = b.gameObject().GetComponent<RectTransform>();
-    return rt ? rt->rect : Rect{};
-}
+/// Where a button is drawn (its anchors followed, in the last drawing's layout): the focus
+/// goes by what the player sees, which on a wide or a narrow screen is not where the scene
+/// file put it.
+Rect rectOf(const SceneRenderer& renderer, const Button& b) { return renderer.rectOf(b.gameObject()); }
 
 /// Where the focus starts among these buttons: the largest (a screen's main choice), the first
 /// of equals in reading order.
-Button* startingFocus(const std::vector<Button*>& buttons) {
+Button* startingFocus(const SceneRenderer& renderer, const std::vector<Button*>& buttons) {
     Button* best = nullptr;
     for (Button* b : buttons) {
         if (!best) {
             best = b;
             continue;
         }
-        Rect r = rectOf(*b), rb = rectOf(*best);
+        Rect r = rectOf(renderer, *b), rb = rectOf(renderer, *best);
         float area = r.w * r.h, bestArea = rb.w * rb.h;
         if (area > bestArea * 1.01f ||
             (area >= bestArea * 0.99f && (r.y < rb.y - 8 || (std::abs(r.y - rb.y) <= 8 && r.x < rb.x))))
@@ -412,7 +412,7 @@ void InputMapper::afterDraw() {
         for (Button* b : now)
             if (std::find(lastShown_.begin(), lastShown_.end(), &b->gameObject()) == lastShown_.end())
                 appeared.push_back(b);
-        Button* first = startingFocus(appeared);
+        Button* first = startingFocus(renderer_, appeared);
         // The popup over the focus went (the buttons under it show again): back to where the
         // focus was before it, the latest such place that shows.
         bool restored = false;
@@ -456,8 +456,8 @@ GameObject* InputMapper::focused() const {
 void InputMapper::stepFocus(int step) {
     std::vector<Button*> all = focusable();
     if (all.empty()) return;
-    std::sort(all.begin(), all.end(), [](Button* a, Button* b) {
-        Rect ra = rectOf(*a), rb = rectOf(*b);
+    std::sort(all.begin(), all.end(), [this](Button* a, Button* b) {
+        Rect ra = rectOf(renderer_, *a), rb = rectOf(renderer_, *b);
         if (std::abs(ra.y - rb.y) > 8) return ra.y < rb.y;
         return ra.x < rb.x;
     });
@@ -466,7 +466,7 @@ void InputMapper::stepFocus(int step) {
     for (int i = 0; i < int(all.size()); ++i)
         if (&all[i]->gameObject() == now) at = i;
     if (at < 0) {
-        focus_ = &startingFocus(all)->gameObject();
+        focus_ = &startingFocus(renderer_, all)->gameObject();
         return;
     }
     int n = int(all.size());
@@ -479,13 +479,13 @@ void InputMapper::moveFocus(int dx, int dy) {
         stepFocus(1);
         return;
     }
-    Rect from = rectOf(*now->GetComponent<Button>());
+    Rect from = rectOf(renderer_, *now->GetComponent<Button>());
     float cx = from.x + from.w / 2, cy = from.y + from.h / 2;
     Button* best = nullptr;
     float bestScore = 0;
     for (Button* b : focusable()) {
         if (&b->gameObject() == now) continue;
-        Rect r = rectOf(*b);
+        Rect r = rectOf(renderer_, *b);
         float ox = r.x + r.w / 2 - cx, oy = r.y + r.h / 2 - cy;
         float along = ox * float(dx) + oy * float(dy);
         float across = std::abs(ox * float(dy)) + std::abs(oy * float(dx));

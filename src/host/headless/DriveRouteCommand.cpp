@@ -4,7 +4,11 @@
 // the level's route as the level marks it: the start, the turns (the "waypoint" roles, in
 // order of rank) and the goals ("target" roles: the mission zones, stopped in until they
 // count, and the finish, driven into), with the parked trailer hitched first where there is
-// one (passed, pulled in ahead of it and reversed onto its hitch). It stops when the level is
+// one (passed, pulled in ahead of it and reversed onto its hitch). Where the route doubles back
+// on itself (its last turn points back the way it came: a bay to back into), it pulls up at
+// that turn and reverses the rest of the way. Its speed keeps to what each bend's radius allows.
+// A drive that starts part way along (after an earlier `drive route` of a few seconds) goes on
+// from the turns still ahead. It stops when the level is
 // complete (GamePlayController.levelComplete), when it has failed (its failed panel shows),
 // or after SECONDS of scaled play (default 300), and prints one line:
 //
@@ -226,8 +230,6 @@ private:
         auto byRank = [](const Mark& a, const Mark& b) { return a.rank < b.rank; };
         std::sort(turns.begin(), turns.end(), byRank);
         std::sort(targets.begin(), targets.end(), byRank);
-        path_.add(position());
-        for (const Mark& m : turns) path_.add(flat(m.object->transform().position()));
         GameObject* finish = nullptr;
         for (const Mark& m : targets)
             if (m.finish) finish = m.object;
@@ -235,8 +237,25 @@ private:
             throw ScriptError("drive route: level '" + level.path() +
                               "' has no finish (a target tagged LevelComplete)");
         Vec2 end = flat(finish->transform().position());
+        // The turns still ahead: those beyond where the vehicle is on the line through them.
+        Path whole;
+        for (const Mark& m : turns) whole.add(flat(m.object->transform().position()));
+        whole.add(end);
+        float along = whole.points.size() > 1 ? whole.locate(position(), 0, 1e9f).first : 0;
+        path_.add(position());
+        for (const Mark& m : turns) {
+            Vec2 at = flat(m.object->transform().position());
+            if (along <= 0 || whole.locate(at, along, 1e9f).first > along + 1) path_.add(at);
+        }
         path_.add(end);
         if (path_.points.size() < 2) throw ScriptError("drive route: level '" + level.path() + "' has no route");
+        // A last turn back the way the route came: pull up there, then back in to the finish.
+        if (std::size_t n = path_.points.size(); n >= 3 && path_.turnAt(n - 2) > kDoublesBack) {
+            bay_.add(end);
+            bay_.add(path_.points[n - 2]);
+            path_.points.pop_back();
+            path_.stations.pop_back();
+        }
 
         float hint = 0;
         auto locate = [&](GameObject& o) {
@@ -260,7 +279,8 @@ private:
         });
         std::stable_sort(goals_.begin(), goals_.end(),
                          [](const Goal& a, const Goal& b) { return a.station < b.station; });
-        goals_.push_back({Goal::Finish, path_.length(), 0, finish});
+        goals_.push_back(
+            {Goal::Finish, bay_.points.empty() ? path_.length() : path_.length() + bay_.length(), 0, finish});
         wheelBase_ = number(drive_, "wheelBase", 3);
     }
 
@@ -303,9 +323,14 @@ private:
             float at = path_.stations[i];
             if (at + kCornerExit < station_ || at - station_ > 120) continue;
             float turn = path_.turnAt(i);
-            if (turn < 5) continue;
-            float v = std::min(kCruise, kCornerSpeed * std::sqrt(90 / std::max(20.0f, turn)));
-            limit(at - kCornerEntry, v);
+            if (turn < 2) continue;
+            // A bend drawn as short steps: its radius from the step and the turn between them;
+            // a sharp corner (a long leg each side) by the turn alone.
+            float step = std::min(at - path_.stations[i - 1], path_.stations[i + 1] - at);
+            float radius = step / (turn * kPi / 180);
+            float v = std::min(
+                {kCruise, kCornerSpeed * std::sqrt(90 / std::max(20.0f, turn)), std::sqrt(kSideways * radius)});
+            limit(at - (turn > 45 ? kCornerEntry : 0.0f), v);
         }
         if (stopAt >= 0) limit(stopAt, stopSpeed);
         return want;
@@ -374,7 +399,16 @@ private:
 
     void finish(const Goal& g) {
         if (finishing()) return hold();
-        steer(0, std::max(3.0f, allowed(g.station, 4)));
+        if (bay_.points.empty()) return steer(0, std::max(3.0f, allowed(g.station, 4)));
+        if (!reversing_) {
+            // Up to the turn back, stopping on it, then onto the way in to the bay.
+            if (station_ < path_.length() - 1.0f || !stopped())
+                return steer(0, station_ < path_.length() - 1.0f ? std::max(1.0f, allowed(path_.length(), 0)) : 0);
+            reversing_ = true;
+            path_ = bay_;
+            station_ = path_.length();
+        }
+        steer(0, -kBayReverse);
     }
 
     /// The parked trailer: pass it on the far side, pull in ahead of it, reverse onto its
@@ -409,12 +443,15 @@ private:
         }
     }
 
-    static constexpr float kCruise = 17;       // units/s on a clear road
-    static constexpr float kCornerSpeed = 10;  // through a right-angle turn
-    static constexpr float kCornerEntry = 8;   // reached this far before the turn's point
-    static constexpr float kCornerExit = 10;   // held this far after it
-    static constexpr float kBraking = 5;       // units/s² of planned slowing
-    static constexpr float kLookAhead = 0.6f;  // seconds of travel to the point steered at
+    static constexpr float kCruise = 17;        // units/s on a clear road
+    static constexpr float kCornerSpeed = 10;   // through a right-angle turn
+    static constexpr float kCornerEntry = 8;    // reached this far before the turn's point
+    static constexpr float kCornerExit = 10;    // held this far after it
+    static constexpr float kBraking = 5;        // units/s² of planned slowing
+    static constexpr float kLookAhead = 0.6f;   // seconds of travel to the point steered at
+    static constexpr float kSideways = 6;       // units/s² of sideways pull allowed in a bend
+    static constexpr float kDoublesBack = 150;  // degrees: a turn this sharp is a reverse
+    static constexpr float kBayReverse = 3;     // units/s backing into a bay
 
     Runner& runner_;
     Engine& e_;
@@ -425,6 +462,8 @@ private:
     Component* drive_ = nullptr;
     Rigidbody* body_ = nullptr;
     Path path_;
+    Path bay_;  // the way back into a bay, from its end to the turn back; empty without one
+    bool reversing_ = false;
     std::vector<Goal> goals_;
     std::size_t goal_ = 0;
     int phase_ = 0;

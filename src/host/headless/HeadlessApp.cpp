@@ -31,7 +31,10 @@ void HeadlessApp::oneShot(const AudioSource& source, const AudioClip& clip, floa
 Canvas HeadlessApp::render(int factor) const {
     factor = std::max(1, factor);
     Canvas canvas(width * factor, height * factor);
-    SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, canvas);
+    RenderOptions options;
+    const float k = float(factor);
+    options.safeArea = {safeArea.left * k, safeArea.top * k, safeArea.right * k, safeArea.bottom * k};
+    SceneRenderer::forAssets(engine_.config().assetDir).render(engine_, canvas, options);
     return canvas;
 }
 

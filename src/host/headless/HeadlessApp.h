@@ -6,6 +6,7 @@
 
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "runtime/render/ScreenLayout.h"
 
 namespace haul {
 
@@ -33,6 +34,8 @@ public:
     Canvas render(int factor) const;
 
     int width = 1280, height = 720;
+    /// The screen's safe area, in its pixels (`safe_area`; none by default, as on a desktop).
+    Insets safeArea;
     bool quitRequested = false;
 
 private:

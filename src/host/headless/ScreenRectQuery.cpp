@@ -1,7 +1,8 @@
 // The runner's `PATH.screenRect`: where the widget at an object path is drawn on the current
-// screen (the `screen` size), in pixels, as [x, y, w, h], its anchors followed. For tests of
-// layouts, also one number of it: `PATH.screenRect.x`, `.y`, `.w`, `.h`, `.right` and
-// `.bottom` (x + w, y + h), and `PATH.screenRect.inside` (whether all of it lies on the screen).
+// screen (the `screen` size and its `safe_area`), in pixels, as [x, y, w, h], its anchors
+// followed. For tests of layouts, also one number of it: `PATH.screenRect.x`, `.y`, `.w`, `.h`, `.right` and
+// `.bottom` (x + w, y + h), `PATH.screenRect.inside` (whether all of it lies on the screen) and
+// `PATH.screenRect.safe` (whether all of it lies inside the safe area).
 #include <cmath>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ std::optional<nlohmann::json> query(Runner& runner, const std::string& q) {
     if (!o) throw ScriptError("no object at '" + path + "'");
     if (!o->GetComponent<RectTransform>())
         throw ScriptError("'" + q + "': object '" + o->path() + "' has no RectTransform");
-    const ScreenLayout layout(runner.app().width, runner.app().height);
+    const ScreenLayout layout(runner.app().width, runner.app().height, runner.app().safeArea);
     const Rect r = layout.toPixels(layout.rectOf(*o));
     // Whole pixels, as the picture shows them (a hundredth keeps rounding from counting).
     auto px = [](float v) { return std::round(v * 100) / 100; };
@@ -42,8 +43,13 @@ std::optional<nlohmann::json> query(Runner& runner, const std::string& q) {
     if (part == ".inside")
         return px(r.x) >= 0 && px(r.y) >= 0 && px(r.x + r.w) <= float(layout.width) &&
                px(r.y + r.h) <= float(layout.height);
+    if (part == ".safe") {
+        const Insets& s = layout.safe;
+        return px(r.x) >= px(s.left) && px(r.y) >= px(s.top) && px(r.x + r.w) <= px(float(layout.width) - s.right) &&
+               px(r.y + r.h) <= px(float(layout.height) - s.bottom);
+    }
     throw ScriptError("unknown part '" + part.substr(1) + "' of screenRect in '" + q +
-                      "' (x, y, w, h, right, bottom, inside)");
+                      "' (x, y, w, h, right, bottom, inside, safe)");
 }
 
 const bool registered [[maybe_unused]] = [] {

@@ -1,5 +1,7 @@
 #include "runtime/render/Painter.h"
 
+#include "runtime/render/DrawList.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -87,10 +89,24 @@ void Painter::fillAlignedRect(float fx0, float fy0, float fx1, float fy1, const 
 }
 
 void Painter::recordFills(std::vector<FillRecord>* into) { t_fills = into; }
+std::vector<FillRecord>* Painter::recordingFills() { return t_fills; }
+
+namespace {
+PixelRect clipOf(int x0, int y0, int x1, int y1) { return {x0, y0, x1, y1}; }
+}  // namespace
 
 void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     if (c.a <= 0) return;
     if (t_fills) t_fills->push_back({contours, c});
+    if (list_) {
+        DrawCommand k;
+        k.kind = DrawCommand::Kind::Fill;
+        k.contours = contours;
+        k.color = c;
+        k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
+        list_->add(std::move(k));
+        return;
+    }
     const Ink ink = inkOf(c);
     if (contours.size() == 1 && contours[0].size() == 4) {
         const Path& q = contours[0];
@@ -138,8 +154,23 @@ void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
     const float w = 1.0f / kSubRows;
     int lo = x1, hi = x0;  // the columns of this row that coverage was added to
     auto addSpan = [&](float a, float b) {
-        a = std::max(a, float(x0));
         b = std::min(b, float(x1));
+        if (a < float(x0)) {
+            // Begun left of the clip: whole from x0 on, as a difference like the whole
+            // pixels of a span that is not cut, so that a cut changes no sum.
+            if (b <= float(x0)) return;
+            const int ib = int(std::floor(b));
+            lo = std::min(lo, x0);
+            hi = std::max(hi, std::min(ib + 1, x1));
+            if (ib == x0) {
+                part[x0] += (b - float(x0)) * w;
+                return;
+            }
+            delta[x0] += w;
+            delta[ib] -= w;
+            if (ib < x1) part[ib] += (b - float(ib)) * w;
+            return;
+        }
         if (b <= a) return;
         int ia = int(std::floor(a)), ib = int(std::floor(b));
         lo = std::min(lo, ia);
@@ -240,6 +271,16 @@ void Painter::fillMasked(Rect dst, Color c, FillMask fill) {
         return;
     }
     if (fill.amount <= 0 || c.a <= 0) return;
+    if (list_) {
+        DrawCommand k;
+        k.kind = DrawCommand::Kind::Masked;
+        k.dst = dst;
+        k.color = c;
+        k.fill = fill;
+        k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
+        list_->add(std::move(k));
+        return;
+    }
     const Ink ink = inkOf(c);
     const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
     const int y0 = std::max(clipY0_, int(std::floor(dst.y))), y1 = std::min(clipY1_, int(std::ceil(dst.y + dst.h)));
@@ -274,6 +315,17 @@ std::uint64_t fingerprintOf(const std::vector<std::uint8_t>& bytes) {
 void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill) {
     if (dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
     if (fill.method != FillMask::Method::Full && fill.amount <= 0) return;
+    if (list_) {
+        DrawCommand k;
+        k.kind = DrawCommand::Kind::Image;
+        k.image = &image;
+        k.dst = dst;
+        k.color = tint;
+        k.fill = fill;
+        k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
+        list_->add(std::move(k));
+        return;
+    }
     const int iw = image.width(), ih = image.height();
     const auto& src = image.rgba();
     const int x0 = std::max(clipX0_, int(std::floor(dst.x))), x1 = std::min(clipX1_, int(std::ceil(dst.x + dst.w)));
@@ -386,6 +438,16 @@ void Painter::drawImage(const Canvas& image, Rect dst, Color tint, FillMask fill
 
 void Painter::drawMask(const Mask& mask, int x, int y, Color c) {
     if (c.a <= 0) return;
+    if (list_) {
+        DrawCommand k;
+        k.kind = DrawCommand::Kind::Mask;
+        k.mask = &mask;
+        k.x = x, k.y = y;
+        k.color = c;
+        k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
+        list_->add(std::move(k));
+        return;
+    }
     const Ink ink = inkOf(c);
     const int x0 = std::max(clipX0_, x), x1 = std::min(clipX1_, x + mask.width);
     const int y0 = std::max(clipY0_, y), y1 = std::min(clipY1_, y + mask.height);

@@ -34,6 +34,8 @@ struct FillRecord {
     Color color;
 };
 
+class DrawList;
+
 class Painter {
 public:
     explicit Painter(Canvas& canvas);
@@ -71,6 +73,11 @@ public:
     /// Every later fill of a path on this thread is also appended to `into` (nullptr stops):
     /// the work of a frame, for setting another rasteriser beside this one.
     static void recordFills(std::vector<FillRecord>* into);
+    static std::vector<FillRecord>* recordingFills();
+
+    /// While a list is given, what this painter is asked to draw is added to it instead of
+    /// drawn (nullptr draws again).
+    void keepIn(DrawList* list) { list_ = list; }
 
     // ---- shapes as paths, for callers that transform or combine them
     static Path rectPath(Rect r);
@@ -95,6 +102,7 @@ private:
     };
 
     Canvas& canvas_;
+    DrawList* list_ = nullptr;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     // Scratch of path filling, kept between calls so that a frame allocates nothing.
     // One row of coverage, all 0 between rows: the differences of whole-pixel coverage and the

@@ -84,7 +84,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     rendering_ = true;
     Painter painter(canvas);
     items_.clear();
-    UiPainter ui(painter, fonts_, sprites_, items_);
+    UiPainter ui(painter, fonts_, sprites_, items_, options.safeArea);
     if (!nested) layout_ = ui.layout();
     if (ui.layout().portrait()) {
         // Too narrow for the game's screens: rather than a tiny game, ask for landscape.
@@ -95,6 +95,9 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     // The world covers the whole picture with its ground: the background only where there is none.
     if (!options.world || !world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr))
         painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
+    // What lies over the world changes little from frame to frame: it goes on the kept layer.
+    DrawList over;
+    if (!nested) painter.keepIn(&over);
     for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options, Anchor{});
     if (!nested) {
         GuiRecorder gui;
@@ -110,6 +113,10 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     if (options.ads)
         for (auto& layer : layers()) layer(ui, engine.unscaledTime());
     if (options.overlay) options.overlay(ui);
+    if (!nested) {
+        painter.keepIn(nullptr);
+        kept_.drawOver(std::move(over), canvas);
+    }
     rendering_ = nested;
 }
 

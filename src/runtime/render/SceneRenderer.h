@@ -16,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "runtime/render/Canvas.h"
 #include "runtime/render/FontCache.h"
+#include "runtime/render/KeptLayer.h"
 #include "runtime/render/ScreenLayout.h"
 #include "runtime/render/SpriteLibrary.h"
 #include "runtime/render/UiPainter.h"
@@ -42,6 +43,8 @@ struct RenderOptions {
     bool hideTouchOnly = false;
     /// Draws over everything else, after the scene's widgets and the ads.
     std::function<void(UiPainter&)> overlay;
+    /// The image's safe area (a phone's notch and home bar), in its pixels: see ScreenLayout.
+    Insets safeArea;
     /// A camera of the viewer's own in place of the game's (a replay's free camera).
     std::optional<WorldView::Camera> camera;
 };
@@ -72,6 +75,11 @@ public:
     /// button's icon or label is a press on the button).
     static Button* buttonOf(const DrawItem& item);
 
+    /// The widgets, text areas, ads and overlay are painted on a layer kept between frames,
+    /// where only what changed is painted again; after this the next frame paints it whole.
+    void forgetKept() { kept_.forget(); }
+    const KeptLayer& kept() const { return kept_; }
+
     FontCache& fonts() { return fonts_; }
     SpriteLibrary& sprites() { return sprites_; }
     WorldView& world() { return world_; }
@@ -90,6 +98,7 @@ private:
     WorldView world_;
     std::vector<DrawItem> items_;
     ScreenLayout layout_;
+    KeptLayer kept_;
     bool rendering_ = false;
 };
 

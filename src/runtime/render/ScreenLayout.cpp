@@ -1,6 +1,7 @@
 #include "runtime/render/ScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Object.h"
 
@@ -27,14 +28,33 @@ void placeAxis(float& at, float& len, Anchor::Side side, float extra) {
 
 }  // namespace
 
-ScreenLayout::ScreenLayout(int widthPx, int heightPx) : width(std::max(1, widthPx)), height(std::max(1, heightPx)) {
-    scale = std::min(float(width) / kCanvasWidth, float(height) / kCanvasHeight);
-    originX = (float(width) - kCanvasWidth * scale) / 2;
-    originY = (float(height) - kCanvasHeight * scale) / 2;
+ScreenLayout::ScreenLayout(int widthPx, int heightPx, Insets safeArea)
+    : width(std::max(1, widthPx)), height(std::max(1, heightPx)) {
+    // No inset below nothing, and the pair of each axis leaves at least half of it.
+    auto cut = [](float& a, float& b, float side) {
+        a = std::isfinite(a) ? std::max(0.0f, a) : 0.0f;
+        b = std::isfinite(b) ? std::max(0.0f, b) : 0.0f;
+        if (a + b > side / 2) {
+            const float k = side / 2 / (a + b);
+            a *= k, b *= k;
+        }
+    };
+    safe = safeArea;
+    cut(safe.left, safe.right, float(width));
+    cut(safe.top, safe.bottom, float(height));
+    const float w = float(width) - safe.left - safe.right, h = float(height) - safe.top - safe.bottom;
+    scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    originX = safe.left + (w - kCanvasWidth * scale) / 2;
+    originY = safe.top + (h - kCanvasHeight * scale) / 2;
 }
 
 Rect ScreenLayout::visible() const {
     return {-originX / scale, -originY / scale, float(width) / scale, float(height) / scale};
+}
+
+Rect ScreenLayout::safeArea() const {
+    return {(safe.left - originX) / scale, (safe.top - originY) / scale,
+            (float(width) - safe.left - safe.right) / scale, (float(height) - safe.top - safe.bottom) / scale};
 }
 
 Rect ScreenLayout::place(Rect r, Anchor a) const {

@@ -43,6 +43,39 @@ inline bool opaque4(const std::uint8_t* p) {
     return (_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_set1_epi8(char(0xff)))) & 0x8888) == 0x8888;
 }
 
+/// Four opaque destination pixels, each by its own source pixel and take.
+inline void blendEach4(std::uint8_t* p, __m128i src, __m128i takes /* 4 x i32, 0 to 256 */) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i t16 = _mm_packs_epi32(takes, takes);
+    const __m128i pairs = _mm_unpacklo_epi16(t16, t16);
+    const __m128i tLo = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colourLanes);
+    const __m128i tHi = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colourLanes);
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    const __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, _mm_sub_epi16(k256, tLo)), _mm_mullo_epi16(sLo, tLo)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, _mm_sub_epi16(k256, tHi)), _mm_mullo_epi16(sHi, tHi)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+
+/// Whether all four pixels are clear (alpha 0).
+inline bool clear4(const std::uint8_t* p) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_setzero_si128())) & 0x8888) == 0x8888;
+}
+
+/// Four clear pixels take the ink at their own alphas (0 to 1), where it is more than nothing.
+inline void paintClear4(std::uint8_t* p, __m128 a, const Ink& ink) {
+    const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i colour = _mm_set1_epi32(int(ink.packed & 0x00ffffffu));
+    const __m128i px = _mm_or_si128(colour, _mm_slli_epi32(alpha, 24));
+    const __m128i some = _mm_castps_si128(_mm_cmpgt_ps(a, _mm_set1_ps(kNothing)));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(some, px), _mm_andnot_si128(some, old)));
+}
+
 inline __m128i ink16Of(const Ink& ink) { return _mm_set_epi16(0, ink.b, ink.g, ink.r, 0, ink.b, ink.g, ink.r); }
 #endif
 
@@ -65,6 +98,49 @@ void blendRun(std::uint8_t* p, int n, const Ink& ink, unsigned take) {
         if (q[3] == 255) blendOpaque(q, ink, take);
         else blendPixel(q, ink, share);
     }
+}
+
+namespace {
+
+/// The 256ths a layer's pixel of this alpha takes of what is under it.
+inline unsigned takeOfAlpha(unsigned a) { return a + (a >> 7); }
+
+void overPixel(std::uint8_t* d, const std::uint8_t* s) {
+    const unsigned a = s[3];
+    if (a == 0) return;
+    if (d[3] == 255) {
+        if (a == 255) std::memcpy(d, s, 4);
+        else blendOpaque(d, Ink{s[0], s[1], s[2], 0, 0}, takeOfAlpha(a));
+        return;
+    }
+    blendPixel(d, Ink{s[0], s[1], s[2], float(a) / 255.0f, 0}, 1.0f);
+}
+
+}  // namespace
+
+void over(std::uint8_t* dst, const std::uint8_t* src, int n) {
+    int i = 0;
+#if HAUL_SPANS_SSE2
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::size_t(i) * 4));
+        const __m128i alpha = _mm_and_si128(s, alphaBytes);
+        const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+        if (none == 0xffff) continue;
+        std::uint8_t* d = dst + std::size_t(i) * 4;
+        if (!opaque4(d)) {
+            for (int k = 0; k < 4; ++k) overPixel(d + 4 * k, src + std::size_t(i + k) * 4);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBytes)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
+            continue;
+        }
+        const __m128i a = _mm_srli_epi32(s, 24);
+        blendEach4(d, s, _mm_add_epi32(a, _mm_srli_epi32(a, 7)));
+    }
+#endif
+    for (; i < n; ++i) overPixel(dst + std::size_t(i) * 4, src + std::size_t(i) * 4);
 }
 
 void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int to, const Ink& ink) {
@@ -111,6 +187,10 @@ void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int t
             takes = _mm_andnot_si128(noneMask, takes);
             takes = _mm_or_si128(_mm_and_si128(fullMask, all), _mm_andnot_si128(fullMask, takes));
             blend4(q, takes, ink16);
+            continue;
+        }
+        if (clear4(q)) {
+            paintClear4(q, a, ink);
             continue;
         }
         alignas(16) float shares[4];

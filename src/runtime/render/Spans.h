@@ -31,6 +31,10 @@ void blendRun(std::uint8_t* p, int n, const Ink& ink, unsigned take);
 /// left of `from`). Clears both over [from, to], the cell at `to` included.
 void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int to, const Ink& ink);
 
+/// Lays n pixels of a see-through layer (not premultiplied, as the painter leaves one) over n
+/// pixels from dst on, source over.
+void over(std::uint8_t* dst, const std::uint8_t* src, int n);
+
 // ---- inline, for the loops of other files
 
 inline constexpr float kNothing = 0.002f, kWhole = 0.998f;
@@ -48,6 +52,11 @@ inline void blendPixel(std::uint8_t* p, const Ink& ink, float share) {
     if (p[3] == 255) {
         if (a >= kWhole) std::memcpy(p, &ink.packed, 4);
         else blendOpaque(p, ink, unsigned(a * 256.0f + 0.5f));
+        return;
+    }
+    if (p[3] == 0) {  // what the sums below come to over nothing
+        p[0] = ink.r, p[1] = ink.g, p[2] = ink.b;
+        p[3] = std::uint8_t(a * 255.0f + 0.5f);
         return;
     }
     const float da = p[3] / 255.0f;

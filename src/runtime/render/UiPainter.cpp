@@ -9,8 +9,13 @@
 
 namespace haul {
 
-UiPainter::UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items)
-    : painter_(painter), fonts_(fonts), sprites_(sprites), items_(items), layout_(painter.width(), painter.height()) {}
+UiPainter::UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items,
+                     Insets safeArea)
+    : painter_(painter),
+      fonts_(fonts),
+      sprites_(sprites),
+      items_(items),
+      layout_(painter.width(), painter.height(), safeArea) {}
 
 void UiPainter::fill(Rect r, Color c, float radius) {
     if (radius > 0) painter_.fillRoundedRect(toPixels(r), radius * scale(), c);

@@ -31,7 +31,8 @@ struct DrawItem {
 
 class UiPainter {
 public:
-    UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items);
+    UiPainter(Painter& painter, FontCache& fonts, SpriteLibrary& sprites, std::vector<DrawItem>& items,
+              Insets safeArea = {});
 
     Painter& painter() { return painter_; }
     FontCache& fonts() { return fonts_; }

@@ -15,7 +15,7 @@ namespace {
 constexpr float kBannerW = 320, kBannerH = 50;  // the SDKs' standard banner, in canvas units
 const Color kInk{0.1f, 0.1f, 0.12f, 1};
 
-/// At the corner of the screen (`screen`: what it shows, in canvas units).
+/// At the corner of the screen (`screen`: what it shows clear of a notch, in canvas units).
 Rect bannerRect(const std::string& corner, Rect screen) {
     float x = screen.x + (screen.w - kBannerW) / 2, y = screen.y + (screen.h - kBannerH) / 2;
     if (corner.find("left") != std::string::npos) x = screen.x;
@@ -26,7 +26,7 @@ Rect bannerRect(const std::string& corner, Rect screen) {
 }
 
 void drawBanner(UiPainter& ui, const std::string& sdkName, const std::string& corner) {
-    Rect r = bannerRect(corner, ui.layout().visible());
+    Rect r = bannerRect(corner, ui.layout().safeArea());
     bool adUnit = sdkName == "adunit";
     ui.fill(r, {0.97f, 0.97f, 0.95f, 1});
     ui.border(r, {0.75f, 0.75f, 0.72f, 1}, 1);
