@@ -5,6 +5,7 @@
 
 #include "ads/AdManagerWP8.h"
 #include "ads/AdMobWP8.h"
+#include "ads/InterstitialBackoff.h"
 #include "ads/OutboundLinks.h"
 #include "ads/QTZSettings.h"
 #include "common/Guard.h"
@@ -52,9 +53,6 @@ std::weak_ptr<ads::BannerView> AdInitializer::bannerView_BottomRight, AdInitiali
     AdInitializer::bannerView_TopRight, AdInitializer::bannerView_TopLeft;
 bool AdInitializer::initialized = false;
 AdManagerRef AdInitializer::intance;
-double AdInitializer::reloadWait = 0;
-RoutineHandle AdInitializer::pendingReload;
-std::string AdInitializer::waitingReloadUnit;
 
 namespace {
 // The start of a process for the ad layer: the identifier record and the outbound links are
@@ -86,9 +84,7 @@ void AdInitializer::resetStatics() {
     bannerView_TopLeft.reset();
     initialized = false;
     intance = nullptr;
-    reloadWait = 0;
-    pendingReload = {};
-    waitingReloadUnit.clear();
+    InterstitialBackoff::reset();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -103,7 +99,8 @@ void AdInitializer::Start() {
     }
     if (initialized) {
         // A waiting interstitial reload ends with the ad manager it waited on; this one takes it over.
-        if (!waitingReloadUnit.empty() && pendingReload.done()) createAndLoadInterstitial(waitingReloadUnit, this);
+        if (!InterstitialBackoff::waitingUnit.empty() && InterstitialBackoff::pending.done())
+            createAndLoadInterstitial(InterstitialBackoff::waitingUnit, this);
         return;
     }
     guard("Error Initializing Ads", [&] {
@@ -133,31 +130,33 @@ void AdInitializer::OnDestroy() {
 // ---------------------------------------------------------------- interstitials
 
 double AdInitializer::nextReloadWait(double wait) { return wait <= 0 ? 1 : std::min(wait * 2, kMaxReloadWait); }
+double AdInitializer::interstitialReloadWait() { return InterstitialBackoff::wait; }
 
 void AdInitializer::CreateAndLoadInterstitial() { createAndLoadInterstitial(adUnitIdIntestetial, this); }
 
 // While loads keep failing and no video is ready, failure and reload would chase each other
-// every frame; each new load therefore waits reloadWait seconds of unscaled time first (one
+// every frame; each new load therefore waits the backoff's seconds of unscaled time first (one
 // waiting reload at a time), and a load that succeeds ends the backoff.
 void AdInitializer::createAndLoadInterstitial(const std::string& unitId, AdInitializer* host) {
-    if (reloadWait <= 0) {
+    using Backoff = InterstitialBackoff;
+    if (Backoff::wait <= 0) {
         loadInterstitialNow(unitId, host);
         return;
     }
-    if (!pendingReload.done()) return;  // the waiting reload will make the new interstitial
+    if (!Backoff::pending.done()) return;  // the waiting reload will make the new interstitial
     AdInitializer* timer = host ? host : intance.get();
     if (!timer) {
         loadInterstitialNow(unitId, host);
         return;
     }
-    waitingReloadUnit = unitId;
-    pendingReload = timer->StartCoroutine(
-        loadInterstitialAfter(unitId, Ref<AdInitializer>(host), reloadWait).named("CreateAndLoadInterstitial"));
+    Backoff::waitingUnit = unitId;
+    Backoff::pending = timer->StartCoroutine(
+        loadInterstitialAfter(unitId, Ref<AdInitializer>(host), Backoff::wait).named("CreateAndLoadInterstitial"));
 }
 
 Routine AdInitializer::loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds) {
     co_await WaitForSecondsRealtime{seconds};
-    waitingReloadUnit.clear();
+    InterstitialBackoff::waitingUnit.clear();
     loadInterstitialNow(unitId, creator);
 }
 
@@ -174,9 +173,9 @@ void AdInitializer::loadInterstitialNow(const std::string& unitId, Ref<AdInitial
                 createAndLoadInterstitial(unitId, creator.get());
             });
         };
-        ad->OnAdLoaded += [] { reloadWait = 0; };
+        ad->OnAdLoaded += [] { InterstitialBackoff::wait = 0; };
         ad->OnAdFailedToLoad += [](const std::string&) {
-            reloadWait = nextReloadWait(reloadWait);
+            InterstitialBackoff::wait = nextReloadWait(InterstitialBackoff::wait);
             ShowVantorAds();
         };
         ad->LoadAd(ads::AdRequest{});

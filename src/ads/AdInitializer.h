@@ -120,7 +120,7 @@ public:
 
     /// Seconds of unscaled time that the next interstitial load waits: 0 while loads succeed;
     /// after a failed load 1, doubling with each further failure up to kMaxReloadWait.
-    static double interstitialReloadWait() { return reloadWait; }
+    static double interstitialReloadWait();
     static constexpr double kMaxReloadWait = 60;
     /// The wait after one more failed load.
     static double nextReloadWait(double wait);
@@ -135,10 +135,6 @@ private:
     static void createAndLoadAdUnitBanner(const std::string& unitId);
     static void loadInterstitialNow(const std::string& unitId, Ref<AdInitializer> creator);
     static Routine loadInterstitialAfter(std::string unitId, Ref<AdInitializer> creator, double seconds);
-    static double reloadWait;
-    static RoutineHandle pendingReload;
-    /// The ad-unit id of the reload that waits, until it loads.
-    static std::string waitingReloadUnit;
 };
 
 }  // namespace haul

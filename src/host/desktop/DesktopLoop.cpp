@@ -294,6 +294,10 @@ bool DesktopGame::step(double& waitSeconds) {
     double seconds = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     if (script_) seconds = script_->frameSeconds(seconds);
+    // A script that sets the frames' times has the loop run them back to back (a long session
+    // on a fast clock); else the loop keeps to the display's pace.
+    const bool paced = !(script_ && script_->setsFrameTimes());
+    window_->setVsync(paced);
     seconds = std::min(seconds, kMaxFrameSeconds);
     // A picture that stays the same is drawn a few times a second, not at every frame.
     const bool idle = !active && sameFrames_ >= kIdleAfterFrames;
@@ -330,7 +334,7 @@ bool DesktopGame::step(double& waitSeconds) {
     if (drew) sameFrames_ = presentIfChanged() ? 0 : sameFrames_ + 1;
     if (engine_->quitRequested || app_->quitRequested) running_ = false;
     const auto period = std::chrono::duration<double>(1.0 / (idle ? kIdleFramesPerSecond : refresh_));
-    if (!window_->vsync() || !drew || idle) {
+    if (paced && (!window_->vsync() || !drew || idle)) {
         auto spent = Clock::now() - frameStart;
         if (spent < period) waitSeconds = std::chrono::duration<double>(period - spent).count();
     }

@@ -63,7 +63,11 @@ const std::map<std::string, std::pair<std::size_t, std::size_t>>& arity() {
         {"wait_ad", {0, 1}},
         {"frame_times", {1, 64}},
         {"expect_field", {4, 4}},
-        {"expect_ads", {1, 1}},
+        {"expect_ads", {1, 2}},
+        {"expect_banners", {1, 1}},
+        {"report_ads", {0, 0}},
+        {"wait_game", {1, 1}},
+        {"expect_game_time", {1, 1}},
         {"expect_window_inside", {0, 0}},
         {"expect_sound", {1, 1}},
     };
@@ -123,7 +127,9 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             if (args - (byKeys ? 1 : 0) == 3 && !number(words[3], d))
                 throw std::runtime_error(where() + "the time-out must be a number of seconds");
         }
-        if ((w == "wait" || w == "expect_moved" || w == "expect_still") && !number(words[1], d))
+        if ((w == "wait" || w == "expect_moved" || w == "expect_still" || w == "wait_game" ||
+             w == "expect_game_time") &&
+            !number(words[1], d))
             throw std::runtime_error(where() + "'" + w + "' takes a number");
         if (w == "dismiss_ad" && args >= 1 && words.back().text == "pad") {
             if (args == 2 && !number(words[1], d)) throw std::runtime_error(where() + "dismiss_ad [SECONDS] [pad]");
@@ -152,6 +158,8 @@ std::vector<PlayScript::Line> PlayScript::read(const std::filesystem::path& file
             throw std::runtime_error(where() + "drive_to X Y [SECONDS]");
         if ((w == "focus" && !oneOf(words[1].text, {"lost", "gained", "minimised", "restored"})) ||
             (w == "expect_clock" && !oneOf(words[1].text, {"still", "moving"})) ||
+            ((w == "expect_ads" || w == "expect_banners") && !oneOf(words[1].text, {"none", "some"})) ||
+            (w == "expect_ads" && args == 2 && !oneOf(words[2].text, {"asked", "unasked"})) ||
             ((w == "expect_fullscreen" || w == "expect_drawn") && !oneOf(words.back().text, {"yes", "no"})))
             throw std::runtime_error(where() + "'" + words.back().text + "' is not a choice of '" + w + "'");
         lines.push_back({n, std::move(words)});
@@ -220,9 +228,8 @@ double PlayScript::frameSeconds(double real) {
 }
 
 void PlayScript::step() {
-    const bool ad = AdOverlay::holdsScreen();
-    if (ad && !adShown_) ++adsSeen_;
-    adShown_ = ad;
+    watchAds();
+    if (scriptStartedPlay_ < 0) scriptStartedPlay_ = engine_.unscaledTime();
     // Steps that complete at once run on in the same frame; a waiting step holds the rest.
     while (next_ < lines_.size()) {
         const Line& line = lines_[next_];
@@ -333,10 +340,19 @@ void PlayScript::pushKey(const std::string& name, bool down) {
 bool PlayScript::run(const Line& line) {
     const std::string& cmd = line.words[0].text;
     auto arg = [&](std::size_t i) -> const std::string& { return line.words[i].text; };
-    if (cmd == "wait") {
+    if (cmd == "wait" || cmd == "wait_game") {
         double s = 0;
         number(line.words[1], s);
-        return elapsed() >= s;
+        return (cmd == "wait" ? elapsed() : engine_.unscaledTime() - started_play_) >= s;
+    }
+    if (cmd == "expect_game_time") {
+        double want = 0;
+        number(line.words[1], want);
+        const double played = engine_.unscaledTime() - scriptStartedPlay_;
+        if (played < want) fail(line, "the game's clock ran " + std::to_string(played) + " s, not " + arg(1));
+        else std::printf("haul play: %.0f s of the game's clock since the script began\n", played);
+        std::fflush(stdout);
+        return true;
     }
     if (cmd == "wait_scene") {
         if (engine_.activeScene() == arg(1)) return true;
@@ -411,6 +427,7 @@ bool PlayScript::run(const Line& line) {
         return true;
     }
     if (bool complete = true; runDevice(line, complete)) return complete;
+    if (runAds(line)) return true;
     if (cmd == "quit") {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -552,11 +569,6 @@ bool PlayScript::runDevice(const Line& line, bool& complete) {
         if (sounds != (arg(1) == "playing"))
             fail(line, std::to_string(playing) + " channels play and " + std::to_string(paused) + " are paused, not " +
                            arg(1));
-        return true;
-    }
-    if (cmd == "expect_ads") {
-        if ((adsSeen_ > 0) != (arg(1) == "some"))
-            fail(line, std::to_string(adsSeen_) + " full-screen ads have shown, not " + arg(1));
         return true;
     }
     if (cmd == "expect_window_inside") {

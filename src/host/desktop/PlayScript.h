@@ -42,7 +42,13 @@
 //                                minimised or restored
 //   frame_times SECONDS...|real  the frames that follow account for these seconds in turn, over
 //                                and over, in place of the real time that passed (slow or
-//                                uneven frames on demand); real goes back to the real time
+//                                uneven frames on demand), and run one after the other without
+//                                waiting for the display (a long session on a fast clock);
+//                                real goes back to the real time
+//   wait_game SECONDS            let SECONDS of the game's clock pass (the engine's unscaled
+//                                time, which frame_times sets)
+//   expect_game_time SECONDS     at least SECONDS of the game's clock have passed since the
+//                                script began (and says how many)
 //   mark_clock                   remembers the engine's game time, its frame, the real time and
 //                                the writes to the store so far
 //   report_rate                  prints the frames a second since mark_clock, and the main
@@ -53,7 +59,13 @@
 //   expect_focused PATH|none     the focus ring is on the button at the path, or nowhere
 //   expect_drawn PATH yes|no     the object at the path was drawn in the last frame, or not
 //   wait_active PATH [SECONDS]   until the object at the path is active (default at most 20 s)
-//   expect_ads none|some         no full-screen ad has held the screen since the script began, or one has
+//   expect_ads none|some [asked|unasked]
+//                                no full-screen ad has held the screen since the script began, or
+//                                one has; of them only the rewarded videos the player asked for
+//                                (the ad-unit SDK's rewarded video, the video-ad SDK's
+//                                "rewardedVideo"), or only the others
+//   expect_banners none|some     no banner has shown since the script began, or one has
+//   report_ads                   prints the full-screen ads and banners seen so far
 //   expect_window_inside         the window, with its frame, lies inside its display
 //   expect_sound playing|paused  the mixer has channels sounding and none held, or not
 //   expect_field PATH TYPE FIELD VALUE
@@ -99,6 +111,8 @@ public:
     /// The seconds the next frame accounts for: `real`, the time that passed, unless the script
     /// set frame_times.
     double frameSeconds(double real);
+    /// The script sets the frames' times (frame_times): the loop runs them without waiting.
+    bool setsFrameTimes() const { return !frameTimes_.empty(); }
     bool done() const { return next_ >= lines_.size(); }
     /// Where drive_to counts the vehicle arrived, and its speed along the way (units a second).
     static constexpr float kArrivedWithin = 6;
@@ -144,6 +158,10 @@ private:
     bool runDevice(const Line& line, bool& complete);
     void setPadAxis(int axis, double value);
     bool driveTo(const Line& line);
+    /// Counts the full-screen ads and banners that came since the last frame.
+    void watchAds();
+    /// The ad steps (expect_ads, expect_banners, report_ads); false for another step.
+    bool runAds(const Line& line);
     GameObject* vehicle() const;
 
     std::filesystem::path file_;
@@ -175,8 +193,12 @@ private:
     std::set<std::string> driveKeys_;  // held by drive_to ... keys
     std::vector<double> frameTimes_;   // frame_times; empty for the real time
     std::size_t nextFrameTime_ = 0;
-    int adsSeen_ = 0;  // full-screen ads that have held the screen
-    bool adShown_ = false;
+    // Full-screen ads that have held the screen, and banners that have shown.
+    int adsAsked_ = 0, adsUnasked_ = 0, bannersSeen_ = 0;
+    const void* adWorld_ = nullptr;  // the simulation whose ad was on top last
+    std::uint64_t adOnTop_ = 0;      // and that ad's id (0: none)
+    bool bannerShown_ = false;
+    double scriptStartedPlay_ = -1;  // the engine's unscaled time at the first step
 };
 
 }  // namespace haul

@@ -98,6 +98,7 @@ std::unique_ptr<Window> Window::open(const Place& place, const std::string& titl
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    w->canVsync_ = w->vsync_;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     w->noteWindowed();
     if (place.fullscreen) w->setFullscreen(true);
@@ -212,6 +213,11 @@ void Window::present(const Canvas& canvas) {
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
+}
+
+void Window::setVsync(bool on) {
+    if (!canVsync_ || on == vsync_) return;
+    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_ = on;
 }
 
 bool Window::toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const {

@@ -84,6 +84,9 @@ public:
     void setIcon(const Canvas& image);
     /// Whether presenting waits for the display (else the game loop paces itself).
     bool vsync() const { return vsync_; }
+    /// Presenting stops waiting for the display, or waits again where it did (a play script on
+    /// a fast clock).
+    void setVsync(bool on);
     /// The display's refresh rate in Hz (60 when it cannot be told).
     int refreshRate() const;
 
@@ -102,7 +105,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
-    bool vsync_ = false;
+    bool vsync_ = false, canVsync_ = false;
     bool balanced_ = false;
     Place windowed_;
 };

@@ -109,8 +109,9 @@ void AdOverlay::draw(UiPainter& ui, double now) {
         }
         return;
     }
-    // A video: moving stripes in the frame, the time played below.
-    const bool rewarded = ad.kind == "rewarded";
+    // A video: moving stripes in the frame, the time played below. The video-ad SDK's rewarded
+    // placement looks like the ad-unit SDK's rewarded video, but ends by itself.
+    const bool rewarded = ad.kind == "rewarded" || ad.placement == "rewardedVideo";
     ui.fill(card, {0.1f, 0.12f, 0.2f, 1}, 16);
     Painter& p = ui.painter();
     Rect px = ui.toPixels(card);
@@ -138,7 +139,7 @@ void AdOverlay::draw(UiPainter& ui, double now) {
     ui.text({240, 585, 800, 30},
             secondsLeft > 0 ? std::to_string(secondsLeft) + " s" : (rewarded ? "Reward earned" : ""), 18,
             {0.85f, 0.85f, 0.9f, 1}, "center", false);
-    if (rewarded) {
+    if (ad.kind == "rewarded") {
         if (shown < length) control(ui, {W - 164, 20, 144, 56}, "Skip", kSkip);
         else control(ui, {W - 84, 20, 64, 64}, "X", kClose);
     }
