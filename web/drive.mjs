@@ -9,6 +9,7 @@
 //   node web/drive.mjs sims SITE [DIR]         every script under DIR (default scenarios) through ?sim=
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
+//   node web/drive.mjs ads SITE                no simulated ad unasked; haul.html?demo-ads shows them
 //
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium, or puppeteer-core not installed;
 // the line printed says which). HAUL_CHROMIUM names the browser (default: chromium).
@@ -593,6 +594,47 @@ const cases = {
       await browser.close();
       console.log("the game's own store after Play and a reload:\n" + (played || "").trimEnd());
       return played !== null && statusOf(played) === 0 ? 0 : 1;
+    });
+  },
+
+  // The simulated ads: by default none that the player did not ask for, and as a demo with
+  // haul.html?demo-ads (as haul play --demo-ads): the main menu's banner in its corner.
+  async ads() {
+    return withBrowser(async ({ base, launch }) => {
+      const visit = async (query) => {
+        const browser = await launch();
+        const lines = [];
+        const page = await open(browser, base + "haul.html" + query, lines);
+        await waitMenu(page);
+        await sleep(1500);
+        // The canvas's top-left corner, where the banner goes: its mean brightness.
+        const c = await page.evaluate(() => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], ["Canvas"])));
+        const clip = { x: c[0] + c[2] * 0.02, y: c[1] + c[3] * 0.01, width: c[2] * 0.2, height: c[3] * 0.05 };
+        const png = await page.screenshot({ clip, encoding: "base64" });
+        await page.screenshot({ path: join(tmpdir(), "haul-web-ads" + (query ? "-demo" : "") + ".png") });
+        const light = await page.evaluate(async (b64) => {
+          const img = new Image();
+          img.src = "data:image/png;base64," + b64;
+          await img.decode();
+          const k = document.createElement("canvas");
+          k.width = img.width; k.height = img.height;
+          const g = k.getContext("2d");
+          g.drawImage(img, 0, 0);
+          const px = g.getImageData(0, 0, k.width, k.height).data;
+          let sum = 0;
+          for (let i = 0; i < px.length; i += 4) sum += (px[i] + px[i + 1] + px[i + 2]) / (3 * 255);
+          return sum / (px.length / 4);
+        }, png);
+        await browser.close();
+        return { said: lines.join("\n"), light };
+      };
+      const plain = await visit("");
+      const demo = await visit("?demo-ads");
+      const none = plain.said.includes("Ad stand-ins: no fill but for the rewarded videos the player asks for");
+      const shown = demo.said.includes("Ad stand-ins: the simulated ads show (demo fill)");
+      console.log(`haul.html: ${none ? "no fill" : "not said"}, the corner's brightness ${plain.light.toFixed(2)}; ` +
+                  `haul.html?demo-ads: ${shown ? "demo fill" : "not said"}, ${demo.light.toFixed(2)} (the banner)`);
+      return none && shown && demo.light > plain.light + 0.2 ? 0 : 1;
     });
   },
 };
