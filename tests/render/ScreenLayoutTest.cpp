@@ -1,6 +1,7 @@
 // Screens of any shape: anchor names, where an anchor places a widget on a wide and on a tall
 // screen, what a widget without one follows, and the shipped screens drawn at 4:3, 21:9 and
-// 4K: the picture filled edge to edge, every widget inside it, a backdrop not squeezed; a
+// 4K: the picture filled edge to edge, every widget inside it and no button over another, a
+// backdrop not squeezed, no picture of any scene drawn at another shape than its own; a
 // portrait screen asks to turn the device. tests/scenarios/render/screen_layout.sim reads the
 // same layouts through the runner.
 #include <gtest/gtest.h>
@@ -166,11 +167,25 @@ protected:
     SceneRenderer& renderer_ = SceneRenderer::forAssets(kShippedAssets);
 };
 
+/// Whether one object is the other or holds it.
+bool related(const GameObject& a, const GameObject& b) {
+    for (const GameObject* p = &a; p; p = p->parent())
+        if (p == &b) return true;
+    for (const GameObject* p = &b; p; p = p->parent())
+        if (p == &a) return true;
+    return false;
+}
+
+/// Whether two rectangles share more than their edges.
+bool overlap(Rect a, Rect b) {
+    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+}
+
 /// Whether a pixel is the renderer's own background (what a bar beside the picture shows).
 bool background(std::uint32_t px) { return px == 0x1a1f29ff; }
 
 TEST_F(ShippedScreens, FillThePictureWithEveryWidgetInside) {
-    const char* scenes[] = {"MainMenu", "ChallangeLevelSelection", "Garage", "GamePlay"};
+    const char* scenes[] = {"MainMenu", "ChallangeLevelSelection", "EasyLevelSelection", "Garage", "GamePlay"};
     const int sizes[][2] = {{1024, 768}, {2560, 1080}, {3840, 2160}};
     Prefs::SetInt("ChallangeMode", 1);  // a level to drive in GamePlay
     for (const char* scene : scenes) {
@@ -191,14 +206,50 @@ TEST_F(ShippedScreens, FillThePictureWithEveryWidgetInside) {
             for (int y = 0; y < h; y += 7) bare += background(c.pixel(0, y)) + background(c.pixel(w - 1, y));
             EXPECT_EQ(bare, 0);
             const ScreenLayout& layout = renderer_.layout();
+            std::vector<const DrawItem*> buttons;
             for (const DrawItem& item : renderer_.items()) {
                 if (item.kind != DrawItem::Kind::Button || !item.object.get()) continue;
                 Rect r = layout.toPixels(item.rect);
                 EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f)
                     << item.object->path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+                buttons.push_back(&item);
             }
+            // No button drawn over another (one inside another, as a panel's close, is meant).
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                    const GameObject *a = buttons[i]->object.get(), *b = buttons[j]->object.get();
+                    if (related(*a, *b)) continue;
+                    EXPECT_FALSE(overlap(buttons[i]->rect, buttons[j]->rect)) << a->path() << " and " << b->path();
+                }
         }
     }
+}
+
+TEST_F(ShippedScreens, NoPictureIsStretched) {
+    // Every scene's pictures (those of objects not shown yet too) have the shape of their sprite.
+    std::vector<std::string> scenes;
+    for (auto& e : std::filesystem::directory_iterator(kShippedAssets / "scenes"))
+        if (e.is_regular_file() && e.path().extension() == ".json") scenes.push_back(e.path().stem().string());
+    ASSERT_GT(scenes.size(), 10u);
+    int seen = 0;
+    for (const std::string& scene : scenes) {
+        engine_.loadSceneNow(scene);
+        std::vector<GameObject*> todo = engine_.roots();
+        while (!todo.empty()) {
+            GameObject* o = todo.back();
+            todo.pop_back();
+            for (GameObject* c : o->children()) todo.push_back(c);
+            const Image* img = o->GetComponent<Image>();
+            const RectTransform* rt = o->GetComponent<RectTransform>();
+            const Canvas* picture = img && rt ? renderer_.sprites().find(img->sprite.name) : nullptr;
+            if (!picture || rt->rect.h <= 0 || picture->height() == 0) continue;
+            ++seen;
+            const float drawn = rt->rect.w / rt->rect.h, own = float(picture->width()) / float(picture->height());
+            EXPECT_NEAR(drawn / own, 1, 0.03) << scene << ": " << o->path() << " draws " << img->sprite.name << " at "
+                                              << rt->rect.w << " x " << rt->rect.h;
+        }
+    }
+    EXPECT_GT(seen, 30);
 }
 
 TEST_F(ShippedScreens, APortraitScreenAsksToTurnTheDevice) {

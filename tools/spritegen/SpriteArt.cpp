@@ -402,10 +402,11 @@ const std::map<std::string, Entry, std::less<>>& table() {
         {"joystick_base", {128, 128, joystickBase}},
         {"joystick_knob", {128, 128, joystickKnob}},
         {"tilt", {128, 128, tilt}},
-        {"car", {128, 128, car}},
-        {"truck", {128, 128, truck}},
-        {"tanker", {128, 128, tanker}},
-        {"heavy_hauler", {128, 128, heavyHauler}},
+        // The shop's vehicles are shown large (about 1200 px across on a 3840 x 2160 screen).
+        {"car", {512, 512, car}},
+        {"truck", {512, 512, truck}},
+        {"tanker", {512, 512, tanker}},
+        {"heavy_hauler", {512, 512, heavyHauler}},
         {"logo", {512, 256, logo}},
         {"background", {640, 360, background}},
     };

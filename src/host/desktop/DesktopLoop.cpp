@@ -199,6 +199,7 @@ void DesktopGame::draw() {
     // A replay shows no touch controls: nobody drives them.
     if (!playback_) options.pointer = input_->pointer();
     options.hideTouchOnly = playback_ || input_->lastDevice() != InputMapper::Device::Pointer;
+    options.safeArea = window_->safeArea();
     options.overlay = [this](UiPainter& ui) { drawOverlay(ui); };
     if (playback_) options.camera = playback_->camera();
     renderer_->render(shownEngine(), canvas_, options);

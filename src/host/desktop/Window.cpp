@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/render/ScreenLayout.h"
@@ -190,6 +195,34 @@ void Window::present(const Canvas& canvas) {
     SDL_RenderPresent(renderer_);
 }
 
+Insets Window::safeArea() const {
+#ifdef __EMSCRIPTEN__
+    const std::uint32_t now = SDL_GetTicks();
+    if (safeAt_ == 0 || now - safeAt_ >= 500) {
+        // A hidden probe padded by the page's env(safe-area-inset-*) (zero where the browser
+        // reports none, or the page does not cover the whole screen).
+        const char* read = emscripten_run_script_string(
+            "(function(){var p=document.getElementById('haul-safe-area');if(!p){p=document.createElement('div');"
+            "p.id='haul-safe-area';p.style.cssText='position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;"
+            "pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) "
+            "env(safe-area-inset-bottom) env(safe-area-inset-left)';document.body.appendChild(p);}"
+            "var s=getComputedStyle(p);return [s.paddingLeft,s.paddingTop,s.paddingRight,s.paddingBottom]"
+            ".map(function(v){return parseFloat(v)||0;}).join(' ');})()");
+        Insets in;
+        if (read && std::sscanf(read, "%f %f %f %f", &in.left, &in.top, &in.right, &in.bottom) == 4) safe_ = in;
+        safeAt_ = now ? now : 1;
+    }
+    // CSS pixels are SDL's window units; the canvas may be drawn at fewer pixels than the
+    // window's output has.
+    int cw = 1, ch = 1;
+    canvasSize(cw, ch);
+    const float k = pixelsPerWindowUnit() * float(cw) / picture().w;
+    return {safe_.left * k, safe_.top * k, safe_.right * k, safe_.bottom * k};
+#else
+    return {};
+#endif
+}
+
 void Window::setVsync(bool on) {
     if (!canVsync_ || on == vsync_) return;
     if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_ = on;
@@ -200,7 +233,7 @@ bool Window::toCanvas(float windowX, float windowY, float& canvasX, float& canva
     Box b = picture();
     int cw = 1, ch = 1;
     canvasSize(cw, ch);
-    const ScreenLayout layout(cw, ch);
+    const ScreenLayout layout(cw, ch, safeArea());
     const Vec2 u = layout.toUnits((windowX * k - b.x) / b.w * float(cw), (windowY * k - b.y) / b.h * float(ch));
     canvasX = u.x;
     canvasY = u.y;
@@ -213,7 +246,7 @@ void Window::toWindow(float canvasX, float canvasY, int& windowX, int& windowY) 
     Box b = picture();
     int cw = 1, ch = 1;
     canvasSize(cw, ch);
-    const ScreenLayout layout(cw, ch);
+    const ScreenLayout layout(cw, ch, safeArea());
     const float px = layout.originX + canvasX * layout.scale, py = layout.originY + canvasY * layout.scale;
     windowX = int(std::lround((b.x + px / float(cw) * b.w) / k));
     windowY = int(std::lround((b.y + py / float(ch) * b.h) / k));

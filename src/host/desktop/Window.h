@@ -3,12 +3,14 @@
 // the whole window at the window's own pixel size (the scenes lay themselves out for its
 // shape), vsync'd when the display allows.
 // It toggles borderless fullscreen on the display it is on, and carries the game's icon.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/render/Canvas.h"
+#include "runtime/render/ScreenLayout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -59,6 +61,10 @@ public:
     void canvasSize(int& width, int& height) const;
     /// Shows the canvas over the window and presents the frame.
     void present(const Canvas& canvas);
+    /// The screen's safe area, as insets in the canvas's pixels: in the browser, what the page
+    /// reports as env(safe-area-inset-*) (a phone's notch, rounded corners and home bar; read
+    /// again at most twice a second); none on a desktop.
+    Insets safeArea() const;
     /// A window point (SDL's window coordinates) in canvas units; false outside the picture.
     bool toCanvas(float windowX, float windowY, float& canvasX, float& canvasY) const;
     /// A canvas point in window coordinates.
@@ -98,6 +104,8 @@ private:
     int textureW_ = 0, textureH_ = 0;
     bool vsync_ = false, canVsync_ = false;
     Place windowed_;
+    mutable Insets safe_;               // the last reading of the page's safe area, in CSS pixels
+    mutable std::uint32_t safeAt_ = 0;  // when it was read (SDL ticks; 0: never)
 };
 
 }  // namespace haul
