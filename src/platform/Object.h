@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -62,6 +63,9 @@ public:
     void setPosition(Vec3 world);
     float angleZ() const;
     void setAngleZ(float degrees);
+    /// setPosition({x, y, position().z}) then setAngleZ(degrees), giving position() and
+    /// angleZ() as they read afterwards: the same values, with the parents' pose composed once.
+    void placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow);
     /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
     Vec2 up() const;
     Vec2 right() const;
@@ -217,9 +221,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Out of line, so that the engine's walks call each component's own, as they are made to,
+    // without first asking whether it is this empty one.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnGUI(Gui&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -256,21 +262,29 @@ public:
     /// Keeps the root of the object's hierarchy alive across scene loads.
     static void DontDestroyOnLoad(GameObject* object);
 
+    /// Components are made from blocks of their size, in the order they are made, so that the
+    /// frame's walks over them read memory in sequence rather than wherever the heap put each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class SceneBuilder;
     friend class Registry;
     friend struct LookupIndex;
+    // Kept small: a trivial component is these 32 bytes beside the vtable pointer and handle.
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool onEnableCalled_ = false;             // OnEnable ran and OnDisable has not since
-    std::uint8_t hooks_ = detail::kAllHooks;  // of the component's own type
-    std::uint64_t lookupSlots_ = 0;           // the lookups by type whose remembered matches may hold it
     std::uint64_t creationOrder_ = detail::nextCreationOrder();
+    std::uint32_t lookupSlots_ = 0;  // the lookups by type whose remembered matches may hold it
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awoken_ : 1 = false;
+    bool onEnableCalled_ : 1 = false;         // OnEnable ran and OnDisable has not since
+    std::uint8_t hooks_ = detail::kAllHooks;  // of the component's own type
 };
 
 template <class T>
@@ -319,6 +333,9 @@ std::uint64_t liveVersion();
 /// Bumped by the first two only: which components the engine's walks visit.
 inline std::uint64_t activeVersionCount = 1;  // the engine's to bump (Objects.cpp), read inline by its walks
 inline std::uint64_t activeVersion() { return activeVersionCount; }
+/// Bumped by all three of the above and whenever a component starts: which components the
+/// frame's walks call (enabled, started and live), read inline by the walks between calls.
+inline std::uint64_t runVersionCount = 1;
 /// The remembered lookups by type: a component joined a loaded object; objects moved.
 void lookupsComponentAdded(const Component& c);
 void lookupsComponentGone(const Component& c);

@@ -22,6 +22,8 @@ struct A : Base {};
 struct B : A {};
 // Base not first: its T part sits at an offset from the Base part.
 struct Mixed : Other, B {};
+// Nothing derives from it: typeid alone tells.
+struct Last final : B {};
 template <int N>
 struct Many : Base {};
 
@@ -47,8 +49,9 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeInTurn) {
     A a;
     B b;
     Mixed mixed;
+    Last last;
     const auto many = manyTypes(std::make_index_sequence<40>());
-    std::vector<Base*> objects{&base, &a, &b, &mixed, nullptr};
+    std::vector<Base*> objects{&base, &a, &b, &mixed, &last, nullptr};
     for (const auto& m : many) objects.push_back(m.get());
     for (int round = 0; round < 3; ++round) {
         expectSameAsDynamicCast<Base>(objects);
@@ -56,6 +59,7 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeInTurn) {
         expectSameAsDynamicCast<B>(objects);
         expectSameAsDynamicCast<Mixed>(objects);
         expectSameAsDynamicCast<Many<3>>(objects);
+        expectSameAsDynamicCast<Last>(objects);
     }
     // Seen through the other base, the offset is the other one's.
     Other* asOther = &mixed;

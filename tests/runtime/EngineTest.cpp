@@ -300,6 +300,54 @@ TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
     }
 }
 
+TEST_F(EngineFixture, PlacingFlatIsSettingPositionThenAngleBitForBit) {
+    // A root, a child of a turned and scaled parent, one under a parent of zero scale, a
+    // deeper child; places and angles with signed zeros and fractions that round.
+    GameObject* a = engine_->createObject("A");
+    a->transform().setLocalPosition({10, -4, 1});
+    a->transform().setLocalEulerAngles({0, 0, 33.3f});
+    a->transform().setLocalScale({2, 0.5f, 1});
+    GameObject* flat = engine_->createObject("Flat");
+    flat->transform().setLocalScale({0, 3, 1});
+    flat->transform().setLocalEulerAngles({0, 0, -0.0f});
+    std::vector<GameObject*> objects{engine_->createObject("Root")};
+    for (GameObject* parent : {a, flat}) {
+        GameObject* c = engine_->createObject("C");
+        c->setParent(parent);
+        c->transform().setLocalPosition({1.5f, -2.25f, 0.5f});
+        c->transform().setLocalEulerAngles({1, 2, -45});
+        objects.push_back(c);
+    }
+    GameObject* d = engine_->createObject("D");
+    d->setParent(objects[1]);
+    d->transform().setLocalPosition({0.1f, 0.2f, -3});
+    objects.push_back(d);
+    const struct {
+        Vec2 at;
+        float degrees;
+    } places[] = {{{0, 0}, 0}, {{-0.0f, 0}, -0.0f}, {{3.3f, -7.7f}, 190.1f}, {{1e6f, 1e-6f}, -721.3f}};
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (GameObject* o : objects)
+        for (const auto& place : places) {
+            SCOPED_TRACE(o->path());
+            Transform& t = o->transform();
+            const Vec3 startPosition = t.localPosition(), startAngles = t.localEulerAngles();
+            t.setPosition({place.at.x, place.at.y, t.position().z});
+            t.setAngleZ(place.degrees);
+            const Vec3 position = t.localPosition(), angles = t.localEulerAngles(), world = t.position();
+            const float angle = t.angleZ();
+            t.setLocalPosition(startPosition);
+            t.setLocalEulerAngles(startAngles);
+            Vec3 worldNow;
+            float angleNow;
+            t.placeFlat(place.at, place.degrees, worldNow, angleNow);
+            EXPECT_TRUE(same(t.localPosition(), position));
+            EXPECT_TRUE(same(t.localEulerAngles(), angles));
+            EXPECT_TRUE(same(worldNow, world));
+            EXPECT_TRUE(same(angleNow, angle));
+        }
+}
+
 TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {
     struct Case {
         std::vector<std::string> held;

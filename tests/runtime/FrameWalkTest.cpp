@@ -152,6 +152,23 @@ TEST_F(FrameWalk, ChangesMadeDuringTheUpdateWalk) {
     }
 }
 
+// The last component that runs enables one after it, and disables one before it: the one after
+// runs in the same walk, the one before is not called again.
+TEST_F(FrameWalk, AChangeMadeByTheLastComponentThatRuns) {
+    add("A");
+    Logger& b = add("B");
+    add("C");
+    updates();  // all start
+    find("C")->GetComponent<Logger>()->setEnabled(false);
+    ASSERT_EQ(updates(), (Strings{"A", "B"}));
+    b.during = [&] {
+        find("A")->GetComponent<Logger>()->setEnabled(false);
+        find("C")->GetComponent<Logger>()->setEnabled(true);
+    };
+    EXPECT_EQ(updates(), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(updates(), (Strings{"B", "C"}));
+}
+
 // The same rule for the physics step's walk: a component disabled ahead of the walk's place
 // is skipped.
 TEST_F(FrameWalk, AComponentDisabledDuringTheFixedUpdateWalk) {

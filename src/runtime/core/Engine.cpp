@@ -492,24 +492,29 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
 }
 
 template <class Hook>
-void Engine::walk(std::vector<Component*> Walks::*hookList, Hook hook, const char* name) {
+void Engine::walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runList, Hook hook, const char* name) {
     // The lists a walk holds never change (walks() makes new ones while they are held): their
     // length and place are read once.
     const auto w = walks();
-    const std::vector<Component*>& list = (*w).*hookList;
-    Component* const* items = list.data();
-    const std::size_t count = list.size();
-    const std::uint64_t version = w->version;
-    for (std::size_t i = 0; i < count; ++i) {
-        // The components lie wherever they were made: asking for one a few places ahead lets
-        // memory fetch several at once.
-        constexpr std::size_t kAhead = 8;
-        if (i + kAhead < count) __builtin_prefetch(items[i + kAhead]);
+    const RunList& run = (*w).*runList;
+    Component* const* items = run.items.data();
+    const std::size_t count = run.items.size();
+    const std::uint64_t runVersion = w->runVersion;
+    std::size_t i = 0;
+    // While no hook changes who runs, the run list is exactly who runs.
+    for (; i < count && detail::runVersionCount == runVersion; ++i) {
         Component& c = *items[i];
+        guarded(c, name, [&] { hook(c); });
+    }
+    if (detail::runVersionCount == runVersion) return;
+    // From a change on, the rest of the hook's list, each component looked at as it is reached.
+    const std::vector<Component*>& list = (*w).*hookList;
+    for (std::size_t j = i == 0 ? 0 : run.at[i - 1] + 1; j < list.size(); ++j) {
+        Component& c = *list[j];
         if (!c.enabled_ || !c.started_) continue;
         // Every component of a walk was live when the walk's lists were made; while nothing
         // that decides what is live has changed since, its object need not be looked at.
-        if (detail::activeVersion() != version && (!c.owner_->activeInHierarchy() || c.owner_->pendingDestroy_))
+        if (detail::activeVersion() != w->version && (!c.owner_->activeInHierarchy() || c.owner_->pendingDestroy_))
             continue;
         guarded(c, name, [&] { hook(c); });
     }
@@ -517,17 +522,34 @@ void Engine::walk(std::vector<Component*> Walks::*hookList, Hook hook, const cha
 
 std::shared_ptr<const Engine::Walks> Engine::walks() {
     const std::uint64_t version = detail::activeVersion();
-    if (walks_ && walks_->version == version) return walks_;
+    const std::uint64_t runVersion = detail::runVersionCount;
+    if (walks_ && walks_->version == version && walks_->runVersion == runVersion) return walks_;
     // Reuse the lists' memory unless a walk still holds them.
     if (!walks_ || walks_.use_count() > 1) walks_ = std::make_shared<Walks>();
     Walks& w = *walks_;
-    w.all.clear();
-    w.fixedUpdate.clear();
-    w.update.clear();
-    w.lateUpdate.clear();
-    for (auto& r : sceneRoots_) collectWalks(*r, w);
-    for (auto& r : persistentRoots_) collectWalks(*r, w);
-    w.version = version;
+    if (w.version != version) {
+        w.all.clear();
+        w.fixedUpdate.clear();
+        w.update.clear();
+        w.lateUpdate.clear();
+        for (auto& r : sceneRoots_) collectWalks(*r, w);
+        for (auto& r : persistentRoots_) collectWalks(*r, w);
+        w.version = version;
+    }
+    const auto takeRunning = [](const std::vector<Component*>& list, RunList& run) {
+        run.items.clear();
+        run.at.clear();
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            Component* c = list[j];
+            if (!c->enabled_ || !c->started_) continue;
+            run.items.push_back(c);
+            run.at.push_back(std::uint32_t(j));
+        }
+    };
+    takeRunning(w.fixedUpdate, w.fixedUpdateRun);
+    takeRunning(w.update, w.updateRun);
+    takeRunning(w.lateUpdate, w.lateUpdateRun);
+    w.runVersion = runVersion;
     return walks_;
 }
 
@@ -694,6 +716,7 @@ void Engine::runStarts() {
         if (c->started_ || !c->enabled_ || !c->awoken_) continue;
         if (!c->gameObject().activeInHierarchy() || c->gameObject().isPendingDestroy()) continue;
         c->started_ = true;
+        ++detail::runVersionCount;
         guarded(*c, "Start", [&] { c->Start(); });
     }
 }
@@ -706,7 +729,7 @@ void Engine::physicsSteps() {
         ++steps;
         inFixedStep_ = true;
         walk(
-            &Walks::fixedUpdate, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
+            &Walks::fixedUpdate, &Walks::fixedUpdateRun, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
         for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
         for (auto& m : modules_) m->afterFixedStep();
@@ -728,11 +751,11 @@ void Engine::runFrame(double dt) {
     physicsSteps();
 
     walk(
-        &Walks::update, [](Component& c) { c.Update(); }, "Update");
+        &Walks::update, &Walks::updateRun, [](Component& c) { c.Update(); }, "Update");
     resumeRoutines(false);
     fireInvokes();
     walk(
-        &Walks::lateUpdate, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
+        &Walks::lateUpdate, &Walks::lateUpdateRun, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
     if (drawHook) drawHook(*this);
     resumeRoutines(true);
 

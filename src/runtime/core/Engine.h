@@ -238,15 +238,23 @@ private:
     /// order, and those of them whose type overrides each per-frame hook: what the frame's walks
     /// visit, made again only when what is live has changed. A walk holds the lists it started
     /// with, so changes made during it reach the next walk, as with a walk of the tree.
+    /// Of each hook's list, the components that run (enabled and started as well), with their
+    /// places in it: what a walk calls while nothing that decides who runs changes.
+    struct RunList {
+        std::vector<Component*> items;
+        std::vector<std::uint32_t> at;
+    };
     struct Walks {
-        std::uint64_t version = 0;
+        std::uint64_t version = 0;     // the active version the lists were collected at
+        std::uint64_t runVersion = 0;  // the run version the run lists were taken at
         std::vector<Component*> all, fixedUpdate, update, lateUpdate;
+        RunList fixedUpdateRun, updateRun, lateUpdateRun;
     };
     std::shared_ptr<const Walks> walks();
     void collectWalks(GameObject& object, Walks& into) const;
     /// One walk of a hook over its list: each component enabled, started and still live.
     template <class Hook>
-    void walk(std::vector<Component*> Walks::*hookList, Hook hook, const char* name);
+    void walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runList, Hook hook, const char* name);
 
     void activate(GameObject& object);
     void deactivate(GameObject& object);

@@ -87,6 +87,29 @@ void Transform::setPosition(Vec3 world) {
         {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, world.z - base.position.z});
 }
 
+void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow) {
+    GameObject* p = owner_.parent();
+    if (!p) {
+        setLocalPosition({world.x, world.y, localPosition_.z});
+        setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - 0.0f});
+        positionNow = localPosition_;
+        angleNow = localEulerAngles_.z + 0.0f;
+        return;
+    }
+    // The parent's world pose is what position(), setPosition, angleZ() and setAngleZ each
+    // compose (its angle is the parent's angleZ(), summed in the same order).
+    const Transform& pt = p->transform();
+    const Pose base = worldPose(pt);
+    const float z = base.position.z + localPosition_.z;
+    const Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
+    const Vec3 scale = pt.localScale();
+    setLocalPosition(
+        {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, z - base.position.z});
+    setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - base.angle});
+    positionNow = underParent(*this, pt, base).position;
+    angleNow = localEulerAngles_.z + base.angle;
+}
+
 float Transform::angleZ() const {
     GameObject* p = owner_.parent();
     return localEulerAngles_.z + (p ? p->transform().angleZ() : 0.0f);
@@ -206,6 +229,10 @@ Component::~Component() {
     invalidateHandles();
 }
 
+void Component::FixedUpdate() {}
+void Component::Update() {}
+void Component::LateUpdate() {}
+
 const TypeInfo& Component::type() const {
     static const TypeInfo unregistered = [] {
         TypeInfo t;
@@ -268,7 +295,7 @@ std::uint64_t g_liveVersion = 1;                              // ... enabling in
 std::uint64_t& g_activeVersion = detail::activeVersionCount;  // ... enabling not included
 
 // A lookup by type: the components that match, in scene order, inactive and pending objects
-// included, remembered until a change that could alter the list. At most 64 types are
+// included, remembered until a change that could alter the list. At most 32 types are
 // remembered (a bit each in the components that a list holds); others are walked.
 struct TypeLookup {
     bool (*matches)(const Component&) = nullptr;
@@ -283,7 +310,7 @@ struct TypeLookup {
     std::shared_ptr<std::vector<std::uint32_t>> live;
     std::uint64_t liveAt = 0;
 };
-constexpr std::size_t kMaxLookups = 64;
+constexpr std::size_t kMaxLookups = 32;
 
 struct Lookups {
     // The key of each lookup, by its place: a few dozen at most, found by address first
@@ -321,7 +348,7 @@ struct LookupIndex {
         return result;
     }
 
-    static void collect(GameObject& object, TypeLookup& lookup, std::uint64_t bit) {
+    static void collect(GameObject& object, TypeLookup& lookup, std::uint32_t bit) {
         for (const auto& c : object.components())
             if (matches(lookup, *c)) {
                 lookup.matching->push_back(c.get());
@@ -349,7 +376,7 @@ struct LookupIndex {
         if (!lookup.valid || lookup.engine != &engine) {
             if (lookup.matching.use_count() > 1) lookup.matching = std::make_shared<std::vector<Component*>>();
             lookup.matching->clear();
-            const std::uint64_t bit = std::uint64_t(1) << slot;
+            const std::uint32_t bit = std::uint32_t(1) << slot;
             for (GameObject* root : engine.roots()) collect(*root, lookup, bit);
             lookup.valid = true;
             lookup.liveAt = 0;
@@ -365,35 +392,40 @@ struct LookupIndex {
 
     // An object moved between parents: only the lists holding a component of its subtree
     // change order. The others still hold their matches in scene order.
-    static std::uint64_t slotsBelow(const GameObject& object) {
-        std::uint64_t slots = 0;
+    static std::uint32_t slotsBelow(const GameObject& object) {
+        std::uint32_t slots = 0;
         for (const auto& c : object.components()) slots |= c->lookupSlots_;
         for (std::size_t i = 0; const GameObject* child = object.GetChild(i); ++i) slots |= slotsBelow(*child);
         return slots;
     }
     static void moved(const GameObject& object) {
-        const std::uint64_t slots = slotsBelow(object);
+        const std::uint32_t slots = slotsBelow(object);
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (slots & (std::uint64_t(1) << i)) all[i].valid = false;
+            if (slots & (std::uint32_t(1) << i)) all[i].valid = false;
     }
 
     static void gone(const Component& c) {
         auto& all = lookups().lookups;
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (c.lookupSlots_ & (std::uint64_t(1) << i)) all[i].valid = false;
+            if (c.lookupSlots_ & (std::uint32_t(1) << i)) all[i].valid = false;
     }
 };
 
 void detail::treeChanged() {
     ++g_activeVersion;
     ++g_liveVersion;
+    ++detail::runVersionCount;
 }
 void detail::liveChanged() {
     ++g_activeVersion;
     ++g_liveVersion;
+    ++detail::runVersionCount;
 }
-void detail::enabledChanged() { ++g_liveVersion; }
+void detail::enabledChanged() {
+    ++g_liveVersion;
+    ++detail::runVersionCount;
+}
 
 std::uint64_t detail::liveVersion() { return g_liveVersion; }
 
@@ -496,7 +528,16 @@ bool Input::GetKeyDown(std::string_view key) { return Engine::get().input().down
 bool Input::GetKeyUp(std::string_view key) { return Engine::get().input().up.contains(key); }
 float Input::GetAxis(std::string_view name) {
     auto& in = Engine::get().input();
-    if (auto it = in.axes.find(name); it != in.axes.end()) return it->second;
+    // The few axes a device sets are looked through by length first: most names differ in it.
+    if (in.axes.size() <= 8) {
+        for (const auto& [axis, value] : in.axes)
+            if (axis.size() == name.size() && std::equal(name.begin(), name.end(), axis.begin())) return value;
+    } else if (auto it = in.axes.find(name); it != in.axes.end()) {
+        return it->second;
+    }
+    if (in.held.empty()) {
+        if (name == "Horizontal" || name == "Vertical") return 0;
+    }
     auto key = [&](const char* k) { return in.held.contains(std::string_view(k)) ? 1.0f : 0.0f; };
     if (name == "Horizontal") return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
     if (name == "Vertical") return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);

@@ -477,17 +477,19 @@ void PhysicsWorld::step(float seconds) {
     pushBodies();
     if (pushLog) pushLog->stepEnds.push_back(std::uint32_t(pushLog->pushes.size()));
     if (changed || jointsChanged()) syncJoints();
-    world_->Step(seconds, 8, 3);
+    // Box2D's step of a world without bodies changes nothing but the rate of the last step it
+    // keeps, which a step of the same length leaves as it is; it still reads the clock a dozen
+    // times for its own timers. So an empty world steps only when the length changes.
+    if (world_->GetBodyCount() > 0 || seconds != steppedSeconds_) {
+        world_->Step(seconds, 8, 3);
+        steppedSeconds_ = seconds;
+    }
     for (LiveBody& e : bodyList_) {
         Rigidbody* rb = e.rb;
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
-        b2Vec2 p = body->GetPosition();
-        Vec3 old = rb->transform().position();
-        rb->transform().setPosition({p.x, p.y, old.z});
-        rb->transform().setAngleZ(body->GetAngle() / kDegToRad);
-        rec->lastPosition = rb->transform().position();
-        rec->lastAngle = rb->transform().angleZ();
+        const b2Vec2 p = body->GetPosition();
+        rb->transform().placeFlat({p.x, p.y}, body->GetAngle() / kDegToRad, rec->lastPosition, rec->lastAngle);
         resnap(e.chain);
         rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
         rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;

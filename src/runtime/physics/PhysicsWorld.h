@@ -198,6 +198,7 @@ private:
         Rigidbody* own;              // the nearest body up from the joint's object
         JointRecord* rec = nullptr;  // its record, if any, as syncJoints left them
     };
+    float steppedSeconds_ = -1;       // the length of Box2D's last step
     bool hingeRecordsKnown_ = false;  // the hinges' records are those of joints_
     std::vector<LiveHinge> hinges_;   // active and enabled, with or without a Box2D joint
 };
