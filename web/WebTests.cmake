@@ -13,8 +13,9 @@ add_test(NAME web/offline COMMAND ${haul_web_run} offline)
 add_test(NAME web/notices COMMAND ${haul_web_run} notices)
 add_test(NAME web/one-tab COMMAND ${haul_web_run} tabs)
 add_test(NAME web/quit COMMAND ${haul_web_run} quit)
+add_test(NAME web/resolution COMMAND ${haul_web_run} resolution)
 set_tests_properties(web/main-menu web/sim web/progress-across-reload web/input web/two-fingers web/analogue-pad
-  web/offline web/notices web/one-tab web/quit PROPERTIES
+  web/offline web/notices web/one-tab web/quit web/resolution PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser LABELS web)
 add_test(NAME web/demo-ads COMMAND ${haul_web_run} ads)
 set_tests_properties(web/demo-ads PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser LABELS web)

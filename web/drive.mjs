@@ -1,6 +1,5 @@
-// Drives the browser build in headless Chromium, for the tests and for measuring. It serves
-// the built site folder itself on 127.0.0.1 (a port of its own; the server answers with a
-// Date header, which the game's network clock reads), so nothing else needs to run.
+// Drives the browser build in headless Chromium for the tests. It serves the built site folder
+// itself on 127.0.0.1 (web/browser.mjs), so nothing else needs to run.
 //
 //   node web/drive.mjs menu SITE SHOT.png     the main menu shows; its screenshot is not blank
 //   node web/drive.mjs sim SITE SCRIPT         ?sim=SCRIPT passes (exit 0 in the page)
@@ -10,132 +9,28 @@
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
 //   node web/drive.mjs ads SITE                no simulated ad unasked; haul.html?demo-ads shows them
+//   node web/drive.mjs resolution SITE         the canvas's size by the device pixel ratio and the screen,
+//                                             "Resolution: balanced", the SIMD or the plain build
 //
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium, or puppeteer-core not installed;
 // the line printed says which). HAUL_CHROMIUM names the browser (default: chromium).
-import { createServer } from "node:http";
-import { readFile, stat, mkdtemp, rm, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { join, extname, resolve, dirname } from "node:path";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
 import { tmpdir } from "node:os";
-import { existsSync } from "node:fs";
-import { fileURLToPath } from "node:url";
+import { open as openSite, openPage as open, simResult, statusOf, sleep, player, middle, waitMenu, waitPlay,
+         pickLevel } from "./browser.mjs";
 
-const SKIP = 77;
-const here = dirname(fileURLToPath(import.meta.url));
 const [mode, siteArg, ...rest] = process.argv.slice(2);
 if (!mode || !siteArg) {
   console.error("usage: node web/drive.mjs menu|sim|progress SITE [ARGS]");
   process.exit(2);
 }
-const site = resolve(siteArg);
-if (!existsSync(join(site, "haul.html"))) {
-  console.log(`SKIP: no built page in ${site} (run bin/web first)`);
-  process.exit(SKIP);
-}
-let puppeteer;
-try {
-  const require = createRequire(join(resolve(here, "..", "build-web", "node"), "package.json"));
-  puppeteer = require("puppeteer-core");
-} catch (e) {
-  console.log("SKIP: puppeteer-core is not installed in build-web/node (bin/web installs it)");
-  process.exit(SKIP);
-}
-const chromium = process.env.HAUL_CHROMIUM || "/usr/bin/chromium";
-if (!existsSync(chromium)) {
-  console.log(`SKIP: no Chromium at ${chromium} (bin/web installs Debian's chromium)`);
-  process.exit(SKIP);
-}
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream", ".sim": "text/plain", ".png": "image/png",
-                ".webmanifest": "application/manifest+json" };
-// The site, and the runner's scripts bin/web puts beside it (SITE-tests), served as one folder.
-// `hidden` holds patterns of paths answered with 404, as a server missing those files would.
-function serve(hidden = []) {
-  const roots = [site, site + "-tests"];
-  const server = createServer(async (req, res) => {
-    try {
-      const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-      if (hidden.some((h) => h.test(path))) throw new Error("hidden");
-      let found = null;
-      for (const root of roots) {
-        const file = resolve(root, "." + path);
-        if (file.startsWith(root) && (await stat(file).catch(() => null))?.isFile()) { found = file; break; }
-      }
-      if (!found) throw new Error("no file");
-      res.writeHead(200, { "Content-Type": types[extname(found)] || "application/octet-stream",
-                           "Cache-Control": "no-store" });
-      res.end(await readFile(found));
-    } catch (e) {
-      res.writeHead(404);
-      res.end();
-    }
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
-
-async function withBrowser(run, { hidden = [] } = {}) {
-  const server = await serve(hidden);
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const profile = await mkdtemp(join(tmpdir(), "haul-web-profile-"));
-  const launch = () => puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio",
-           "--window-size=1280,720"],
-    defaultViewport: { width: 1280, height: 720 },
-  });
-  try {
-    return await run({ base, launch, server });
-  } finally {
-    server.close();
-    server.closeAllConnections?.();
-    await rm(profile, { recursive: true, force: true });
-  }
-}
-
-async function open(browser, url, lines) {
-  const page = await browser.newPage();
-  page.on("console", (m) => lines.push(m.text()));
-  page.on("pageerror", (e) => lines.push("page error: " + e.message));
-  await page.goto(url);
-  return page;
-}
-
-async function simResult(page, timeoutMs = 120000) {
-  await page.waitForSelector("#sim-result", { timeout: timeoutMs });
-  return page.$eval("#sim-result", (e) => e.textContent);
-}
-
-function statusOf(result) {
-  const m = /^exit (\d+)/.exec(result);
-  return m ? Number(m[1]) : -1;
-}
-
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-// Where the player's vehicle is ({x, y, angle, speed}), or null outside play.
-const player = (page) => page.evaluate(() => JSON.parse(Module.ccall("haul_web_player", "string", [], [])));
-// The middle of the widget at an object path, in the page's pixels (where it is drawn).
-async function middle(page, path) {
-  const r = await page.evaluate((p) => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], [p])), path);
-  if (!r) throw new Error("no widget at " + path);
-  return { x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 };
-}
+const { site, withBrowser } = openSite(siteArg);
 const noticeOf = (page) => page.evaluate(() => {
   const n = document.getElementById("haul-notice");
   return { shown: !!n && !n.hidden && getComputedStyle(n).display !== "none", text: n ? document.getElementById("haul-notice-text").textContent : "" };
 });
-const waitMenu = (page, ms = 60000) => page.waitForFunction(() => window.haulTimes && window.haulTimes.menu, { timeout: ms });
-// Level 0 of the challenge mode picked in the game's store (a ?sim= page on the game's data).
-async function pickLevel0(browser, base) {
-  const page = await browser.newPage();
-  await page.goto(base + "haul.html?sim=tests/level0.sim&data=haul");
-  const result = await simResult(page, 60000);
-  await page.close();
-  if (statusOf(result) !== 0) throw new Error("tests/level0.sim: " + result);
-}
-const waitPlay = (page) => page.waitForFunction(() => window.haulScene === "GamePlay" && window.Module && Module.ccall &&
-                                                 Module.ccall("haul_web_player", "string", [], []) !== "null", { timeout: 60000 });
+const pickLevel0 = (browser, base) => pickLevel(browser, base, "tests/level0.sim");
 // A standard-mapping pad of the page's own, behind the Gamepad API.
 const fakePad = () => {
   const pad = { id: "Test pad", index: 0, connected: true, mapping: "standard", timestamp: 1, axes: [0, 0, 0, 0],
@@ -353,8 +248,8 @@ const cases = {
   },
 
   // The page says what went wrong, in #haul-notice: a missing haul.data, no WebAssembly, no
-  // IndexedDB (the game plays on), a full quota (likewise), a lost WebGL context; a ?sim= page
-  // without IndexedDB still writes its result.
+  // IndexedDB (the game plays on), a full quota (likewise); a ?sim= page without IndexedDB
+  // still writes its result. The canvas's pixels, dropped by the browser, come back.
   async notices() {
     let failed = 0;
     const report = (ok, what) => { console.log(`${ok ? "ok" : "FAIL"}: ${what}`); if (!ok) failed++; };
@@ -407,20 +302,28 @@ const cases = {
       });
       report(n.menu && n.scene && n.scene !== "MainMenu" && /Progress will not be kept/.test(n.text),
              `a full quota: the game went on to ${n.scene}, "${n.text}"`);
-      n = await visit("haul.html", null, async (page) => {
+      // The browser drops the canvas's pixels and gives the context back: the last frame is
+      // put on it again at once, before any frame of the game could draw it.
+      const back = await visit("haul.html", null, async (page) => {
         await waitMenu(page);
-        await page.evaluate(() => {
+        await sleep(500);
+        return page.evaluate(() => {
           const c = document.getElementById("canvas");
-          const gl = c.getContext("webgl2") || c.getContext("webgl");
-          const lose = gl && gl.getExtension("WEBGL_lose_context");
-          if (lose) lose.loseContext();
-          else c.dispatchEvent(new Event("webglcontextlost", { cancelable: true }));
+          const g = c.getContext("2d");
+          const colours = () => {
+            const px = g.getImageData(0, 0, c.width, c.height).data;
+            const seen = new Set();
+            for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+            return seen.size;
+          };
+          g.fillStyle = "#000";
+          g.fillRect(0, 0, c.width, c.height);
+          const blank = colours();
+          c.dispatchEvent(new Event("contextrestored"));
+          return { blank, after: colours() };
         });
-        await page.waitForFunction(() => !document.getElementById("haul-notice").hidden, { timeout: 10000 }).catch(() => {});
-        const retry = await page.evaluate(() => !document.getElementById("haul-notice-retry").hidden);
-        return { ...(await noticeOf(page)), retry };
       });
-      report(n.shown && n.retry && /WebGL/.test(n.text), `a lost WebGL context: "${n.text}"`);
+      report(back.blank === 1 && back.after >= 16, `the canvas's pixels dropped and given back: ${back.blank} colour, then ${back.after}`);
       await browser.close();
     });
     return failed ? 1 : 0;
@@ -520,6 +423,77 @@ const cases = {
       if (!ok) console.log("FAIL; the page said:\n" + lines.slice(-20).join("\n"));
       return ok ? 0 : 1;
     });
+  },
+
+  // The canvas's backing size is its box in device pixels, up to the screen's own; Options'
+  // "Resolution" draws it smaller (balanced) and the choice is kept across a reload; the page
+  // loads the SIMD build where the browser takes a SIMD module, else the plain one.
+  async resolution() {
+    let failed = 0;
+    const report = (ok, what) => { console.log(`${ok ? "ok" : "FAIL"}: ${what}`); if (!ok) failed++; };
+    await withBrowser(async ({ base, launch }) => {
+      const browser = await launch();
+      const lines = [];
+      const page = await browser.newPage();
+      page.on("console", (m) => lines.push(m.text()));
+      const metrics = (screen) => ({ width: 1280, height: 720, deviceScaleFactor: 2, mobile: false,
+                                     screenWidth: screen[0], screenHeight: screen[1] });
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([1280, 720]));
+      await page.goto(base + "haul.html");
+      await waitMenu(page);
+      await sleep(500);
+      const canvas = () => page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+      // The size a canvas settles at (the idle menu draws a few times a second).
+      const settles = async (w, h) => {
+        for (let i = 0; i < 20; i++) {
+          const [cw, ch] = await canvas();
+          if (cw === w && ch === h) return [cw, ch];
+          await sleep(150);
+        }
+        return canvas();
+      };
+      const build = await page.evaluate(() => window.haulBuild);
+      report(build === "simd", `Chromium loads the ${build} build`);
+      let [w, h] = await settles(2560, 1440);
+      report(w === 2560 && h === 1440, `1280 x 720 at a device pixel ratio of 2: the canvas is ${w} x ${h}`);
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([960, 540]));
+      [w, h] = await settles(1920, 1080);
+      report(w === 1920 && h === 1080, `the same on a screen of 960 x 540: ${w} x ${h}`);
+      await cdp.send("Emulation.setDeviceMetricsOverride", metrics([1280, 720]));
+      await settles(2560, 1440);
+      // Settings, Options, down to "Resolution", Return.
+      await page.mouse.click(...Object.values(await middle(page, "Canvas/Settings")));
+      await page.waitForFunction(() => Module.ccall("haul_web_rect", "string", ["string"], ["Canvas/SettingsPopUp/Options"]) !== "null",
+                                 { timeout: 10000 });
+      await sleep(500);
+      await page.mouse.click(...Object.values(await middle(page, "Canvas/SettingsPopUp/Options")));
+      await sleep(400);
+      for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Enter");
+      [w, h] = await settles(1707, 960);
+      report(w === 1707 && h === 960, `"Resolution: balanced": ${w} x ${h}`);
+      await page.screenshot({ path: join(tmpdir(), "haul-web-balanced.png") });
+      // The settings file reaches IndexedDB when the page is hidden; the next visit reads it.
+      const syncs = await page.evaluate(() => window.haulSyncs);
+      await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+      await page.waitForFunction((n) => window.haulSyncs > n, { timeout: 10000 }, syncs).catch(() => {});
+      await page.reload();
+      await waitMenu(page);
+      [w, h] = await settles(1707, 960);
+      report(w === 1707 && h === 960, `after a reload, still balanced: ${w} x ${h}`);
+      await page.close();
+      // A browser without SIMD gets the plain build, and plays.
+      const plain = await browser.newPage();
+      await plain.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+      await plain.goto(base + "haul.html");
+      const menu = await waitMenu(plain).then(() => true, () => false);
+      const other = await plain.evaluate(() => window.haulBuild);
+      report(menu && other === "plain", `a browser without SIMD: the ${other} build, the main menu ${menu ? "reached" : "not reached"}`);
+      if (failed) console.log("the page said:\n" + lines.slice(-20).join("\n"));
+      await browser.close();
+    });
+    return failed ? 1 : 0;
   },
 
   async sims([dir = "scenarios"]) {

@@ -12,9 +12,18 @@ const FILES = HAUL_FILES;
 const CACHE = "haul-" + BUILD;
 const scope = new URL(self.registration.scope);
 
+// The game's script and module come in two builds (haul-simd.*: with WebAssembly SIMD); the
+// one this browser's pages load is kept at install, as the page chooses it (shell.html), and
+// the other is cached when a page asks for it.
+const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                  10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+let simd = false;
+try { simd = WebAssembly.validate(simdProbe); } catch (e) { simd = false; }
+const otherBuild = (f) => /\.(js|wasm)$/.test(f) && f.startsWith("haul-simd.") !== simd && f !== "sw.js";
+
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+    .then((cache) => cache.addAll(FILES.filter((f) => !otherBuild(f)).map((f) => new Request(f, { cache: "reload" }))))
     .then(() => self.skipWaiting()));
 });
 
@@ -44,5 +53,8 @@ self.addEventListener("fetch", (event) => {
     return;
   }
   if (!url.search && FILES.includes(name))
-    event.respondWith(caches.open(CACHE).then((c) => c.match(name)).then((r) => r || fetch(request)));
+    event.respondWith(caches.open(CACHE).then((c) => c.match(name).then((r) => r || fetch(request).then((got) => {
+      if (got.ok) c.put(name, got.clone());
+      return got;
+    }))));
 });

@@ -51,7 +51,7 @@ TEST_F(ConfigFile, NoFileGivesTheDefaultsAndWritesNothing) {
 
 TEST_F(ConfigFile, WhatIsSavedIsReadBack) {
     DesktopConfig c;
-    c.window = {true, 1600, 900, 40, -20};
+    c.window = {true, 1600, 900, 40, -20, /*balanced=*/true};
     c.volume = {0.5f, 0.25f, 1};
     c.rebindKey(Action::Horn, 0, SDL_SCANCODE_J);
     std::string error;
@@ -72,6 +72,8 @@ TEST_F(ConfigFile, EachBadEntryIsNamedAndTakesItsDefault) {
         {R"({"window": {"height": 5}})", "window.height"},
         {R"({"window": {"fullscreen": 1}})", "window.fullscreen"},
         {R"({"window": []})", "window: not an object"},
+        {R"({"window": {"resolution": "high"}})", "window.resolution: not \"full\" or \"balanced\""},
+        {R"({"window": {"resolution": true}})", "window.resolution"},
         {R"({"volume": {"music": 1.5}})", "volume.music"},
         {R"({"volume": {"master": -0.1}})", "volume.master"},
         {R"({"keys": {"throttle": ["NoSuchKey"]}})", "keys.throttle: 'NoSuchKey' is not a key name"},

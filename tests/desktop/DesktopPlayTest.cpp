@@ -271,6 +271,7 @@ press down
 press down
 press down
 press down
+press down
 press return
 press k
 wait 0.2

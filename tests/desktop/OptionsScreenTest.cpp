@@ -1,10 +1,11 @@
 // The desktop options screen driven by keys, a gamepad's buttons and the mouse, on SDL's
-// offscreen video driver: rows, volume steps, fullscreen, binding a key, closing; every
+// offscreen video driver: rows, volume steps, fullscreen, the resolution, binding a key, closing; every
 // change reported so that it is applied and saved; closed, it takes nothing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "host/desktop/OptionsScreen.h"
@@ -111,6 +112,24 @@ TEST_F(Options, TheAdsSwitchTurnsTheDemoOnAndOff) {
     screen_->demoForced = true;
     key(SDLK_RETURN);
     EXPECT_FALSE(config_.demoAds) << "--demo-ads holds it on for the run, and the file is left alone";
+}
+
+TEST_F(Options, TheResolutionRowDrawsTheCanvasSmallerAndBack) {
+    int fullW = 0, fullH = 0;
+    window_->canvasSize(fullW, fullH);
+    for (int i = 0; i < OptionsScreen::kResolutionRow; ++i) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_TRUE(config_.window.balanced);
+    EXPECT_EQ(changes_, 1) << "saved like the other settings";
+    int w = 0, h = 0;
+    window_->canvasSize(w, h);
+    EXPECT_EQ(w, int(std::lround(fullW * Window::kBalanced)));
+    EXPECT_EQ(h, int(std::lround(fullH * Window::kBalanced)));
+    key(SDLK_LEFT);
+    EXPECT_FALSE(config_.window.balanced);
+    window_->canvasSize(w, h);
+    EXPECT_EQ(w, fullW);
+    EXPECT_EQ(h, fullH);
 }
 
 TEST_F(Options, FullscreenTogglesAndTheBackRowCloses) {

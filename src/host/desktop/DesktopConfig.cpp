@@ -116,6 +116,7 @@ std::string DesktopConfig::toJson() const {
         w["x"] = *window.x;
         w["y"] = *window.y;
     }
+    w["resolution"] = window.balanced ? "balanced" : "full";
     j["window"] = w;
     j["volume"] = {{"master", volume.master}, {"music", volume.music}, {"effects", volume.effects}};
     json k = json::object();
@@ -179,6 +180,10 @@ DesktopConfig DesktopConfig::fromJson(const std::string& text, const std::string
         if (x && y) {
             c.window.x = x;
             c.window.y = y;
+        }
+        if (auto it = w->find("resolution"); it != w->end()) {
+            if (*it == "full" || *it == "balanced") c.window.balanced = *it == "balanced";
+            else bad("window.resolution", "not \"full\" or \"balanced\"");
         }
     }
     if (const json* v = section("volume")) {

@@ -4,7 +4,8 @@
 // $XDG_CONFIG_HOME/haul/desktop.json (else ~/.config/haul/desktop.json):
 //
 //   {
-//     "window": {"fullscreen": false, "width": 1280, "height": 720, "x": 100, "y": 80},
+//     "window": {"fullscreen": false, "width": 1280, "height": 720, "x": 100, "y": 80,
+//                "resolution": "full"},
 //     "volume": {"master": 1.0, "music": 1.0, "effects": 1.0},
 //     "keys": {"throttle": ["W", "Up"], "reverse": ["S", "Down"], "steer_left": ["A", "Left"],
 //              "steer_right": ["D", "Right"], "brake": ["Space"], "horn": ["H"],
@@ -17,8 +18,9 @@
 // Keys are SDL's scancode names: the place of a key on the keyboard, not its letter, so the
 // driving keys sit where WASD sits on any layout; gamepad buttons are SDL's button names (the
 // sticks and triggers drive as they are). An action has at most two keys and two buttons.
-// "ads.demo" brings the simulated ads back (AdSims.h). A missing file or entry takes its default.
-// A file that cannot be read as a whole (not JSON, not an object) is reported, kept beside as
+// "ads.demo" brings the simulated ads back (AdSims.h). "window.resolution" is "full" (the
+// window's own pixels) or "balanced" (drawn smaller and scaled up, for a slow machine; Window.h). A missing file or
+// entry takes its default. A file that cannot be read as a whole (not JSON, not an object) is reported, kept beside as
 // desktop.json.damaged and replaced by the defaults; a single bad entry is reported and takes
 // its default. Nothing here touches the saved progress.
 #include <array>
@@ -44,6 +46,7 @@ struct DesktopConfig {
         bool fullscreen = false;
         int width = 1280, height = 720;
         std::optional<int> x, y;  // none: centred
+        bool balanced = false;    // the "balanced" resolution, else "full"
         friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
     } window;
     struct Volumes {

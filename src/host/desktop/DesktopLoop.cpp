@@ -56,6 +56,7 @@ bool DesktopGame::openWindow(std::string& error) {
 }
 
 void DesktopGame::applyConfig() {
+    if (window_) window_->setBalanced(config_->window.balanced);
     if (audio_) audio_->setVolumes(config_->volume.master, config_->volume.music, config_->volume.effects);
     if (input_) {
         input_->setKeys(config_->keys);

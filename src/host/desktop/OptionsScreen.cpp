@@ -16,8 +16,8 @@ namespace {
 bool g_openRequested = false;
 
 constexpr int kFullscreenRow = OptionsScreen::kFullscreenRow, kAdsRow = OptionsScreen::kAdsRow,
-              kFirstKeyRow = OptionsScreen::kFirstKeyRow, kResetRow = OptionsScreen::kResetRow,
-              kBackRow = OptionsScreen::kBackRow;
+              kResolutionRow = OptionsScreen::kResolutionRow, kFirstKeyRow = OptionsScreen::kFirstKeyRow,
+              kResetRow = OptionsScreen::kResetRow, kBackRow = OptionsScreen::kBackRow;
 constexpr float kStep = 0.1f;
 const Rect kPanel{170, 8, 940, 704};
 const Color kText{0.9f, 0.92f, 0.95f, 1}, kAccent{1, 0.85f, 0.3f, 1};
@@ -74,15 +74,15 @@ void OptionsScreen::close() {
 }
 
 Rect OptionsScreen::rowRect(int row) const {
-    float y = kPanel.y + 74 + float(row) * 39;
+    float y = kPanel.y + 74 + float(row) * 37;
     if (row >= kFirstKeyRow) y += 20;
     if (row >= kResetRow) y += 8;
-    return {kPanel.x + 24, y, kPanel.w - 48, 38};
+    return {kPanel.x + 24, y, kPanel.w - 48, 36};
 }
 
 Rect OptionsScreen::sliderRect(int row) const {
     Rect r = rowRect(row);
-    return {r.x + 330, r.y + 11, 380, 16};
+    return {r.x + 330, r.y + 10, 380, 16};
 }
 
 Rect OptionsScreen::cellRect(int row, int cell) const {
@@ -121,7 +121,7 @@ void OptionsScreen::adjust(int row, int step) {
     if (float* v = volume(row)) {
         *v = std::clamp(std::round((*v + kStep * float(step)) * 10) / 10, 0.0f, 1.0f);
         changed_();
-    } else if (row == kFullscreenRow || row == kAdsRow) {
+    } else if (row == kFullscreenRow || row == kAdsRow || row == kResolutionRow) {
         activate(row);
     } else if (row >= kFirstKeyRow && row < kResetRow) {
         cell_ = std::clamp(cell_ + step, 0, kCells - 1);
@@ -136,6 +136,10 @@ void OptionsScreen::activate(int row) {
     } else if (row == kAdsRow) {
         if (demoForced) return;
         config_.demoAds = !config_.demoAds;
+        changed_();
+    } else if (row == kResolutionRow) {
+        config_.window.balanced = !config_.window.balanced;
+        window_.setBalanced(config_.window.balanced);
         changed_();
     } else if (row >= kFirstKeyRow && row < kResetRow) {
         waiting_ = true;
@@ -270,6 +274,10 @@ void OptionsScreen::draw(UiPainter& ui) const {
             ui.text({r.x + 330, r.y, 560, r.h},
                     on ? (demoForced ? "On (--demo-ads)" : "On: every ad shows, as a demo")
                        : "Off: only the videos you ask for",
+                    21, kAccent, "left", true);
+        } else if (row == kResolutionRow) {
+            ui.text(label, "Resolution", 21, kText, "left", false);
+            ui.text({r.x + 330, r.y, 560, r.h}, config_.window.balanced ? "Balanced: drawn smaller, scaled up" : "Full",
                     21, kAccent, "left", true);
         } else if (actionRow) {
             Action a = Action(row - kFirstKeyRow);

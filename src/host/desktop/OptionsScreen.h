@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's options screen, drawn over the scene: master, music and effects volume
-// sliders, fullscreen, the simulated ads switch, two keys and two gamepad buttons for each
+// sliders, fullscreen, the simulated ads switch, the resolution (full, or balanced: drawn
+// smaller and scaled up, for a slow machine), two keys and two gamepad buttons for each
 // action, "Reset to defaults" and Back. A scene opens it with the static operation
 // `DesktopOptions.open` (the settings popup's Options button); it takes every key, gamepad and
 // mouse press while open. Up/Down (d-pad) pick a row, Left/Right change a slider or a switch
@@ -38,8 +39,9 @@ public:
     bool handle(const SDL_Event& e);
     void draw(UiPainter& ui) const;
 
-    /// The rows, top to bottom: the volumes, fullscreen, ads, one per action, reset, back.
-    static constexpr int kFullscreenRow = 3, kAdsRow = 4, kFirstKeyRow = 5;
+    /// The rows, top to bottom: the volumes, fullscreen, ads, resolution, one per action, reset,
+    /// back.
+    static constexpr int kFullscreenRow = 3, kAdsRow = 4, kResolutionRow = 5, kFirstKeyRow = 6;
     static constexpr int kResetRow = kFirstKeyRow + kActionCount, kBackRow = kResetRow + 1, kRows = kBackRow + 1;
     /// The cells of an action's row: two keys, then two gamepad buttons.
     static constexpr int kCells = 4;

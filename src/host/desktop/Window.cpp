@@ -12,6 +12,9 @@
 
 #include "runtime/render/SceneRenderer.h"
 #include "runtime/render/ScreenLayout.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/WebCanvas.h"
+#endif
 
 namespace haul {
 
@@ -85,6 +88,13 @@ std::unique_ptr<Window> Window::open(const Place& place, const std::string& titl
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas takes the frames itself (host/web/WebCanvas.h); its animation frames
+    // pace the loop.
+    w->vsync_ = true;
+    w->noteWindowed();
+    return w;
+#endif
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -153,30 +163,45 @@ int Window::refreshRate() const {
     return 60;
 }
 
+void Window::outputSize(int& width, int& height) const {
+    width = height = 1;
+#ifdef __EMSCRIPTEN__
+    web::fullSize(width, height);
+#else
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+#endif
+}
+
 Window::Box Window::picture() const {
     // The picture fills the window: the scenes' layout follows its shape.
     int ow = 1, oh = 1;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    outputSize(ow, oh);
     return {0, 0, float(std::max(1, ow)), float(std::max(1, oh))};
 }
 
 float Window::pixelsPerWindowUnit() const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    outputSize(ow, oh);
     return float(ow) / float(std::max(1, ww));
 }
 
 void Window::canvasSize(int& width, int& height) const {
     // The window's own pixels (its drawable size on a high-DPI display), up to 3840 x 2160;
-    // a larger one draws at that size, its shape kept, and is scaled up.
+    // a larger one draws at that size, its shape kept, and is scaled up. Balanced draws at
+    // kBalanced of that, scaled up likewise.
     Box b = picture();
-    const float shrink = std::min({1.0f, float(kMaxCanvasWidth) / b.w, float(kMaxCanvasHeight) / b.h});
+    const float shrink =
+        std::min({1.0f, float(kMaxCanvasWidth) / b.w, float(kMaxCanvasHeight) / b.h}) * (balanced_ ? kBalanced : 1.0f);
     width = std::max(1, int(std::lround(b.w * shrink)));
     height = std::max(1, int(std::lround(b.h * shrink)));
 }
 
 void Window::present(const Canvas& canvas) {
+#ifdef __EMSCRIPTEN__
+    web::present(canvas.rgba().data(), canvas.width(), canvas.height());
+    return;
+#endif
     if (!texture_ || textureW_ != canvas.width() || textureH_ != canvas.height()) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, canvas.width(),

@@ -57,8 +57,14 @@ public:
 
     static constexpr int kMaxCanvasWidth = 3840, kMaxCanvasHeight = 2160;
     /// The pixel size to render the canvas at: the window's drawable size, up to 3840 x 2160
-    /// (a larger window keeps its shape at that size).
+    /// (a larger window keeps its shape at that size), times kBalanced when balanced.
     void canvasSize(int& width, int& height) const;
+    /// The "balanced" resolution: the canvas at kBalanced of the size canvasSize() gives at
+    /// "full" in each direction (under half its pixels), scaled up to the window; for a slow
+    /// machine.
+    static constexpr float kBalanced = 2.0f / 3.0f;
+    void setBalanced(bool on) { balanced_ = on; }
+    bool balanced() const { return balanced_; }
     /// Shows the canvas over the window and presents the frame.
     void present(const Canvas& canvas);
     /// The screen's safe area, as insets in the canvas's pixels: in the browser, what the page
@@ -96,6 +102,9 @@ private:
         float x = 0, y = 0, w = 1, h = 1;  // the picture, in output pixels
     };
     Box picture() const;
+    /// The window's size in output pixels (the renderer's; in a browser, the canvas's box in
+    /// device pixels, web::fullSize).
+    void outputSize(int& width, int& height) const;
     float pixelsPerWindowUnit() const;
 
     SDL_Window* window_ = nullptr;
@@ -103,6 +112,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     bool vsync_ = false, canVsync_ = false;
+    bool balanced_ = false;
     Place windowed_;
     mutable Insets safe_;               // the last reading of the page's safe area, in CSS pixels
     mutable std::uint32_t safeAt_ = 0;  // when it was read (SDL ticks; 0: never)

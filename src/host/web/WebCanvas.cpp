@@ -1,0 +1,73 @@
+// This file embeds JavaScript (EM_JS, EM_ASM), which clang-format would break.
+// clang-format off
+#include "host/web/WebCanvas.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace haul::web {
+
+namespace {
+
+// The canvas's CSS box, the page's device pixel ratio and the screen's size, into out[0..4].
+EM_JS(void, haulCanvasMetrics, (double* out), {
+    const c = Module.canvas;
+    const box = c.getBoundingClientRect();
+    const at = out >> 3;
+    HEAPF64[at] = box.width;
+    HEAPF64[at + 1] = box.height;
+    HEAPF64[at + 2] = window.devicePixelRatio || 1;
+    HEAPF64[at + 3] = (window.screen && screen.width) || 0;
+    HEAPF64[at + 4] = (window.screen && screen.height) || 0;
+});
+
+EM_JS(void, haulCanvasPresent, (const unsigned char* rgba, int width, int height), {
+    const c = Module.canvas;
+    let web = Module.haulCanvas;
+    if (!web) {
+        web = Module.haulCanvas = { context: null, shown: null };
+        web.put = function () {
+            const s = web.shown;
+            if (!s) return;
+            if (!web.context) web.context = c.getContext("2d", { alpha: false, desynchronized: true });
+            const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
+            web.context.putImageData(new ImageData(pixels, s.width, s.height), 0, 0);
+        };
+        // The browser dropped the canvas's pixels (a lost and given back context): the frame
+        // shown last is still in the game's memory until the next one.
+        c.addEventListener("contextrestored", function () { web.put(); });
+    }
+    // Setting the backing size clears the canvas: only when it changes.
+    if (c.width !== width) c.width = width;
+    if (c.height !== height) c.height = height;
+    web.shown = { rgba: rgba, width: width, height: height };
+    web.put();
+});
+
+void fullSizeOf(double cssWidth, double cssHeight, double ratio, double screenWidth, double screenHeight,
+                int& width, int& height) {
+    double w = std::max(0.0, cssWidth) * ratio, h = std::max(0.0, cssHeight) * ratio;
+    const double screenLong = std::max(screenWidth, screenHeight) * ratio;
+    const double screenShort = std::min(screenWidth, screenHeight) * ratio;
+    if (screenShort > 0 && w > 0 && h > 0) {
+        const double shrink = std::min({1.0, screenLong / std::max(w, h), screenShort / std::min(w, h)});
+        w *= shrink;
+        h *= shrink;
+    }
+    width = std::max(1, int(std::lround(w)));
+    height = std::max(1, int(std::lround(h)));
+}
+
+}  // namespace
+
+void fullSize(int& width, int& height) {
+    double m[5] = {0, 0, 1, 0, 0};
+    haulCanvasMetrics(m);
+    fullSizeOf(m[0], m[1], m[2] > 0 ? m[2] : 1, m[3], m[4], width, height);
+}
+
+void present(const unsigned char* rgba, int width, int height) { haulCanvasPresent(rgba, width, height); }
+
+}  // namespace haul::web

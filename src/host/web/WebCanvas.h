@@ -1,0 +1,17 @@
+#pragma once
+// The page's canvas as the game's window shows it. The frame is put on the canvas's 2D
+// context as it is (putImageData straight from the game's memory, no copy on the way), on a
+// context asked for low latency (desynchronized), so the browser takes it without the round
+// trip a WebGL texture upload makes each frame; the canvas's CSS box (the whole page) scales
+// it when it is drawn smaller than the box. When the browser drops the canvas's pixels and
+// gives them back (contextrestored), the last frame is put on it again.
+namespace haul::web {
+
+/// The size the canvas shows the picture at, in device pixels: its CSS box times the page's
+/// devicePixelRatio, no larger than the screen's own pixels (the shape kept when it shrinks;
+/// the screen either way round, its longer side capping the longer side), at least 1 x 1.
+void fullSize(int& width, int& height);
+/// Puts RGBA pixels of `width` x `height` on the canvas, whose backing size becomes that.
+void present(const unsigned char* rgba, int width, int height);
+
+}  // namespace haul::web
