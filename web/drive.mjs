@@ -581,12 +581,13 @@ const cases = {
         const page = await open(browser, base + "haul.html" + query, lines);
         await waitMenu(page);
         await sleep(1500);
-        // The canvas's top-left corner, where the banner goes: its mean brightness.
+        // The canvas's top-left corner, where the banner goes: its mean brightness, read from a
+        // screenshot of the whole page.
+        const shot = join(tmpdir(), "haul-web-ads" + (query ? "-demo" : "") + ".png");
+        await page.screenshot({ path: shot });
         const c = await page.evaluate(() => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], ["Canvas"])));
-        const clip = { x: c[0] + c[2] * 0.02, y: c[1] + c[3] * 0.01, width: c[2] * 0.2, height: c[3] * 0.05 };
-        const png = await page.screenshot({ clip, encoding: "base64" });
-        await page.screenshot({ path: join(tmpdir(), "haul-web-ads" + (query ? "-demo" : "") + ".png") });
-        const light = await page.evaluate(async (b64) => {
+        const corner = [c[0] + c[2] * 0.02, c[1] + c[3] * 0.01, c[2] * 0.2, c[3] * 0.05];
+        const light = await page.evaluate(async (b64, [x, y, w, h]) => {
           const img = new Image();
           img.src = "data:image/png;base64," + b64;
           await img.decode();
@@ -594,11 +595,11 @@ const cases = {
           k.width = img.width; k.height = img.height;
           const g = k.getContext("2d");
           g.drawImage(img, 0, 0);
-          const px = g.getImageData(0, 0, k.width, k.height).data;
+          const px = g.getImageData(Math.round(x), Math.round(y), Math.round(w), Math.round(h)).data;
           let sum = 0;
           for (let i = 0; i < px.length; i += 4) sum += (px[i] + px[i + 1] + px[i + 2]) / (3 * 255);
           return sum / (px.length / 4);
-        }, png);
+        }, (await readFile(shot)).toString("base64"), corner);
         await browser.close();
         return { said: lines.join("\n"), light };
       };
