@@ -7,32 +7,6 @@
 
 namespace haul {
 
-namespace {
-
-/// Joins rectangles that overlap, so that no pixel is painted again twice.
-std::vector<PixelRect> joined(std::vector<PixelRect> rects) {
-    constexpr std::size_t kMost = 24;  // past this many, one rectangle round them all
-    for (bool again = true; again;) {
-        again = false;
-        for (std::size_t i = 0; i < rects.size() && !again; ++i)
-            for (std::size_t j = i + 1; j < rects.size(); ++j)
-                if (rects[i].overlaps(rects[j])) {
-                    rects[i] = rects[i] | rects[j];
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    again = true;
-                    break;
-                }
-        if (rects.size() > kMost) {
-            PixelRect all;
-            for (const PixelRect& r : rects) all = all | r;
-            return {all};
-        }
-    }
-    return rects;
-}
-
-}  // namespace
-
 void KeptLayer::forget() {
     whole_ = true;
     last_.clear();
@@ -75,7 +49,7 @@ void KeptLayer::drawOver(DrawList&& list, Canvas& canvas) {
         repainted_ = (long long)w * h;
         whole_ = false;
     } else {
-        for (const PixelRect& d : joined(list.changedSince(last_))) {
+        for (const PixelRect& d : joinedRects(list.changedSince(last_))) {
             const PixelRect r = d & PixelRect{0, 0, w, h};
             if (r.empty()) continue;
             clear(r);
