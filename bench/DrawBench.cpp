@@ -41,6 +41,12 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
 /// Frames of play before a frame is drawn: the level under way, the vehicle moving.
 constexpr int kLeadFrames = 90;
 
@@ -127,9 +133,10 @@ int run(int level, int frames, int only) {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         std::printf(
-            "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames, the world "
-            "kept in %d; a frame again unchanged %.2f ms; cold %.2f ms)\n",
-            w, h, median(haul), median(cairo), level, paths, frames, kept, median(still), median(cold));
+            "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames, mean %.2f "
+            "and cairo's %.2f, the world kept in %d; a frame again unchanged %.2f ms; cold %.2f ms)\n",
+            w, h, median(haul), median(cairo), level, paths, frames, mean(haul), mean(cairo), kept, median(still),
+            median(cold));
         std::fflush(stdout);
     }
     return 0;

@@ -169,14 +169,15 @@ public:
         while (e_.scaledTime() - start < seconds_ && e_.unscaledTime() - startReal < seconds_ + 60) {
             if (complete()) break;
             if (failed()) break;
-            if (finishTime < 0 && finishing()) finishTime = e_.scaledTime() - start;
             step();
             runner_.runFrames(1);
             Vec2 now = position();
             if (finishTime < 0) distance += (now - was).length();
             was = now;
+            if (finishTime < 0 && finishing()) finishTime = e_.scaledTime() - start;
             float v = speed();
-            if (!backward && v < -0.5f) backward = true, ++r.reverses;
+            // Rolling back off the finish it has just touched is no reverse.
+            if (!backward && v < -0.5f && finishTime < 0) backward = true, ++r.reverses;
             if (backward && v > -0.1f) backward = false;
         }
         axes = saved;
