@@ -41,6 +41,12 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
 /// Frames of play before a frame is drawn: the level under way, the vehicle moving.
 constexpr int kLeadFrames = 90;
 
@@ -72,6 +78,7 @@ std::size_t fillsOfLevel(HeadlessGame& game, SceneRenderer& renderer, int level)
 int run(int level, int frames, int only) {
     HeadlessGame game;
     SceneRenderer& renderer = SceneRenderer::forAssets(HeadlessGame::defaultAssets());
+    SceneRenderer fresh(HeadlessGame::defaultAssets());  // draws each frame from nothing
     if (level < 0) {
         std::size_t most = 0;
         for (int l = 0; l < kLevelCount; ++l)
@@ -86,7 +93,8 @@ int run(int level, int frames, int only) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(surface);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        std::vector<double> haul, cairo, cold;
+        std::vector<double> haul, cairo, cold, still;
+        int kept = 0;  // frames whose world came from the kept picture
         Canvas scratch(w, h);
         std::vector<FillRecord> fills;
         std::size_t paths = 0;
@@ -97,29 +105,38 @@ int run(int level, int frames, int only) {
             auto t0 = Clock::now();
             renderer.render(game.engine(), canvas);
             const double drawn = msSince(t0);
+            const bool worldKept = renderer.keptBase().keptLast();
             Painter::recordFills(nullptr);
             t0 = Clock::now();
             fillWithCairo(cr, fills);
             cairo_surface_flush(surface);
             const double filled = msSince(t0);
-            // The same frame from nothing, on a canvas of its own (the kept layer then holds
-            // this frame, as it would have after the draw above).
-            renderer.forgetKept();
+            // The same frame again, nothing having moved: what a still picture costs (a second
+            // time, so that the world is kept).
+            renderer.render(game.engine(), canvas);
             t0 = Clock::now();
-            renderer.render(game.engine(), scratch);
+            renderer.render(game.engine(), canvas);
+            const double again = msSince(t0);
+            // The same frame from nothing, by a renderer of its own that keeps nothing.
+            fresh.forgetKept();
+            t0 = Clock::now();
+            fresh.render(game.engine(), scratch);
             const double fromNothing = msSince(t0);
             if (f < 2) continue;  // the first draws at a size fill the caches
             haul.push_back(drawn);
             cairo.push_back(filled);
             cold.push_back(fromNothing);
+            kept += worldKept;
+            still.push_back(again);
             paths = fills.size();
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         std::printf(
-            "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames; cold %.2f "
-            "ms)\n",
-            w, h, median(haul), median(cairo), level, paths, frames, median(cold));
+            "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames, mean %.2f "
+            "and cairo's %.2f, the world kept in %d; a frame again unchanged %.2f ms; cold %.2f ms)\n",
+            w, h, median(haul), median(cairo), level, paths, frames, mean(haul), mean(cairo), kept, median(still),
+            median(cold));
         std::fflush(stdout);
     }
     return 0;

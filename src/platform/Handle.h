@@ -29,6 +29,10 @@ namespace detail {
 struct Anchor {
     Tracked* target;
     std::uint32_t holders;
+    /// From blocks of their own, in the order they are made: a scene's handles, made as its
+    /// file is read, find the anchors of neighbouring fields side by side.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 };
 inline Anchor* holdAnchor(Anchor* a) {
     if (a) ++a->holders;

@@ -62,6 +62,8 @@ public:
     static void positions(const Transform* const* transforms, Vec3* out, std::size_t count);
     void setPosition(Vec3 world);
     float angleZ() const;
+    /// position() and angleZ() together, from one climb up the parents: the same values.
+    void worldPlace(Vec3& position, float& angleZ) const;
     void setAngleZ(float degrees);
     /// setPosition({x, y, position().z}) then setAngleZ(degrees), giving position() and
     /// angleZ() as they read afterwards: the same values, with the parents' pose composed once.
@@ -71,6 +73,8 @@ public:
     Vec2 right() const;
     void Rotate(Vec3 eulerDegrees) { setLocalEulerAngles(localEulerAngles_ + eulerDegrees); }
     void Translate(Vec3 delta) { setLocalPosition(localPosition_ + delta); }
+    /// Its changes are announced (watchTransform was called for it).
+    bool isWatched() const { return watched_; }
 
 private:
     friend void watchTransform(const Transform& transform);

@@ -125,9 +125,12 @@ void Trailer::FixedUpdate() {
     }
     // Sideways grip at the axle: an impulse that takes away the share `grip` of the axle's
     // slide, sized by the body's response at that point (mass and turning inertia).
-    const Turn heading(transform().angleZ());
+    Vec3 at;
+    float angle;
+    transform().worldPlace(at, angle);
+    const Turn heading(angle);
     Vec2 right = heading({1, 0});
-    Vec2 axlePoint = flat(transform().position()) + heading({0, axle});
+    Vec2 axlePoint = flat(at) + heading({0, axle});
     float slide = dot(rb->GetPointVelocity(axlePoint), right);
     float turning = inertia();
     float response = 1 / rb->mass + (turning > 0 ? axle * axle / turning : 0);

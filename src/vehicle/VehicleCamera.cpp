@@ -66,8 +66,11 @@ void VehicleCamera::LateUpdate() {
     }
 
     Transform& goal = t->transform();
-    const Vec2 pos = flat(goal.position());
-    const Vec2 facing = rotate({0, 1}, goal.angleZ());
+    Vec3 goalAt;
+    float goalAngle;
+    goal.worldPlace(goalAt, goalAngle);
+    const Vec2 pos = flat(goalAt);
+    const Vec2 facing = rotate({0, 1}, goalAngle);
     auto* rb = t->GetComponent<Rigidbody>();
     auto* vc = t->GetComponent<VehicleController>();
     Vec2 velocity = rb ? rb->velocity : facing * (vc ? vc->speed : 0.0f);
@@ -85,7 +88,7 @@ void VehicleCamera::LateUpdate() {
     direction_ = rotate(direction_, between * approach(kTurnRate) / kDegToRad);
     direction_ = direction_.length() > 1e-3f ? direction_ * (1 / direction_.length()) : travel;
 
-    float angle = followRotation ? goal.angleZ() : 0.0f;
+    float angle = followRotation ? goalAngle : 0.0f;
     Vec2 ahead = followRotation ? facing : direction_;
     float reach = std::min(offset.y + lookAheadTime * speed, std::max(offset.y, maxLookAhead));
     Vec2 right{ahead.y, -ahead.x};
@@ -134,14 +137,15 @@ void VehicleCamera::LateUpdate() {
 
     Transform& self = transform();
     float k = approach(followSpeed);
-    Vec3 p = self.position();
+    Vec3 p;
+    float a;  // its angle, which setPosition leaves as it is
+    self.worldPlace(p, a);
     p.x -= shakeOffset.x, p.y -= shakeOffset.y;  // last frame's shake is not where it follows from
     // The shake: a quick wobble on two unrelated frequencies, fading with the square of what is left.
     shakeLeft = std::max(0.0f, shakeLeft - shakeFade * dt);
     const float clock = float(Time::time()), amount = shakeDistance * shakeLeft * shakeLeft;
     shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
     self.setPosition({p.x + (look.x - p.x) * k + shakeOffset.x, p.y + (look.y - p.y) * k + shakeOffset.y, p.z});
-    float a = self.angleZ();
     self.setAngleZ(a + turn(a, angle) * k);
     shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(kZoomRate);
     if (view) {

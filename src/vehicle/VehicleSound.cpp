@@ -37,9 +37,12 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 bool corners(const GameObject& o, Vec2 out[4]) {
     auto* box = o.GetComponent<BoxCollider>();
     if (!box || !box->enabled()) return false;
-    Vec3 p = o.transform().position(), s = o.transform().localScale();
+    Vec3 p;
+    float angle;
+    o.transform().worldPlace(p, angle);
+    const Vec3 s = o.transform().localScale();
     Vec2 half{box->size().x * s.x / 2, box->size().y * s.y / 2};
-    const Turn turn(o.transform().angleZ());
+    const Turn turn(angle);
     Vec2 c = Vec2{p.x, p.y} + turn(box->center());
     const Vec2 signs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (int i = 0; i < 4; ++i) out[i] = c + turn({half.x * signs[i].x, half.y * signs[i].y});
@@ -191,7 +194,7 @@ void VehicleSound::scrape() {
     scraping = wall && v && wall->activeInHierarchy() && touching(gameObject(), *wall, kTouching);
     if (!scraping) wall_ = nullptr;
     const float along = v ? std::fabs(v->speed) : 0.0f;
-    const bool heard = scraping && along > 0.5f && audible();
+    const bool heard = scraping && along > 0.5f;  // Update comes here only while audible
     keepPlaying(scrapeSource.get(), heard ? scrapeVolume * clamp01(along / std::max(0.1f, scrapeFullSpeed)) : 0.0f,
                 0.85f + 0.3f * clamp01(along / std::max(0.1f, scrapeFullSpeed)));
 }

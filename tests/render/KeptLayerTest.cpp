@@ -71,6 +71,8 @@ struct Scene {
         p.drawImage(*picture, {12.5f, 3.3f, 21, 15}, {1, 1, 1, 0.9f});
         p.fillMasked({60.2f, 2.6f, 14, 12}, {0.3f, 0.3f, 1, 1}, {FillMask::Method::Radial, 0.6f});
         p.drawMask(art().mask, 44, 40, {1, 1, 1, 0.8f});
+        p.fillRect({10.2f, 1.6f, 26.3f, 20.1f}, {0.4f, 0.4f, 0.45f, 1});  // an opaque card over the picture
+        p.fillRect({12.5f, 6.5f, 9, 9}, {0.9f, 0.9f, 0.2f, 0.6f});
     }
 };
 
@@ -86,7 +88,7 @@ DrawList listOf(const Scene& s, Canvas& target) {
 
 }  // namespace
 
-TEST(KeptLayer, ADrawingCutIntoPiecesPaintsWhatTheWholeDoes) {
+TEST(KeptLayer, ADrawingFromItsListAndCutIntoPiecesPaintsWhatTheWholeDoes) {
     // On an opaque ground and on a see-through one (where blending takes another path).
     for (Color under : {Color{0.2f, 0.2f, 0.25f, 1}, Color{0, 0, 0, 0}}) {
         Scene s;
@@ -111,6 +113,11 @@ TEST(KeptLayer, ADrawingCutIntoPiecesPaintsWhatTheWholeDoes) {
             for (int step = 1; x < kW; x += step, step = step % 3 + 1)
                 list.draw(q, {x, y, std::min(kW, x + step), std::min(kH, y + 13)});
         EXPECT_EQ(whole.rgba(), pieces.rgba()) << "under alpha " << under.a;
+        // Drawn whole, what the opaque card hides is left out, and no pixel shows it.
+        Canvas listed(kW, kH, under);
+        Painter l(listed);
+        list.draw(l, {0, 0, kW, kH});
+        EXPECT_EQ(whole.rgba(), listed.rgba()) << "under alpha " << under.a;
     }
 }
 
@@ -192,11 +199,17 @@ protected:
 }  // namespace
 
 TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMoves) {
+    std::string trees;  // houses and trees along the road, as a level has them
+    for (int i = 0; i < 24; ++i)
+        trees += R"({ "name": "T)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 2 ? 7 : -7) + ", " +
+                 std::to_string(i * 3 - 10) + R"(], "components": [ { "type": "MeshRenderer", "look": ")" +
+                 (i % 3 ? "tree" : "building") + R"(", "size": [2, 2], "layer": 2 } ] },)";
     std::ofstream(dir_ / "scenes" / "S.json") << R"({ "objects": [
       { "name": "View", "components": [ { "type": "Camera", "viewHeight": 20 } ] },
       { "name": "Ground", "components": [ { "type": "MeshRenderer", "look": "ground", "size": [400, 400] } ] },
       { "name": "Road", "components": [ { "type": "MeshRenderer", "look": "road", "size": [8, 200], "layer": 1 } ] },
       { "name": "House", "position": [9, 4], "components": [ { "type": "MeshRenderer", "look": "building", "size": [6, 5], "layer": 2 } ] },
+      )" + trees + R"(
       { "name": "Cone", "position": [2, 7], "components": [ { "type": "MeshRenderer", "look": "cone", "size": [1, 1], "layer": 4 } ] },
       { "name": "Bar", "components": [ { "type": "RectTransform", "rect": [20, 20, 400, 60], "color": [0.1, 0.1, 0.15, 0.8], "sprite": "rounded" } ],
         "children": [ { "name": "Speed", "components": [ { "type": "RectTransform", "rect": [30, 25, 380, 50] },
@@ -210,9 +223,13 @@ TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMov
     Canvas a(640, 360), b(640, 360);
     GameObject* view = engine_->findByPath("View");
     GameObject* speed = engine_->findByPath("Bar/Speed");
-    ASSERT_TRUE(view && speed);
-    for (int frame = 0; frame < 12; ++frame) {
-        view->transform().setPosition({0.37f * float(frame), 1.9f * float(frame), 0});
+    GameObject* cone = engine_->findByPath("Cone");
+    ASSERT_TRUE(view && speed && cone);
+    // The camera moves for a while, then stands still while a cone rolls across the road.
+    for (int frame = 0; frame < 20; ++frame) {
+        const float t = float(std::min(frame, 10));
+        view->transform().setPosition({0.37f * t, 1.9f * t, 0});
+        if (frame >= 10) cone->transform().setPosition({6 - 0.3f * float(frame - 10), 18, 0});
         if (frame % 3 == 0) speed->GetComponent<Text>()->text = std::to_string(frame * 7) + " km/h";
         engine_->runFrame(1.0 / 60);
         kept.render(*engine_, a);
@@ -221,5 +238,11 @@ TEST_F(KeptScene, AFrameDrawnOnAKeptLayerEqualsOneDrawnFromNothingAsTheCameraMov
         ASSERT_EQ(a.rgba(), b.rgba()) << "frame " << frame;
         if (frame > 0 && frame % 3 != 0)
             EXPECT_EQ(kept.kept().repainted(), 0) << "frame " << frame << ": nothing over the world changed";
+        if (frame >= 12) {
+            EXPECT_TRUE(kept.keptBase().keptLast()) << "frame " << frame << ": the world stands still";
+            EXPECT_LT(kept.keptBase().repainted(), 640 * 360 / 10) << "frame " << frame << ": only the cone's place";
+        } else if (frame > 0 && frame < 10) {
+            EXPECT_FALSE(kept.keptBase().keptLast()) << "frame " << frame << ": the world moves all over";
+        }
     }
 }

@@ -274,6 +274,7 @@ TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
     a->transform().setLocalScale({2, 0.5f, 1});
     GameObject* b = engine_->createObject("B");
     b->transform().setLocalPosition({-0.0f, 3, 0});
+    b->transform().setLocalEulerAngles({0, 0, -0.0f});
     std::vector<GameObject*> objects{a, b};
     for (int i = 0; i < 3; ++i) {
         GameObject* c = engine_->createObject("C" + std::to_string(i));
@@ -297,6 +298,13 @@ TEST_F(EngineFixture, WorldPositionsAtOnceAreEachTransformsOwn) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const Vec3 one = objects[i]->transform().position();
         EXPECT_EQ(std::memcmp(&places[i], &one, sizeof one), 0) << objects[i]->name();
+        // And with the angle, in one climb.
+        Vec3 at;
+        float angle;
+        objects[i]->transform().worldPlace(at, angle);
+        const float angleZ = objects[i]->transform().angleZ();
+        EXPECT_EQ(std::memcmp(&at, &one, sizeof one), 0) << objects[i]->name();
+        EXPECT_EQ(std::memcmp(&angle, &angleZ, sizeof angle), 0) << objects[i]->name();
     }
 }
 

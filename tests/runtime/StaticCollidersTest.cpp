@@ -49,6 +49,9 @@ TEST_F(StaticColliders, FollowTheirObjectsAndEveryParentMovedByCode) {
     };
     std::vector<BoxCollider*> walls = {&wall("A1", rowA, 1), &wall("B1", rowB, 5), &wall("A2", rowA, 3)};
     GameObject* spare = &wall("Spare", rowA, 8).gameObject();
+    // A row of its own, to go with its wall: a parent the world follows, swept.
+    GameObject* rowC = engine_.createObject("RowC", yard);
+    wall("C1", rowC, 20);
     rowB->transform().setLocalPosition({0, 10, 0});
 
     const std::vector<std::pair<const char*, std::function<void()>>> moves = {
@@ -90,6 +93,18 @@ TEST_F(StaticColliders, FollowTheirObjectsAndEveryParentMovedByCode) {
              walls[0]->transform().Translate({0, 3, 0});
          }},
         {"a row put where it is", [&] { rowA->transform().setLocalPosition(rowA->transform().localPosition()); }},
+        // After the frame's step, so that the world's lists still hold them when they are swept.
+        {"a row destroyed with its wall, late in the frame",
+         [&] { engine_.postEndOfFrame([&] { Component::Destroy(rowC); }); }},
+        {"the yard moved after",
+         [&] {
+             yard->transform().Translate({1, 1, 0});
+         }},
+        {"made again after", [&] { wall("A3", rowA, 6); }},
+        {"the yard moved last",
+         [&] {
+             yard->transform().Translate({-2, 0, 0});
+         }},
     };
     for (const auto& [what, move] : moves) {
         move();

@@ -1,9 +1,9 @@
 // Every level played through in the challenge-mode scene by a simple driver: it follows the
-// road's centre line by its own eyes (the level's road pieces), steering and pedalling through
+// road's centre line as the level marks it (its turns, by rank), steering and pedalling through
 // the same input axes as a player, does what the level's story asks (hitches the parked
 // trailer by overtaking it and reversing onto its hitch, stops in each mission zone) and
 // drives into the finish. The level must complete and be booked, with no prop, pedestrian or
-// barrel hit on the way.
+// barrel hit on the way. A finish in a bay is backed into.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "game/GamePlayController.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "runtime/core/Engine.h"
 #include "vehicle/MissionZone.h"
 #include "vehicle/Trailer.h"
@@ -35,7 +36,8 @@ nlohmann::json field(Component& c, const char* name) { return c.type().field(nam
 
 Vec2 flat(Vec3 v) { return {v.x, v.y}; }
 
-/// The level's centre line, read from its road pieces (RoadN: a box W wide, L + W long).
+/// The level's centre line as the level marks it: from the start through its turns (the
+/// "waypoint" roles, by rank: points along each bend) to the finish.
 struct Route {
     struct Segment {
         Vec2 start, dir;
@@ -44,20 +46,28 @@ struct Route {
     std::vector<Segment> segments;
     float width = 0;
 
-    explicit Route(GameObject& level) {
-        for (int i = 0;; ++i) {
-            GameObject* road = nullptr;
-            for (GameObject* c : level.children())
-                if (c->name() == "Road" + std::to_string(i)) road = c;
-            if (!road) break;
-            auto* r = road->GetComponent<MeshRenderer>();
-            width = r->size.x;
-            float length = r->size.y - width;
-            Vec2 dir = road->transform().up();
-            Vec2 mid = flat(road->transform().position());
+    explicit Route(const std::vector<Vec2>& points, float roadWidth) : width(roadWidth) {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            Vec2 d = points[i + 1] - points[i];
+            float length = d.length();
+            if (length < 0.5f) continue;
             float station = segments.empty() ? 0 : segments.back().station + segments.back().length;
-            segments.push_back({mid - dir * (length / 2), dir, length, station});
+            segments.push_back({points[i], d * (1 / length), length, station});
         }
+    }
+    static std::vector<Vec2> marked(GameObject& level, Vec2 start, Vec2 finish) {
+        std::vector<std::pair<float, Vec2>> turns;
+        std::function<void(GameObject&)> walk = [&](GameObject& o) {
+            if (auto* r = o.GetComponent<Role>(); r && r->role == kWaypointRole)
+                turns.push_back({r->rank, flat(o.transform().position())});
+            for (GameObject* c : o.children()) walk(*c);
+        };
+        walk(level);
+        std::stable_sort(turns.begin(), turns.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<Vec2> points{start};
+        for (auto& t : turns) points.push_back(t.second);
+        points.push_back(finish);
+        return points;
     }
     float length() const { return segments.back().station + segments.back().length; }
     const Segment& segmentAt(float s) const {
@@ -85,10 +95,11 @@ struct Route {
         }
         return {station, offset};
     }
-    /// Stations of the corners.
+    /// Stations of the corners: where the line turns.
     std::vector<float> corners() const {
         std::vector<float> out;
-        for (std::size_t i = 1; i < segments.size(); ++i) out.push_back(segments[i].station);
+        for (std::size_t i = 1; i < segments.size(); ++i)
+            if (dot(segments[i - 1].dir, segments[i].dir) < 0.9995f) out.push_back(segments[i].station);
         return out;
     }
 };
@@ -111,11 +122,27 @@ protected:
         std::snprintf(name, sizeof name, "Levels/Level%02d", GetParam());
         level_ = engine_->findByPath(name);
         ASSERT_NE(level_, nullptr);
-        route_ = std::make_unique<Route>(*level_);
-        ASSERT_FALSE(route_->segments.empty());
         vehicle_ = FindObjectOfType<VehicleController>();
         controller_ = FindObjectOfType<GamePlayController>();
         ASSERT_NE(vehicle_, nullptr);
+        GameObject* finish = nullptr;
+        std::function<void(GameObject&)> find = [&](GameObject& o) {
+            if (o.CompareTag("LevelComplete") && o.GetComponent<Role>()) finish = &o;
+            for (GameObject* c : o.children()) find(*c);
+        };
+        find(*level_);
+        ASSERT_NE(finish, nullptr);
+        GameObject* road = engine_->findByPath(std::string(name) + "/Road0");
+        ASSERT_NE(road, nullptr);
+        points_ = Route::marked(*level_, position(), flat(finish->transform().position()));
+        // Where the line doubles back at its end, the finish is in a bay to back into.
+        std::size_t n = points_.size();
+        Vec2 in = points_[n - 2] - points_[n - 3], out = points_[n - 1] - points_[n - 2];
+        bay_ = n >= 3 && dot(in, out) < -0.8f * in.length() * out.length();
+        width_ = road->GetComponent<MeshRenderer>()->size.x;
+        route_ =
+            std::make_unique<Route>(bay_ ? std::vector<Vec2>(points_.begin(), points_.end() - 1) : points_, width_);
+        ASSERT_FALSE(route_->segments.empty());
     }
     void TearDown() override {
         engine_.reset();
@@ -169,6 +196,9 @@ protected:
     std::unique_ptr<Engine> engine_;
     GameObject* level_ = nullptr;
     std::unique_ptr<Route> route_;
+    std::vector<Vec2> points_;
+    bool bay_ = false;
+    float width_ = 0;
     VehicleController* vehicle_ = nullptr;
     GamePlayController* controller_ = nullptr;
 };
@@ -176,10 +206,22 @@ protected:
 }  // namespace
 
 TEST_P(Playthrough, CompletesWithoutAHit) {
-    // The parked trailer: overtake it on the far side, pull in ahead of it, reverse onto the hitch.
+    // The parked trailer: at the kerb, nose out across the way, driven past slowly with the tow
+    // point over its hitch; parked along the road, overtaken on the far side, pulled in ahead
+    // of and reversed onto.
     Trailer* trailer = nullptr;
     for (Component* c : engine_->liveComponents())
         if (auto* t = dynamic_cast<Trailer*>(c)) trailer = t;
+    if (trailer && !trailer->hitched) {
+        auto [pin, lane] = route_->locate(flat(trailer->hitch->transform().position()));
+        if (std::fabs(dot(trailer->transform().up(), route_->segmentAt(pin).dir)) < 0.7f) {
+            ASSERT_TRUE(driveTo(pin - 30, 0));
+            for (double t = 0; t < 30 && !trailer->hitched && !failed() && station() < pin + 12; t += kFrame)
+                steerAlong(lane - std::copysign(1.0f, lane), 3);
+            ASSERT_TRUE(trailer->hitched) << "hitched driving past";
+            ASSERT_TRUE(driveTo(pin + 40, 0, 8));
+        }
+    }
     if (trailer && !trailer->hitched) {
         auto [pin, lane] = route_->locate(flat(trailer->hitch->transform().position()));
         ASSERT_TRUE(driveTo(pin - 30, 0));
@@ -211,13 +253,20 @@ TEST_P(Playthrough, CompletesWithoutAHit) {
         EXPECT_TRUE(zone->reached) << zoneObject->path() << " reached by stopping in it";
     }
 
-    // The finish: straight down the centre line into it.
+    // The finish: straight down the centre line into it, or into the bay: up to the end of the
+    // line, stopping there, and back along the way in.
     GameObject* countdown = controller_->levelCompleteLoading.get();
     ASSERT_NE(countdown, nullptr);
+    if (bay_) {
+        ASSERT_TRUE(driveTo(route_->length() - 8, 0, 17));
+        for (double t = 0; t < 20 && station() < route_->length() - 1 && !failed(); t += kFrame) steerAlong(0, 2);
+        stop();
+        route_ = std::make_unique<Route>(std::vector<Vec2>{points_.back(), points_[points_.size() - 2]}, width_);
+    }
     for (double t = 0;
          t < 120 && !countdown->activeSelf() && !field(*controller_, "levelComplete").get<bool>() && !failed();
          t += kFrame)
-        steerAlong(0, cruise(station() > route_->length() - 25 ? 6 : 17));
+        steerAlong(0, bay_ ? -3.0f : cruise(station() > route_->length() - 25 ? 6 : 17));
     engine_->input().axes["Vertical"] = 0;
     for (int i = 0; i < 4 * 60; ++i) engine_->runFrame(kFrame);
 

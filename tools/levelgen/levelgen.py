@@ -8,9 +8,9 @@ beside each, the scenario that loads it in both gameplay scenes.
     python3 tools/levelgen/levelgen.py --check  # exit 1 when a committed file differs
     python3 tools/levelgen/levelgen.py --drive build/haul  # drive every level, set the par times
 
-A level is one root object "LevelNN" whose own renderer is the ground. Its route is a chain
-of axis-aligned road segments walled on both sides (solid "Boundary" colliders) and closed at
-both ends; things along it are placed by station (units from the route's start along the
+A level is one root object "LevelNN" whose own renderer is the ground. Its route is a road of
+straights and arcs (corners rounded to a truck's turning circle, curves, S-bends, roundabouts)
+walled on both sides (solid "Boundary" colliders) and closed at both ends; things along it are placed by station (units from the route's start along the
 centre line) and offset (units right of the centre line, facing the way of travel).
 Units: scene units (one is a metre); angles in degrees, counter-clockwise, 0 facing +y.
 """
@@ -39,13 +39,16 @@ MUSIC = ("InGamePlay", "InGamePlaySound1", "InGamePlaySound2", "InGamePlaySound3
 
 WALL = 1.0          # wall thickness
 # A truck coming out of a turn swings wide and lands on the far side of the road: no hazard
-# (prop, pedestrian, oil barrel) may lie from CLEAR_BEFORE units before a corner's point to
-# CLEAR_AFTER after it, across the whole road. The generator refuses a level that has one.
-CLEAR_BEFORE, CLEAR_AFTER = 15.0, 35.0
-# The inside corner of each turn is cut back this far along both roads (a 45-degree kerb),
-# so that a truck and its trailer swinging round it at the turning circle meet no wall point.
-CORNER_CUT = 5.0
+# (prop, pedestrian, oil barrel) may lie from CLEAR_BEFORE units before a bend to CLEAR_AFTER
+# after its end, across the whole road. The generator refuses a level that has one.
+CLEAR_BEFORE, CLEAR_AFTER = 10.0, 25.0
 MARGIN = 40.0       # ground beyond the outermost road edge
+
+
+def turn_radius(width):
+    """The radius of a road's corners: a truck and its trailer take it at a steady speed,
+    keeping to their side of the road (the trailer cuts in by under two units)."""
+    return max(16.0, width + 2)
 TRUCK_HALF_LENGTH = 2.25
 TOW_BEHIND = 2.5    # the truck's tow point behind its centre (VehicleController.rearHitch)
 PIN_AHEAD = 5.0     # the trailer's hitch pin ahead of its centre (trailer.json "Hitch")
@@ -113,43 +116,151 @@ def tidy(value):
 
 
 class Route:
-    """A chain of axis-aligned segments, read by station along the centre line."""
+    """The centre line of a level's road: from a start point and heading, straight pieces and
+    circular arcs, each arc tangent to what comes before it; read by station along it."""
 
-    def __init__(self, points, width):
-        self.points = [tuple(map(float, p)) for p in points]
+    def __init__(self, start, heading_deg, pieces, width):
         self.width = float(width)
-        self.segments = []  # (start, unit direction, length, station at start)
+        self.pieces = []  # dicts: kind, station, length, and the piece's geometry
+        p = (float(start[0]), float(start[1]))
+        a = math.radians(heading_deg)
+        d = (-math.sin(a), math.cos(a))
         station = 0.0
-        for a, b in zip(self.points, self.points[1:]):
-            dx, dy = b[0] - a[0], b[1] - a[1]
-            if dx != 0 and dy != 0:
-                raise ValueError(f"route segment {a} -> {b} is not axis-aligned")
-            length = math.hypot(dx, dy)
+        for piece in pieces:
+            if piece[0] == "line":
+                length = float(piece[1])
+                if length <= 0:
+                    raise ValueError(f"route piece {piece}: a straight needs a length above 0")
+                self.pieces.append({"kind": "line", "station": station, "length": length, "start": p, "dir": d})
+                p = (p[0] + d[0] * length, p[1] + d[1] * length)
+            elif piece[0] == "arc":
+                radius, sweep = float(piece[1]), math.radians(piece[2])
+                if radius < self.width / 2 + 2:
+                    raise ValueError(f"route piece {piece}: radius {radius} is too tight for a road {width} wide")
+                sign = 1.0 if sweep > 0 else -1.0
+                c = (p[0] - d[1] * sign * radius, p[1] + d[0] * sign * radius)
+                phi0 = math.atan2(p[1] - c[1], p[0] - c[0])
+                length = radius * abs(sweep)
+                self.pieces.append({"kind": "arc", "station": station, "length": length, "centre": c, "radius": radius,
+                                    "sign": sign, "phi0": phi0, "sweep": sweep, "ring": "ring" in piece[3:]})
+                p, d = self._arc_at(self.pieces[-1], length)
+            else:
+                raise ValueError(f"route piece {piece} is neither a line nor an arc")
+            station += length
+        if not self.pieces or self.pieces[0]["kind"] != "line" or self.pieces[-1]["kind"] != "line":
+            raise ValueError("a route starts and ends with a straight")
+        self.length = station
+        self.end, self.end_dir = p, d
+
+    @classmethod
+    def through(cls, points, width, radius, then=()):
+        """A route along a chain of points, each corner rounded to an arc of the radius, then
+        the pieces `then` (see __init__) from the last point on."""
+        pts = [tuple(map(float, q)) for q in points]
+        dirs, lengths = [], []
+        for a, b in zip(pts, pts[1:]):
+            length = math.hypot(b[0] - a[0], b[1] - a[1])
             if length <= 0:
                 raise ValueError(f"route segment {a} -> {b} is empty")
-            self.segments.append((a, (dx / length, dy / length), length, station))
-            station += length
-        for (_, d1, _, _), (_, d2, _, _) in zip(self.segments, self.segments[1:]):
-            if d1[0] * d2[0] + d1[1] * d2[1] < -0.5:
+            dirs.append(((b[0] - a[0]) / length, (b[1] - a[1]) / length))
+            lengths.append(length)
+        turns, cuts = [], [0.0] * (len(pts))
+        for i, (d1, d2) in enumerate(zip(dirs, dirs[1:])):
+            angle = math.degrees(math.atan2(d1[0] * d2[1] - d1[1] * d2[0], d1[0] * d2[0] + d1[1] * d2[1]))
+            if abs(angle) > 120:
                 raise ValueError("route turns back on itself")
-        self.length = station
+            turns.append(angle)
+            cuts[i + 1] = radius * math.tan(math.radians(abs(angle)) / 2)
+        pieces = []
+        for i, length in enumerate(lengths):
+            straight = length - cuts[i] - cuts[i + 1]
+            if straight < 0:
+                raise ValueError(f"route segment {pts[i]} -> {pts[i + 1]} is too short for its corners")
+            if straight > 0:
+                pieces.append(("line", straight))
+            if i < len(turns) and abs(turns[i]) > 1e-9:
+                pieces.append(("arc", radius, turns[i]))
+        return cls(pts[0], heading(dirs[0]), pieces + list(then), width)
+
+    @staticmethod
+    def _arc_at(piece, t):
+        phi = piece["phi0"] + piece["sign"] * t / piece["radius"]
+        c, r, sign = piece["centre"], piece["radius"], piece["sign"]
+        return (c[0] + r * math.cos(phi), c[1] + r * math.sin(phi)), (-math.sin(phi) * sign, math.cos(phi) * sign)
+
+    def turns(self):
+        """The bends a vehicle slows for: (first station, last station, degrees, left positive) of
+        each run of arcs with no straight between them that turns 20 degrees or more."""
+        out, run = [], None
+        for piece in self.pieces + [{"kind": "line"}]:
+            if piece["kind"] == "arc":
+                s0, s1 = piece["station"], piece["station"] + piece["length"]
+                deg = math.degrees(piece["sweep"])
+                run = (run[0], s1, run[2] + deg, run[3] + abs(deg), run[4] or deg) if run else (s0, s1, deg, abs(deg), deg)
+            elif run:
+                if run[3] >= 20:
+                    out.append((run[0], run[1], run[2] if abs(run[2]) >= 20 else run[4]))
+                run = None
+        return out
 
     def corners(self):
-        return [seg[3] for seg in self.segments[1:]]
+        """The station in the middle of each bend."""
+        return [(a + b) / 2 for a, b, _ in self.turns()]
 
     def frame(self, s):
         """Centre-line point and direction at station s (beyond the ends: straight on)."""
-        for start, d, length, st in self.segments:
-            if s <= st + length:
+        if s < 0:
+            first = self.pieces[0]
+            d = first["dir"]
+            return (first["start"][0] + d[0] * s, first["start"][1] + d[1] * s), d
+        if s > self.length:
+            d = self.end_dir
+            return (self.end[0] + d[0] * (s - self.length), self.end[1] + d[1] * (s - self.length)), d
+        for piece in self.pieces:
+            if s <= piece["station"] + piece["length"]:
                 break
-        t = s - st
-        return (start[0] + d[0] * t, start[1] + d[1] * t), d
+        t = s - piece["station"]
+        if piece["kind"] == "line":
+            d = piece["dir"]
+            return (piece["start"][0] + d[0] * t, piece["start"][1] + d[1] * t), d
+        return self._arc_at(piece, t)
 
     def place(self, s, offset=0.0):
         """World point, heading angle at station s, offset units to the right."""
         p, d = self.frame(s)
         right = (d[1], -d[0])
         return (p[0] + right[0] * offset, p[1] + right[1] * offset), heading(d)
+
+    def samples(self, step=2.0):
+        """Stations along the whole road, at most `step` apart, both ends included."""
+        n = max(1, int(math.ceil(self.length / step)))
+        return [self.length * i / n for i in range(n + 1)]
+
+    def edge(self, side, step_deg=8.0, extend=0.0):
+        """The line `side` units right of the centre (negative: left), as points: the ends of
+        each straight, and along each arc at most step_deg apart; `extend` units beyond both
+        ends."""
+        pts = [self.place(-extend, side)[0]]
+        for piece in self.pieces:
+            if piece["kind"] == "line":
+                pts.append(self.place(piece["station"], side)[0])
+            else:
+                n = max(1, int(math.ceil(math.degrees(abs(piece["sweep"])) / step_deg)))
+                for i in range(n):
+                    pts.append(self.place(piece["station"] + piece["length"] * i / n, side)[0])
+        pts.append(self.place(self.length, side)[0])
+        pts.append(self.place(self.length + extend, side)[0])
+        out = []
+        for q in pts:
+            if not out or math.hypot(q[0] - out[-1][0], q[1] - out[-1][1]) > 0.05:
+                out.append(q)
+        return out
+
+    def distance(self, p):
+        """How far p lies from the centre line (by samples 1 unit apart)."""
+        if not hasattr(self, "_points"):
+            self._points = [self.frame(s)[0] for s in self.samples(1.0)]
+        return min(math.hypot(p[0] - q[0], p[1] - q[1]) for q in self._points)
 
 
 def heading(d):
@@ -177,79 +288,165 @@ class Level:
         self.reserved = []  # (from station, to station) kept free of random hazards
         self.hazard_stations = []  # (what, station) of every prop, pedestrian and oil barrel
         self.names = set()
+        self.cuts = []  # tests of a point: walls whose middle passes one are left out (a bay's mouth)
+        self.islands = []  # (centre, radius) of each roundabout's island
+        self.extent_stations, self.extent_points = [], []  # beyond the road, inside the ground
 
     # ---- geometry -------------------------------------------------------------------
-    def road(self, points, width=14):
-        self.route = Route(points, width)
-        r = self.route
-        for i, (start, d, length, st) in enumerate(r.segments):
-            mid = (start[0] + d[0] * length / 2, start[1] + d[1] * length / 2)
-            self.add(f"Road{i}", mid, heading(d), [renderer("box", (r.width, length + r.width), ROAD, L_ROAD, "road")])
-            self.add(f"Marking{i}", mid, heading(d), [renderer("box", (0.3, max(1, length - r.width)), MARKING, L_MARK, "marking")])
-        for i, (start, d, length, st) in enumerate(r.segments[1:]):
-            # The junction: where the camera keeps the turn ahead in view.
-            self.add(f"Junction{i}", start, heading(d), [renderer("box", (r.width, r.width), ROAD, L_ROAD, "junction"),
-                                                         role("waypoint", st)])
+    def road(self, points, width=14, radius=None, then=()):
+        """A road along a chain of points, each corner rounded to the turning circle (then
+        the pieces `then`, as for path)."""
+        self.lay(Route.through(points, width, radius or turn_radius(width), then))
+
+    def path(self, pieces, width=14, start=(0, 0), angle=0):
+        """A road from start, heading `angle`, by its pieces: ("line", length) and ("arc",
+        radius, degrees, left positive), an arc marked "ring" going round a roundabout's island."""
+        self.lay(Route(start, angle, pieces, width))
+
+    def lay(self, route):
+        self.route = r = route
+        w = r.width
+        last = len(r.pieces) - 1
+        for i, piece in enumerate(r.pieces):
+            if piece["kind"] == "line":
+                # Out to the end caps at the ends of the road, a little into the bends between.
+                before = w / 2 if i == 0 else 0.5
+                after = w / 2 if i == last else 0.5
+                s0, length = piece["station"] - before, piece["length"] + before + after
+                p, a = self.at(s0 + length / 2)
+                self.add(f"Road{i}", p, a, [renderer("box", (w, length), ROAD, L_ROAD, "road")])
+                p, a = self.at(piece["station"] + piece["length"] / 2)
+                self.add(f"Marking{i}", p, a, [renderer("box", (0.3, max(1, piece["length"] - 2)), MARKING, L_MARK,
+                                                        "marking")])
+                continue
+            # A bend: overlapping squares of road along the arc, and its centre line in short
+            # pieces, each a turn ("Bend", a "waypoint" ranked by station) that the camera keeps in
+            # view and the autopilot steers through.
+            n = max(2, int(math.ceil(math.degrees(abs(piece["sweep"])) / 6)))
+            step = piece["length"] / n
+            for k in range(n):
+                p, a = self.at(piece["station"] + step * (k + 0.5))
+                # Plain asphalt (the ground's drawing in the road's colour): the kerb lines a
+                # straight draws would cross the bend at each square's ends.
+                self.add(f"Road{i}", p, a, [renderer("box", (w, w + 0.5), ROAD, L_ROAD, "ground")])
+            for k in range(n + 1):
+                st = piece["station"] + step * k
+                if k == 0 and i > 0 and r.pieces[i - 1]["kind"] == "arc":
+                    continue  # the end of the bend before
+                p, a = self.at(st)
+                self.add("Bend", p, a, [renderer("box", (0.3, step * 0.6), MARKING, L_MARK, "marking"),
+                                        role("waypoint", st)])
+            if piece.get("ring"):
+                self._island(piece)
         self._walls()
         self._scenery()
-        for c in r.corners():
-            self.reserved.append((c - 25, c + CLEAR_AFTER + 1))
+        for a, b, _ in r.turns():
+            self.reserved.append((a - CLEAR_BEFORE - 3, b + CLEAR_AFTER + 1))
         self.reserved.append((-10, 22))
         self.reserved.append((r.length - 20, r.length + 10))
+
+    def _island(self, piece):
+        """The island a roundabout goes round: grass inside a kerb, a tree in the middle."""
+        c, radius = piece["centre"], piece["radius"] - self.route.width / 2 - WALL
+        self.add("Island", c, 0, [renderer("circle", (2 * radius, 2 * radius), [0.3, 0.56, 0.26, 1], L_ROAD)])
+        self.add("Tree", c, 0, [renderer("circle", (6, 6), TREE, L_SCENERY, "tree")])
+        self.islands.append((c, radius))
 
     def _walls(self):
         r = self.route
         h = r.width / 2 + WALL / 2
         for side in (1, -1):  # right, left
-            verts = []
-            for i, (start, d, length, st) in enumerate(r.segments):
-                right = (d[1], -d[0])
-                if i == 0:
-                    verts.append((start[0] + right[0] * h * side - d[0] * h, start[1] + right[1] * h * side - d[1] * h))
-                else:
-                    _, pd, _, _ = r.segments[i - 1]
-                    pr = (pd[1], -pd[0])
-                    v = (start[0] + (right[0] + pr[0]) * h * side, start[1] + (right[1] + pr[1]) * h * side)
-                    turns_right = pd[0] * d[1] - pd[1] * d[0] < 0
-                    if (side > 0) == turns_right:  # the inside of the turn: cut the corner back
-                        a = (v[0] - pd[0] * CORNER_CUT, v[1] - pd[1] * CORNER_CUT)
-                        b = (v[0] + d[0] * CORNER_CUT, v[1] + d[1] * CORNER_CUT)
-                        verts += [a, b]
-                        self._kerb_fill(v, a, b, i)
-                    else:
-                        verts.append(v)
-            end_start, d, length, _ = r.segments[-1]
-            right = (d[1], -d[0])
-            end = (end_start[0] + d[0] * length, end_start[1] + d[1] * length)
-            verts.append((end[0] + right[0] * h * side + d[0] * h, end[1] + right[1] * h * side + d[1] * h))
+            verts = r.edge(side * h, extend=h)
             for a, b in zip(verts, verts[1:]):
-                dx, dy = b[0] - a[0], b[1] - a[1]
-                length = math.hypot(dx, dy)
-                self.wall(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), heading((dx / length, dy / length)), length + WALL)
+                for a, b in self._uncut(a, b):
+                    dx, dy = b[0] - a[0], b[1] - a[1]
+                    length = math.hypot(dx, dy)
+                    self.wall(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), heading((dx / length, dy / length)), length + WALL)
         # End caps across the road, behind the start and beyond the finish.
         for s in (-r.width / 2 - WALL / 2, r.length + r.width / 2 + WALL / 2):
             p, a = r.place(s)
             self.wall(p, a + 90, r.width + 2 * WALL)
 
-    def _kerb_fill(self, v, a, b, i):
-        """Road over the triangle a cut-back corner adds: a box on the cut, as deep as the
-        corner point is from it (its far corners fall on the road)."""
-        m = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-        length = math.hypot(b[0] - a[0], b[1] - a[1])
-        depth = math.hypot(v[0] - m[0], v[1] - m[1])
-        centre = ((m[0] + v[0]) / 2, (m[1] + v[1]) / 2)
-        along = ((b[0] - a[0]) / length, (b[1] - a[1]) / length)
-        self.add(f"Kerb{i - 1}", centre, heading((-along[1], along[0])),
-                 [renderer("box", (length, depth), ROAD, L_ROAD, "road")])
+    def _uncut(self, a, b):
+        """The runs of the wall from a to b that no cut takes out (in steps of under a unit)."""
+        if not self.cuts:
+            return [(a, b)]
+        n = max(1, int(math.ceil(math.hypot(b[0] - a[0], b[1] - a[1]))))
+        at = [(a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n) for k in range(n + 1)]
+        runs, begin = [], None
+        for k in range(n):
+            mid = ((at[k][0] + at[k + 1][0]) / 2, (at[k][1] + at[k + 1][1]) / 2)
+            if any(cut(mid) for cut in self.cuts):
+                if begin is not None:
+                    runs.append((at[begin], at[k]))
+                begin = None
+            elif begin is None:
+                begin = k
+        if begin is not None:
+            runs.append((at[begin], at[n]))
+        return runs
+
+    def bay(self, name, pull=16, depth=13, width=6.0, active=True, color=(0.1, 0.8, 0.95, 1)):
+        """The finish in a bay that the vehicle backs into: the road's last straight, after a
+        bend of about 45 degrees, is where it pulls up; straight back along that line, across the
+        bend, a bay opens off the road, and its far end is the finish (tagged "LevelComplete").
+        Call after the hazards, before nothing else that cuts walls."""
+        r = self.route
+        last = r.pieces[-1]
+        e, d = last["start"], last["dir"]
+        if last["length"] < pull + 8:
+            raise ValueError(f"{self.name}: a bay's last straight is at least {pull + 8} units long")
+        back = (-d[0], -d[1])
+        point = lambda t, lateral=0.0: (e[0] + back[0] * t + d[1] * lateral, e[1] + back[1] * t - d[0] * lateral)
+        t0 = 0.0  # where the bay's line leaves the road
+        while r.distance(point(t0)) < r.width / 2 + WALL:
+            t0 += 0.25
+            if t0 > 60:
+                raise ValueError(f"{self.name}: the bay's line does not leave the road")
+        end = t0 + depth
+        half = width / 2
+
+        def in_mouth(q):
+            rel = (q[0] - e[0], q[1] - e[1])
+            along = rel[0] * back[0] + rel[1] * back[1]
+            lateral = rel[0] * d[1] - rel[1] * d[0]
+            return abs(lateral) < half + WALL and t0 - 8 < along < end + WALL
+
+        self.cuts.append(in_mouth)
+        # Rebuild the road's walls with the mouth open, then wall the bay.
+        self.objects = [o for o in self.objects if o.get("tag") != "Boundary" or o["name"] != "Wall"]
+        self._walls()
+        angle = heading(d)
+        for side in (1, -1):
+            t = 0.0
+            while r.distance(point(t, side * (half + WALL / 2))) < r.width / 2 + WALL / 2:
+                t += 0.25
+            a, b = point(t, side * (half + WALL / 2)), point(end + WALL, side * (half + WALL / 2))
+            self.wall(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), angle, end + WALL - t + WALL)
+        self.wall(point(end + WALL / 2), angle + 90, width + 2 * WALL)
+        mouth = t0 - 4
+        self.add("BayRoad", point((mouth + end) / 2), angle, [renderer("box", (width, end - mouth), ROAD, L_ROAD, "road")])
+        self.extent_points += [point(end + 4, 0)]
+        s = end - 0.75 - 0.3
+        self.add(name, point(s), angle, [collider((width - 1, 1.5)), renderer("box", (width - 1, 1.5), color, L_THING, "finish"),
+                                          role("target", r.length + end)],
+                 tag="LevelComplete", active=active, unique=True)
+        # Where the vehicle pulls up before it backs in: a turn the autopilot and the camera see.
+        p, a = self.at(r.length - last["length"] + pull)
+        self.add("PullUp", p, a, [renderer("box", (r.width - 2, 0.4), MARKING, L_MARK, "marking"),
+                                  role("waypoint", r.length - last["length"] + pull)])
+        self.finish_station = r.length + end
+        self.reverses += 1
+        return name
 
     def check_clear_zones(self):
         """Refuses the level when a hazard lies in a corner's clear zone."""
-        for c in self.route.corners():
+        for a, b, _ in self.route.turns():
             for what, s in self.hazard_stations:
-                if c - CLEAR_BEFORE <= s <= c + CLEAR_AFTER:
+                if a - CLEAR_BEFORE <= s <= b + CLEAR_AFTER:
                     raise ValueError(f"{self.name}: the {what} at station {s:.1f} lies in the clear zone of the corner at "
-                                     f"station {c:.0f} ({c - CLEAR_BEFORE:.0f} to {c + CLEAR_AFTER:.0f}), where a truck "
-                                     "comes out of the turn")
+                                     f"station {(a + b) / 2:.0f} ({a - CLEAR_BEFORE:.0f} to {b + CLEAR_AFTER:.0f}), "
+                                     "where a truck comes out of the turn")
 
     def wall(self, pos, angle, length):
         self.add("Wall", pos, angle, [collider((WALL, length)), renderer("box", (WALL, length), WALL_COLOR, L_SCENERY, "wall")],
@@ -257,30 +454,25 @@ class Level:
 
     def _scenery(self):
         r = self.route
-        for start, d, length, st in r.segments:
-            s = st + 8
-            while s < st + length - 8:
-                for side in (1, -1):
-                    off = side * (r.width / 2 + WALL + 7 + self.rng.uniform(0, 4))
-                    p, a = r.place(s, off)
-                    if self._clear_of_road(p, 6):
-                        if self.rng.random() < 0.65:
-                            w, l = self.rng.choice([(9, 9), (10, 7), (8, 12)])
-                            self.add("Building", p, a, [renderer("box", (w, l), self.rng.choice(BUILDINGS), L_SCENERY, "building")])
-                        else:
-                            self.add("Tree", p, a, [renderer("circle", (4, 4), TREE, L_SCENERY, "tree")])
-                s += 16
+        placed = []
+        s = 8.0
+        while s < r.length - 8:
+            for side in (1, -1):
+                off = side * (r.width / 2 + WALL + 7 + self.rng.uniform(0, 4))
+                p, a = r.place(s, off)
+                if self._clear_of_road(p, 7.5) and all(math.hypot(p[0] - q[0], p[1] - q[1]) > 11 for q in placed):
+                    placed.append(p)
+                    if self.rng.random() < 0.65:
+                        w, l = self.rng.choice([(9, 9), (10, 7), (8, 12)])
+                        self.add("Building", p, a, [renderer("box", (w, l), self.rng.choice(BUILDINGS), L_SCENERY, "building")])
+                    else:
+                        self.add("Tree", p, a, [renderer("circle", (4, 4), TREE, L_SCENERY, "tree")])
+            s += 16
 
     def _clear_of_road(self, p, radius):
-        r = self.route
-        for start, d, length, st in r.segments:
-            end = (start[0] + d[0] * length, start[1] + d[1] * length)
-            x0, x1 = sorted((start[0], end[0]))
-            y0, y1 = sorted((start[1], end[1]))
-            m = r.width / 2 + WALL + radius
-            if x0 - m < p[0] < x1 + m and y0 - m < p[1] < y1 + m:
-                return False
-        return True
+        if self.route.distance(p) < self.route.width / 2 + WALL + radius:
+            return False
+        return not any(math.hypot(p[0] - c[0], p[1] - c[1]) < rad + radius for c, rad in self.islands)
 
     # ---- objects --------------------------------------------------------------------
     def add(self, name, pos, angle, components, tag=None, active=True, children=None, unique=False):
@@ -323,6 +515,52 @@ class Level:
         self.names.add(name)
         self.reserve(s, 20, 30)
         self.reverses += 1  # backed onto its hitch
+
+    def kerbside_trailer(self, s, offset, prefab="vehicle/trailer.json", name="Trailer", angle=70.0, bay=7.0):
+        """A trailer parked in a recess on the right, nose out toward the road and turned `angle`
+        degrees from the way of travel, its hitch pin at station s, offset units right of the
+        centre: a truck driving slowly past with its tow point over the pin hitches it and
+        pulls it out, no reverse. The recess is `bay` units deep beyond the wall, open from
+        behind the trailer to just beyond its nose (the trailer swings out backward)."""
+        r = self.route
+        pin, heading_deg = self.at(s, offset)
+        a = math.radians(heading_deg + angle)
+        axis = (-math.sin(a), math.cos(a))  # toward the nose
+        centre = (pin[0] - axis[0] * PIN_AHEAD, pin[1] - axis[1] * PIN_AHEAD)
+        self.objects.append({"include": prefab, "name": name, "pos": centre, "angle": heading_deg + angle})
+        self.names.add(name)
+        self.reserve(s, 25, 30)
+        p0, d = r.frame(s)
+        right = (d[1], -d[0])
+        edge, back, ahead = r.width / 2, 14.0, 5.0
+
+        def local(q):
+            rel = (q[0] - p0[0], q[1] - p0[1])
+            return rel[0] * d[0] + rel[1] * d[1], rel[0] * right[0] + rel[1] * right[1]
+
+        def in_recess(q):
+            along, across = local(q)
+            return -back < along < ahead and edge - 1 < across < edge + bay
+
+        self.cuts.append(in_recess)
+
+        def clear(o):  # the walls, rebuilt below, and scenery where the recess goes
+            if o.get("tag") == "Boundary" and o["name"] == "Wall":
+                return False
+            if o.get("name") in ("Building", "Tree"):
+                along, across = local(o["pos"])
+                return not (-back - 7 < along < ahead + 7 and across > 0 and across < edge + bay + 7)
+            return True
+
+        self.objects = [o for o in self.objects if clear(o)]
+        self._walls()
+        at = lambda along, across: (p0[0] + d[0] * along + right[0] * across, p0[1] + d[1] * along + right[1] * across)
+        for along in (-back - WALL / 2, ahead + WALL / 2):
+            self.wall(at(along, edge + bay / 2 + WALL / 2), heading_deg + 90, bay + WALL)
+        self.wall(at((ahead - back) / 2, edge + bay + WALL / 2), heading_deg, back + ahead + 2 * WALL)
+        self.add("TrailerBay", at((ahead - back) / 2, edge + bay / 2), heading_deg,
+                 [renderer("box", (bay + 1, back + ahead), ROAD, L_ROAD, "ground")])
+        self.extent_points.append(at(0, edge + bay + 4))
 
     def coins(self, s0, s1, step=10, offset=0.0):
         s = s0
@@ -446,17 +684,18 @@ class Level:
 
     def hazards(self, props=8, peds=4, barrels=2, kinds=("Cone", "Crate", "Bin", "RoadBlock")):
         """Props, pedestrians and oil barrels at the road's edges, clear of the centre lane
-        (|offset| < 3.5 stays free) and of the reserved stretches (start, corners, features)."""
+        (|offset| < 3.5 stays free) and of the reserved stretches (start, corners, features):
+        as many of each as there is room for, up to the number."""
         edge = self.route.width / 2
-        taken = []
+        taken = [t for _, t in self.hazard_stations]
         for what, n in (("prop", props), ("ped", peds), ("barrel", barrels)):
             count = tries = 0
             while count < n:
                 tries += 1
                 if tries > 5000:
-                    raise ValueError(f"{self.name}: no room for {n} {what}s")
+                    break  # a short road holds fewer
                 s = self.rng.uniform(20, self.route.length - 20)
-                if any(a <= s <= b for a, b in self.reserved) or any(abs(s - t) < 5 for t in taken):
+                if any(a <= s <= b for a, b in self.reserved) or any(abs(s - t) < 4 for t in taken):
                     continue
                 side = self.rng.choice((1, -1))
                 if what == "prop":
@@ -472,12 +711,16 @@ class Level:
 
     # ---- output ---------------------------------------------------------------------
     def build(self):
+        r = self.route
         xs, ys = [], []
-        for start, d, length, st in self.route.segments:
-            for q in (start, (start[0] + d[0] * length, start[1] + d[1] * length)):
-                xs.append(q[0])
-                ys.append(q[1])
-        extent = self.route.width / 2 + MARGIN
+        for st in r.samples(4.0) + self.extent_stations:
+            q = r.frame(st)[0]
+            xs.append(q[0])
+            ys.append(q[1])
+        for q in self.extent_points:
+            xs.append(q[0])
+            ys.append(q[1])
+        extent = r.width / 2 + MARGIN
         x0, x1, y0, y1 = min(xs) - extent, max(xs) + extent, min(ys) - extent, max(ys) + extent
         cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
         children = []
@@ -589,8 +832,8 @@ def autopilot_sim(built):
     """The scenario that drives every level of both modes and holds each to the rules."""
     lines = ["# The autopilot drives every level of both modes from its start: each completes with no",
              f"# damage, at a mean speed of at least {MIN_KMH} km/h, within its par time, reversing only where",
-             "# the task is to (onto a parked trailer's hitch, into a bay). `drive route` prints its line",
-             "# for each (docs/runner.md). Written by tools/levelgen."]
+             "# the task is to (backing into a bay). `drive route` prints its line for each",
+             "# (docs/runner.md). Written by tools/levelgen."]
     for scene, flags in MODES:
         for level in built:
             lines += ["", drive_script(level, scene, flags), f"expect drive.level == {level.name}",

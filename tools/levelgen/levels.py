@@ -36,12 +36,24 @@ PEOPLE = [0.95, 0.75, 0.35, 1]
 DOCK = 2.5  # beyond the wall: the dock or pavement beside the road
 
 
+def s_bend(radius, degrees):
+    """Two bends the opposite ways: the road steps aside and runs on the way it went."""
+    return [("arc", radius, degrees), ("arc", radius, -degrees)]
+
+
+def roundabout(exit_degrees, ring=18, entry=14):
+    """Into a roundabout and out again: a bend right onto the ring, round the island
+    anticlockwise, a bend right off it; exit_degrees is where the way out points against the way
+    in (left positive: -90 the first exit on the right, 0 straight on, 90 the one on the left)."""
+    import math
+    onto = math.degrees(math.acos(entry / (ring + entry)))
+    return [("arc", entry, -onto), ("arc", ring, exit_degrees + 2 * onto, "ring"), ("arc", entry, -onto)]
+
+
 def turn_arrows(L):
     """A route arrow before each corner, pointing the way to turn; all shown."""
-    r = L.route
-    for (_, d1, _, _), (_, d2, _, st) in zip(r.segments, r.segments[1:]):
-        cross = d1[0] * d2[1] - d1[1] * d2[0]  # > 0: the road turns left
-        L.arrow(st - 22, 0, turn=90 if cross > 0 else -90)
+    for first, _, degrees in L.route.turns():
+        L.arrow(first - 12, 0, turn=90 if degrees > 0 else -90)
 
 
 def edge(L):
@@ -61,12 +73,21 @@ def level00(L):
     L.checkpoint("Clapping", 330)
     L.checkpoint("FireWork", 385)
     turn_arrows(L)
-    L.hazards(props=8, peds=4, barrels=2)
+    # The first street's hazards stand where a new driver first meets them (the desktop tour and
+    # the replays drive into them): bins, a road block, an oil barrel, two pedestrians.
+    L.prop(28.9, 5.4, "Bin")
+    L.oil_barrel(54, 5.9)
+    L.prop(76.5, -5, "RoadBlock")
+    L.pedestrian(92.6, 6, male=True)
+    L.prop(99.2, 5.4, "Bin")
+    L.pedestrian(114, -6, male=False)
+    L.hazards(props=5, peds=2, barrels=1)
     L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1), look="pump")
 
 
 def level11(L):
-    L.road([(0, 0), (0, 80), (80, 80), (80, 160), (160, 160), (160, 260)], width=14)
+    L.path([("line", 70), ("arc", 40, -50), ("line", 40), ("arc", 40, 50), ("line", 60), ("arc", 18, 90),
+            ("line", 60), ("arc", 30, -90), ("line", 90)], width=14)
     L.vehicle(10)
     L.coins(30, 50, 10)
     L.coins(110, 130, 10)
@@ -83,7 +104,7 @@ def level11(L):
 
 
 def level14(L):
-    L.road([(0, 0), (0, 200), (-120, 200), (-120, 330)], width=14)
+    L.path([("line", 150), *roundabout(90), ("line", 110), ("arc", 25, -90), ("line", 120)], width=14)
     L.vehicle(10)
     L.coins(30, 170, 14)
     L.coins(230, 290, 12)
@@ -91,8 +112,8 @@ def level14(L):
     L.checkpoint("fire", 80, 5.5)
     L.checkpoint("TurnStars", 120)
     L.checkpoint("CylenderBarriers", 260)
-    L.checkpoint("GoodJob", 370)
-    L.checkpoint("FireWork", 415)
+    L.checkpoint("GoodJob", 420)
+    L.checkpoint("FireWork", 480)
     turn_arrows(L)
     L.hazards(props=10, peds=5, barrels=2)
     L.finish("PetrolPump", color=(0.95, 0.75, 0.1, 1), look="pump")
@@ -101,11 +122,11 @@ def level14(L):
 # ---- find a trailer and hitch it --------------------------------------------------------
 
 def connect(L, points, at, prefab, finish, props, checkpoints, width=18, peds=4):
-    """A trailer parked on the right, hitch forward: overtake it, reverse onto the hitch, and
-    tow it to the finish, which shows once the trailer is hitched."""
-    L.road(points, width=width)
+    """A trailer parked at the kerb on the right, nose out: drive slowly past it with the tow
+    point over its hitch, and tow it to the finish, which shows once the trailer is hitched."""
+    L.path(points, width=width) if points[0][0] == "line" else L.road(points, width=width)
     L.vehicle(10)
-    L.parked_trailer(at, 4, prefab)
+    L.kerbside_trailer(at, width / 2 - 6, prefab)
     for kind, s in checkpoints:
         L.checkpoint(kind, s)
     L.zone("TrailerYard", at + 5, 0, (width - 0.4, 60), needsTrailer=True, show=[finish, "HitchDone"])
@@ -123,8 +144,8 @@ def level01(L):
 
 
 def level04(L):
-    connect(L, [(0, 0), (0, 100), (100, 100), (100, 180), (200, 180)], 315, "vehicle/loadedtrailer.json",
-            "WarehouseGate", 9, [("CrossBarrier", 50), ("DownHeart", 140)])
+    connect(L, [("line", 80), *s_bend(30, 60), ("line", 50), ("arc", 20, -90), ("line", 160)], 315,
+            "vehicle/loadedtrailer.json", "WarehouseGate", 9, [("CrossBarrier", 50), ("DownHeart", 165)])
     L.coins(25, 75, 10)
     L.coins(125, 170, 9)
     L.coins(205, 250, 9)
@@ -141,7 +162,7 @@ def level12(L):
 # ---- tow a trailer to a loading or unloading bay ----------------------------------------
 
 def towing(L, points, prefab, width=16, start=14):
-    L.road(points, width=width)
+    L.path(points, width=width) if points[0][0] == "line" else L.road(points, width=width)
     L.vehicle(start)
     L.towed_trailer(prefab)
 
@@ -162,25 +183,25 @@ def level02(L):
 
 
 def level13(L):
-    towing(L, [(0, 0), (0, 100), (-100, 100), (-100, 230), (0, 230)], "vehicle/trailer.json")
+    towing(L, [(0, 0), (0, 100), (-70, 170), (-70, 230), (60, 230)], "vehicle/trailer.json")
     L.coins(35, 75, 10)
     L.coins(125, 175, 10)
     L.checkpoint("TurnStars", 150)
-    L.checkpoint("ParkingRoad", 270)
-    L.thing("DrumStack", 270, -edge(L), (3, 7), DRUMS, look="drums")
-    L.zone("OilLoading", 270, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
+    L.checkpoint("ParkingRoad", 300)
+    L.thing("DrumStack", 300, -edge(L), (3, 7), DRUMS, look="drums")
+    L.zone("OilLoading", 300, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["Trailer/OilDrums", "RefineryGate"], hide=["DrumStack"])
-    L.checkpoint("Clapping", 385)
+    L.checkpoint("Clapping", 360)
     turn_arrows(L)
     L.hazards(props=9, peds=4, barrels=2)
     L.finish("RefineryGate", active=False)
 
 
 def level03(L):
-    towing(L, [(0, 0), (0, 140), (120, 140), (120, 260)], "vehicle/loadedtrailer.json")
+    towing(L, [("line", 90), ("arc", 60, -45), ("line", 60), ("arc", 60, -45), ("line", 150)], "vehicle/loadedtrailer.json")
     L.coins(35, 115, 12)
     L.coins(170, 235, 13)
-    L.checkpoint("TurnStars", 200)
+    L.checkpoint("TurnStars", 170)
     L.checkpoint("ParkingRoad", 320)
     L.thing("DockCrates", 320, edge(L), (3, 7), CRATES, active=False, look="cargo")
     L.zone("UnloadDock", 320, 0, (15.6, 16), needsTrailer=True, maxSpeed=4, detachTrailer=True,
@@ -191,7 +212,7 @@ def level03(L):
 
 
 def level05(L):
-    towing(L, [(0, 0), (0, 150), (-110, 150), (-110, 290)], "vehicle/loadedtrailer.json")
+    towing(L, [("line", 110), *s_bend(30, 45), ("line", 50), ("arc", 20, 90), ("line", 150)], "vehicle/loadedtrailer.json")
     L.coins(35, 125, 12)
     L.coins(180, 235, 11)
     L.checkpoint("GoodJob", 70)
@@ -206,14 +227,14 @@ def level05(L):
 
 
 def level06(L):
-    L.road([(0, 0), (0, 170), (120, 170), (120, 310)], width=18)
+    L.road([(0, 0), (0, 170), (120, 170), (120, 330)], width=20)
     L.vehicle(10)
-    L.parked_trailer(100, 4, "vehicle/trailer.json")
+    L.kerbside_trailer(100, 4, "vehicle/trailer.json")
     L.coins(200, 260, 12)
     L.checkpoint("TurnStars", 230)
     L.checkpoint("ParkingRoad", 400)
     L.thing("MaterialStack", 400, edge(L), (3, 7), CRATES, look="cargo")
-    L.zone("MaterialYard", 400, 0, (17.6, 16), needsTrailer=True, maxSpeed=4,
+    L.zone("MaterialYard", 400, 0, (19.6, 16), needsTrailer=True, maxSpeed=4,
            show=["Trailer/Cargo", "BuildingSite"], hide=["MaterialStack"])
     turn_arrows(L)
     L.hazards(props=9, peds=4, barrels=2)
@@ -230,7 +251,7 @@ def level07(L):
     L.zone("DropYard", 170, 0, (15.6, 16), needsTrailer=True, maxSpeed=4,
            show=["YardCrates", "Trailer/OilDrums", "SecondDestination"], hide=["Trailer/Cargo", "YardDrums"])
     L.checkpoint("GoodJob", 270)
-    L.checkpoint("FireWork", 390)
+    L.checkpoint("FireWork", 440)
     turn_arrows(L)
     L.hazards(props=8, peds=4, barrels=2)
     L.finish("SecondDestination", active=False)
@@ -255,7 +276,7 @@ def carrier(L):
 
 
 def level08(L):
-    L.road([(0, 0), (0, 130), (90, 130), (90, 250)], width=14)
+    L.road([(0, 0), (0, 130), (90, 130), (90, 250)], width=12)
     L.vehicle(10, "vehicle/car.json")
     L.coins(30, 100, 10)
     L.coins(160, 200, 10)
@@ -267,7 +288,8 @@ def level08(L):
 
 
 def level09(L):
-    L.road([(0, 0), (0, 90), (-90, 90), (-90, 180), (0, 180), (0, 270)], width=14)
+    L.path([("line", 60), *s_bend(25, 60), ("line", 40), *s_bend(25, -60), ("line", 50), ("arc", 20, 90), ("line", 40),
+            ("arc", 20, -90), ("line", 100)], width=12)
     L.vehicle(10, "vehicle/car.json")
     L.coins(25, 60, 9)
     L.coins(115, 155, 10)
@@ -296,11 +318,15 @@ def level10(L):
 
 # ---- pick and drop passengers -----------------------------------------------------------
 
-def passenger_run(L, points, stops, width=14, hazards=(6, 4, 1)):
+def passenger_run(L, points, stops, width=14, hazards=(6, 4, 1), bay=False):
     """stops: ("pick" or "drop", station, group letter). A pick stop's passengers wait beside
     the road and board when the truck stops in the bay; a drop stop lets a boarded group
-    off. Each bay is a "ParkPoint" moving the route arrows on; the last drop shows the finish."""
-    L.road(points, width=width)
+    off. Each bay is a "ParkPoint" moving the route arrows on; the last drop shows the finish,
+    at the end of the road or (bay) in a bay to back into."""
+    if points[0][0] == "line":
+        L.path(points, width=width)
+    else:
+        L.road(points, width=width, then=[("arc", 18, 45), ("line", 26)] if bay else ())
     L.vehicle(10)
     L.arrow(28, 0)
     L.coins(30, 50, 10)
@@ -320,7 +346,10 @@ def passenger_run(L, points, stops, width=14, hazards=(6, 4, 1)):
             L.objects[-1]["active"] = False
         L.arrow(s + 16, 0, active=False)
     L.hazards(props=hazards[0], peds=hazards[1], barrels=hazards[2])
-    L.finish(finish, active=False)
+    if bay:
+        L.bay(finish, active=False)
+    else:
+        L.finish(finish, active=False)
 
 
 def level15(L):
@@ -330,15 +359,15 @@ def level15(L):
 
 
 def level16(L):
-    passenger_run(L, [(0, 0), (0, 120), (-90, 120), (-90, 240), (0, 240)],
+    passenger_run(L, [(0, 0), (0, 120), (-90, 120), (-90, 270), (0, 270)],
                   [("pick", 60, "A"), ("pick", 165, "B"), ("drop", 270, "A"), ("drop", 300, "B")], hazards=(5, 3, 1))
     L.coins(340, 390, 10)
     L.checkpoint("Clapping", 395)
 
 
 def level17(L):
-    passenger_run(L, [(0, 0), (0, 130), (110, 130), (110, 230), (220, 230)],
-                  [("pick", 70, "A"), ("drop", 185, "A"), ("pick", 290, "B"), ("drop", 400, "B")])
+    passenger_run(L, [(0, 0), (0, 130), (110, 130), (110, 230), (250, 230)],
+                  [("pick", 70, "A"), ("drop", 185, "A"), ("pick", 290, "B"), ("drop", 400, "B")], bay=True)
     L.checkpoint("TurnStars", 100)
 
 
@@ -346,20 +375,21 @@ def level18(L):
     passenger_run(L, [(0, 0), (0, 200), (130, 200), (130, 330)],
                   [("pick", 60, "A"), ("pick", 140, "B"), ("drop", 270, "A"), ("drop", 380, "B")])
     L.coins(90, 120, 10)
-    L.checkpoint("DownHeart", 325)
+    L.checkpoint("DownHeart", 345)
 
 
 def level19(L):
-    passenger_run(L, [(0, 0), (0, 110), (-110, 110), (-110, 220), (-220, 220)],
-                  [("pick", 60, "A"), ("drop", 165, "A"), ("pick", 275, "B"), ("drop", 385, "B")], hazards=(5, 3, 1))
-    L.checkpoint("fire", 300, -5.5)
+    passenger_run(L, [(0, 0), (0, 110), (-110, 110), (-110, 220), (-260, 220)],
+                  [("pick", 60, "A"), ("drop", 165, "A"), ("pick", 275, "B"), ("drop", 385, "B")], hazards=(5, 3, 1),
+                  width=12)
+    L.checkpoint("fire", 260, -4.5)
 
 
 def level20(L):
-    passenger_run(L, [(0, 0), (0, 140), (120, 140), (120, 260), (240, 260)],
-                  [("pick", 70, "A"), ("pick", 200, "B"), ("drop", 320, "A"), ("drop", 440, "B")])
-    L.coins(95, 120, 8)
-    L.checkpoint("FireWork", 470)
+    passenger_run(L, [("line", 110), *roundabout(0), ("line", 110), ("arc", 25, -90), ("line", 210)],
+                  [("pick", 70, "A"), ("pick", 230, "B"), ("drop", 360, "A"), ("drop", 460, "B")])
+    L.coins(90, 100, 8)
+    L.checkpoint("FireWork", 500)
 
 
 # Level music: which SoundController music operation a level starts (None: no music).

@@ -1,4 +1,5 @@
-// Where components live: blocks of one size each, handed out in the order components are made.
+// Where components live: blocks of one size each, handed out in the order components are made
+// (and the handles' anchors, in blocks of theirs).
 //
 // A scene's components are made in the order of its file and walked in the same order every
 // frame; from blocks they lie next to each other, as many to a cache line as fit, where the
@@ -78,6 +79,9 @@ void* Component::operator new(std::size_t size) {
     return p;
 }
 
+void* detail::Anchor::operator new(std::size_t size) { return Component::operator new(size); }
+void detail::Anchor::operator delete(void* p) noexcept { Component::operator delete(p, sizeof(Anchor)); }
+
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size > kLargest || size == 0) {
@@ -94,6 +98,8 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
 
 void* Component::operator new(std::size_t size) { return ::operator new(size); }
 void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void* detail::Anchor::operator new(std::size_t size) { return ::operator new(size); }
+void detail::Anchor::operator delete(void* p) noexcept { ::operator delete(p); }
 
 #endif
 

@@ -87,6 +87,13 @@ void Transform::setPosition(Vec3 world) {
         {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, world.z - base.position.z});
 }
 
+void Transform::worldPlace(Vec3& position, float& angle) const {
+    // worldPose's angle sums the z angles up the parents in the order angleZ() does.
+    const Pose pose = worldPose(*this);
+    position = pose.position;
+    angle = pose.angle;
+}
+
 void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow) {
     GameObject* p = owner_.parent();
     if (!p) {

@@ -243,11 +243,16 @@ void PhysicsWorld::listHinges() {
 void PhysicsWorld::rebuildLists() {
     snaps_.clear();
     bodyList_.clear();
-    for (auto& [rb, rec] : bodies_) bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+    for (auto& [rb, rec] : bodies_) {
+        rec.listed = std::uint32_t(bodyList_.size());
+        bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+    }
     nodes_.clear();
     nodePath_.clear();
     colliderList_.clear();
+    sweptNodes_.clear();
     for (auto& [c, rec] : fixtures_) {
+        rec.listed = std::uint32_t(colliderList_.size());
         auto s = staticBodies_.find(c);
         BodyRecord* own = s != staticBodies_.end() ? &s->second : nullptr;
         colliderList_.push_back({c, own, own ? nodeOf(c->gameObject()) : -1});
@@ -289,8 +294,13 @@ constexpr std::size_t kReadAhead = 8;
 void PhysicsWorld::markChangedNodes() {
     const std::size_t count = nodes_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kReadAhead < count) __builtin_prefetch(&nodes_[i + kReadAhead].object->transform());
+        if (i + kReadAhead < count && nodes_[i + kReadAhead].object)
+            __builtin_prefetch(&nodes_[i + kReadAhead].object->transform());
         Node& n = nodes_[i];
+        if (!n.object) {  // swept, as is everything below it
+            n.changed = false;
+            continue;
+        }
         const Transform& t = n.object->transform();
         n.changed = !n.known || (n.parent >= 0 && nodes_[std::size_t(n.parent)].changed) || !n.pose.matches(t);
         // What a changed node's collider is pushed to, before anything moves again.
@@ -344,13 +354,14 @@ void PhysicsWorld::pushStatic(LiveCollider& e) {
 void PhysicsWorld::followStatics() {
     markChangedNodes();
     for (LiveCollider& e : colliderList_)
-        if (e.staticBody && nodes_[std::size_t(e.node)].changed) pushStatic(e);
+        if (e.staticBody && e.collider && nodes_[std::size_t(e.node)].changed) pushStatic(e);
 }
 
 void PhysicsWorld::pushBodies() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
     for (LiveBody& e : bodyList_) {
         Rigidbody* rb = e.rb;
+        if (!rb) continue;  // swept
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
         bool teleported = false;
@@ -459,6 +470,7 @@ void PhysicsWorld::step(float seconds) {
     if (!changed) {
         const bool rebuilt = listsStale_;
         if (rebuilt) rebuildLists();
+        else dropSweptNodes();
         if (rebuilt || physics::books().watchedMoves != seenTransformChanges_) {
             seenTransformChanges_ = physics::books().watchedMoves;
             followStatics();
@@ -470,7 +482,7 @@ void PhysicsWorld::step(float seconds) {
         seenDestroyVersion_ = destroyVersion;
         rebuildLists();
         for (LiveCollider& e : colliderList_)
-            if (e.staticBody) pushStatic(e);
+            if (e.staticBody && e.collider) pushStatic(e);
         for (Node& n : nodes_) snap(n);
         seenTransformChanges_ = physics::books().watchedMoves;
     }
@@ -486,6 +498,7 @@ void PhysicsWorld::step(float seconds) {
     }
     for (LiveBody& e : bodyList_) {
         Rigidbody* rb = e.rb;
+        if (!rb) continue;  // swept
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
         const b2Vec2 p = body->GetPosition();
@@ -524,17 +537,35 @@ void PhysicsWorld::deliverContacts() {
 // names their colliders, so this does not walk every fixture of the world.
 void PhysicsWorld::forgetFixturesOf(b2Body* body) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        auto rec = fixtures_.find(reinterpret_cast<Collider*>(f->GetUserData().pointer));
-        if (rec != fixtures_.end() && rec->second.body == body) fixtures_.erase(rec);
+        auto* col = reinterpret_cast<Collider*>(f->GetUserData().pointer);
+        auto rec = fixtures_.find(col);
+        if (rec == fixtures_.end() || rec->second.body != body) continue;
+        if (rec->second.listed < colliderList_.size() && colliderList_[rec->second.listed].collider == col)
+            colliderList_[rec->second.listed].collider = nullptr;
+        fixtures_.erase(rec);
     }
 }
 
+void PhysicsWorld::dropSweptNodes() {
+    if (sweptNodes_.empty()) return;
+    std::sort(sweptNodes_.begin(), sweptNodes_.end());
+    for (Node& n : nodes_)
+        if (n.object && std::binary_search(sweptNodes_.begin(), sweptNodes_.end(), n.object)) n.object = nullptr;
+    sweptNodes_.clear();
+}
+
+// The lists lose the entries of the object's parts in place, keeping the others' order (what
+// Box2D is given, in which order, stays as a rebuild of the lists would give it: the entries
+// left are those a rebuild makes, and the nodes of objects still there keep their snapshots,
+// which a rebuild would take again from transforms that have not changed). A hinge gone makes
+// the lists again.
 void PhysicsWorld::forget(GameObject& object) {
-    listsStale_ = true;
     hingeRecordsKnown_ = false;
+    if (object.transform().isWatched()) sweptNodes_.push_back(&object);
     for (auto& c : object.components()) {
         Component* comp = c.get();
         if (auto* hinge = dynamic_cast<HingeJoint*>(comp)) {
+            listsStale_ = true;
             if (auto j = joints_.find(hinge); j != joints_.end()) {
                 if (j->second.joint) world_->DestroyJoint(j->second.joint);
                 joints_.erase(j);
@@ -542,6 +573,8 @@ void PhysicsWorld::forget(GameObject& object) {
         }
         if (auto* col = dynamic_cast<Collider*>(comp)) {
             if (auto f = fixtures_.find(col); f != fixtures_.end()) {
+                if (f->second.listed < colliderList_.size() && colliderList_[f->second.listed].collider == col)
+                    colliderList_[f->second.listed].collider = nullptr;
                 f->second.body->DestroyFixture(f->second.fixture);
                 fixtures_.erase(f);
             }
@@ -552,6 +585,8 @@ void PhysicsWorld::forget(GameObject& object) {
         }
         if (auto* rb = dynamic_cast<Rigidbody*>(comp)) {
             if (auto b = bodies_.find(rb); b != bodies_.end()) {
+                if (b->second.listed < bodyList_.size() && bodyList_[b->second.listed].rb == rb)
+                    bodyList_[b->second.listed].rb = nullptr;
                 // The body's own fixtures name their colliders: no walk over every fixture.
                 forgetFixturesOf(b->second.body);
                 world_->DestroyBody(b->second.body);

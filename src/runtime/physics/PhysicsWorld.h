@@ -78,10 +78,12 @@ private:
             return a->creationOrder() < b->creationOrder();
         }
     };
+    static constexpr std::uint32_t kNotListed = 0xffffffff;
     struct BodyRecord {
         b2Body* body = nullptr;
         Vec3 lastPosition;
         float lastAngle = 0;
+        std::uint32_t listed = kNotListed;  // a Rigidbody's place in bodyList_
     };
     struct FixtureRecord {
         b2Fixture* fixture = nullptr;
@@ -90,6 +92,7 @@ private:
         bool isTrigger = false;
         Vec2 offset;
         float offsetAngle = 0;
+        std::uint32_t listed = kNotListed;  // its place in colliderList_
     };
     struct JointRecord {
         b2Joint* joint = nullptr;  // owned by the world; cleared when Box2D destroys it with a body
@@ -176,7 +179,7 @@ private:
         bool known = false;    // the snapshot is of the transform last pushed
         bool changed = false;  // at the last pass: its collider is pushed
     };
-    std::int32_t nodeOf(const GameObject& object);
+    std::int32_t nodeOf(const GameObject& object);  // object: nullptr once swept
     /// Marks the nodes whose world transform is not the one last pushed, and takes their
     /// transforms as the ones pushed now.
     void markChangedNodes();
@@ -201,6 +204,11 @@ private:
     float steppedSeconds_ = -1;       // the length of Box2D's last step
     bool hingeRecordsKnown_ = false;  // the hinges' records are those of joints_
     std::vector<LiveHinge> hinges_;   // active and enabled, with or without a Box2D joint
+    // Objects swept since the last step whose transforms the nodes may follow: their nodes are
+    // dropped before the next step looks at the nodes (an object swept takes everything below
+    // it along, so only the nodes of those objects go). Only their addresses are compared.
+    std::vector<const GameObject*> sweptNodes_;
+    void dropSweptNodes();
 };
 
 }  // namespace haul

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runtime/render/Spans.h"
+
 namespace haul {
 
 PixelRect PixelRect::operator&(const PixelRect& o) const {
@@ -19,13 +21,80 @@ PixelRect PixelRect::operator|(const PixelRect& o) const {
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
+std::vector<PixelRect> joinedRects(std::vector<PixelRect> rects) {
+    std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+    if (rects.size() > 8) {
+        // Many: the squares of a grid they touch, as runs along each row of squares, a run
+        // going on down while the rows below have the same one.
+        constexpr int kCell = 32;
+        PixelRect all;
+        for (const PixelRect& r : rects) all = all | r;
+        const int cols = (all.x1 - all.x0 + kCell - 1) / kCell, rows = (all.y1 - all.y0 + kCell - 1) / kCell;
+        std::vector<std::uint8_t> cells(std::size_t(cols) * rows, 0);
+        for (const PixelRect& r : rects)
+            for (int cy = (r.y0 - all.y0) / kCell; cy <= (r.y1 - 1 - all.y0) / kCell; ++cy)
+                for (int cx = (r.x0 - all.x0) / kCell; cx <= (r.x1 - 1 - all.x0) / kCell; ++cx)
+                    cells[std::size_t(cy) * cols + cx] = 1;
+        std::vector<PixelRect> out, open;  // open: the runs of the row above, still growing
+        for (int cy = 0; cy < rows; ++cy) {
+            std::vector<PixelRect> row;
+            for (int cx = 0; cx < cols; ++cx) {
+                if (!cells[std::size_t(cy) * cols + cx]) continue;
+                int end = cx;
+                while (end < cols && cells[std::size_t(cy) * cols + end]) ++end;
+                row.push_back({all.x0 + cx * kCell, all.y0 + cy * kCell, std::min(all.x1, all.x0 + end * kCell),
+                               std::min(all.y1, all.y0 + (cy + 1) * kCell)});
+                cx = end;
+            }
+            std::vector<PixelRect> next;
+            for (PixelRect& r : row) {
+                auto same = std::find_if(open.begin(), open.end(),
+                                         [&](const PixelRect& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
+                if (same != open.end()) {
+                    r.y0 = same->y0;
+                    open.erase(same);
+                }
+                next.push_back(r);
+            }
+            out.insert(out.end(), open.begin(), open.end());
+            open = std::move(next);
+        }
+        out.insert(out.end(), open.begin(), open.end());
+        return out;
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < rects.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                if (rects[i].overlaps(rects[j])) {
+                    rects[i] = rects[i] | rects[j];
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    again = true;
+                    break;
+                }
+    }
+    return rects;
+}
+
 namespace {
 
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
+    void word(std::uint64_t w) {
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
     void bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            word(w);
+        }
+        std::uint64_t rest = n;
+        for (; i < n; ++i) rest = (rest << 8) | b[i];
+        word(rest);
     }
     template <class T>
     void add(const T& v) {
@@ -52,6 +121,14 @@ void DrawList::add(DrawCommand c) {
                 }
             if (minX > maxX) return;
             c.bounds = outside({minX, minY, maxX - minX, maxY - minY}) & c.clip;
+            if (c.color.a >= spans::kWhole && c.contours.size() == 1 && c.contours[0].size() == 4) {
+                const Path& q = c.contours[0];
+                if ((q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x) ||
+                    (q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y))
+                    c.solid = PixelRect{int(std::ceil(minX)), int(std::ceil(minY)), int(std::floor(maxX)),
+                                        int(std::floor(maxY))} &
+                              c.clip;
+            }
             break;
         }
         case DrawCommand::Kind::Image:
@@ -113,8 +190,28 @@ void DrawList::draw(Painter& painter, PixelRect area) const {
     if (area.empty()) return;
     std::vector<FillRecord>* fills = Painter::recordingFills();
     Painter::recordFills(nullptr);  // what the list holds was recorded when it was asked for
-    for (const DrawCommand& c : commands_) {
-        if (!c.bounds.overlaps(area)) continue;
+    // From the last command back: the opaque rectangles drawn later, and what they hide.
+    constexpr std::size_t kMostCovers = 32;
+    constexpr long long kLeastCover = 16 * 16;
+    PixelRect covers[kMostCovers];
+    std::size_t coverCount = 0;
+    hidden_.assign(commands_.size(), 0);
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& c = commands_[i];
+        const PixelRect b = c.bounds & area;
+        if (b.empty()) {
+            hidden_[i] = 1;
+            continue;
+        }
+        for (std::size_t k = 0; k < coverCount && !hidden_[i]; ++k)
+            hidden_[i] = covers[k].x0 <= b.x0 && b.x1 <= covers[k].x1 && covers[k].y0 <= b.y0 && b.y1 <= covers[k].y1;
+        if (hidden_[i] || coverCount == kMostCovers) continue;
+        const PixelRect s = c.solid & area;
+        if ((long long)(s.x1 - s.x0) * (s.y1 - s.y0) >= kLeastCover && !s.empty()) covers[coverCount++] = s;
+    }
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (hidden_[i]) continue;
+        const DrawCommand& c = commands_[i];
         const PixelRect cut = c.clip & area;
         painter.setClip({float(cut.x0), float(cut.y0), float(cut.x1 - cut.x0), float(cut.y1 - cut.y0)});
         switch (c.kind) {

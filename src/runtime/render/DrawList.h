@@ -33,8 +33,13 @@ struct DrawCommand {
     FillMask fill;                  // Image, Masked
     PixelRect clip;                 // the painter's clip when it was asked
     PixelRect bounds;               // the pixels it can touch (within the clip)
+    PixelRect solid;                // the pixels it covers whole with an opaque ink (a plain rectangle's)
     std::uint64_t key = 0;          // a digest of all of the above, to find it again
 };
+
+/// Joins rectangles that overlap, so that no pixel is painted again twice; past a couple of
+/// dozen, one rectangle round them all.
+std::vector<PixelRect> joinedRects(std::vector<PixelRect> rects);
 
 class DrawList {
 public:
@@ -46,7 +51,8 @@ public:
     /// is left out.
     void add(DrawCommand c);
 
-    /// Draws every command that touches the area, cut to it, in order.
+    /// Draws every command that touches the area, cut to it, in order; a command that a later
+    /// opaque rectangle covers there is left out (it would change no pixel).
     void draw(Painter& painter, PixelRect area) const;
 
     /// What differs from the list of an earlier frame: the bounds of each command of either
@@ -56,6 +62,7 @@ public:
 
 private:
     std::vector<DrawCommand> commands_;
+    mutable std::vector<char> hidden_;  // scratch of draw()
 };
 
 }  // namespace haul

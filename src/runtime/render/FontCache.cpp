@@ -77,13 +77,21 @@ int FontCache::lineHeight(int pixelSize, bool bold) {
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
+bool FontCache::trim() {
+    if (lines_.size() < kMaxCachedLines) return false;
+    lines_.clear();
+    return true;
+}
+
 const Mask& FontCache::line(std::string_view text, int pixelSize, bool bold) {
     static const Mask empty;
     TTF_Font* f = font(pixelSize, bold);
     if (!f || text.empty()) return empty;
     auto key = std::make_tuple(std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize), bold, std::string(text));
     if (auto it = lines_.find(key); it != lines_.end()) return it->second;
-    if (lines_.size() >= kMaxCachedLines) lines_.clear();
+    // A frame's drawing keeps the masks it was given until it ends: the cache is trimmed
+    // between frames (trim), here only when nothing trims it.
+    if (lines_.size() >= 4 * kMaxCachedLines) lines_.clear();
     Mask m;
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::get<2>(key).c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {

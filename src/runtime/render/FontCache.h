@@ -28,8 +28,12 @@ public:
     /// Width in pixels of one line of text.
     int measure(std::string_view text, int pixelSize, bool bold);
     int lineHeight(int pixelSize, bool bold);
-    /// The line rendered as coverage (cached); an empty mask for empty text.
+    /// The line rendered as coverage (cached); an empty mask for empty text. The mask lives
+    /// at least until the next trim().
     const Mask& line(std::string_view text, int pixelSize, bool bold);
+    /// Lets the kept lines go when there are too many; true when it did (masks given out
+    /// before are then gone).
+    bool trim();
     /// Breaks the text into lines no wider than maxWidth, at blanks where it can and inside
     /// a word only when the word alone is too wide; "\n" always breaks.
     std::vector<std::string> wrap(std::string_view text, int pixelSize, bool bold, int maxWidth);

@@ -26,13 +26,22 @@ public:
 
 private:
     void markTiles();
+    std::uint8_t kindOf(int tx, int ty) const;
+
+    // What a square of the layer holds: nothing painted there, or painted and then clear,
+    // opaque, or some of each.
+    static constexpr std::uint8_t kNone = 0, kClear = 1, kOpaque = 2, kSome = 3;
+    struct Run {
+        int x0, x1;
+        bool opaque;
+    };
 
     std::unique_ptr<Canvas> layer_;
     DrawList last_;
-    bool whole_ = true;                // the next frame paints the whole layer
-    std::vector<std::uint8_t> tiles_;  // 1 where a command of the list may have painted
+    bool whole_ = true;                         // the next frame paints the whole layer
+    std::vector<std::uint8_t> tiles_, before_;  // the kind of each square (before_: scratch)
     int columns_ = 0, rows_ = 0;
-    std::vector<std::pair<int, int>> runs_;  // scratch: the marked columns of a row of squares
+    std::vector<Run> runs_;  // scratch: the runs of a row of squares
     long long repainted_ = 0;
 };
 

@@ -95,18 +95,22 @@ namespace {
 PixelRect clipOf(int x0, int y0, int x1, int y1) { return {x0, y0, x1, y1}; }
 }  // namespace
 
-void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
+void Painter::fillPaths(std::vector<Path>&& contours, Color c) {
+    if (!list_) return fillPaths(static_cast<const std::vector<Path>&>(contours), c);
     if (c.a <= 0) return;
     if (t_fills) t_fills->push_back({contours, c});
-    if (list_) {
-        DrawCommand k;
-        k.kind = DrawCommand::Kind::Fill;
-        k.contours = contours;
-        k.color = c;
-        k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
-        list_->add(std::move(k));
-        return;
-    }
+    DrawCommand k;
+    k.kind = DrawCommand::Kind::Fill;
+    k.contours = std::move(contours);
+    k.color = c;
+    k.clip = clipOf(clipX0_, clipY0_, clipX1_, clipY1_);
+    list_->add(std::move(k));
+}
+
+void Painter::fillPaths(const std::vector<Path>& contours, Color c) {
+    if (c.a <= 0) return;
+    if (list_) return fillPaths(std::vector<Path>(contours), c);
+    if (t_fills) t_fills->push_back({contours, c});
     const Ink ink = inkOf(c);
     if (contours.size() == 1 && contours[0].size() == 4) {
         const Path& q = contours[0];

@@ -52,7 +52,13 @@ public:
     /// Fills closed contours by the non-zero winding rule: a contour running the other way
     /// round cuts a hole.
     void fillPaths(const std::vector<Path>& contours, Color c);
-    void fillPath(const Path& contour, Color c) { fillPaths({contour}, c); }
+    /// The same, taking the contours (kept as they are while the painter keeps its commands).
+    void fillPaths(std::vector<Path>&& contours, Color c);
+    void fillPath(Path contour, Color c) {
+        std::vector<Path> one;
+        one.push_back(std::move(contour));
+        fillPaths(std::move(one), c);
+    }
     void fillRect(Rect r, Color c);
     void fillRoundedRect(Rect r, float radius, Color c);
     /// A border of the given width inside the rectangle's edge.

@@ -81,6 +81,8 @@ Canvas SceneRenderer::render(Engine& engine, int factor, const RenderOptions& op
 
 void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& options) {
     const bool nested = rendering_;
+    // Masks of text a kept frame drew may go: the next frame then paints everything again.
+    if (!nested && fonts_.trim()) forgetKept();
     rendering_ = true;
     Painter painter(canvas);
     items_.clear();
@@ -93,8 +95,15 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
         return;
     }
     // The world covers the whole picture with its ground: the background only where there is none.
+    // The world, else the background, is the kept base: painted again only where it changed.
+    DrawList under;
+    if (!nested) painter.keepIn(&under);
     if (!options.world || !world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr))
         painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
+    if (!nested) {
+        painter.keepIn(nullptr);
+        base_.draw(std::move(under), canvas);
+    }
     // What lies over the world changes little from frame to frame: it goes on the kept layer.
     DrawList over;
     if (!nested) painter.keepIn(&over);

@@ -16,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "runtime/render/Canvas.h"
 #include "runtime/render/FontCache.h"
+#include "runtime/render/KeptBase.h"
 #include "runtime/render/KeptLayer.h"
 #include "runtime/render/ScreenLayout.h"
 #include "runtime/render/SpriteLibrary.h"
@@ -75,10 +76,12 @@ public:
     /// button's icon or label is a press on the button).
     static Button* buttonOf(const DrawItem& item);
 
-    /// The widgets, text areas, ads and overlay are painted on a layer kept between frames,
-    /// where only what changed is painted again; after this the next frame paints it whole.
-    void forgetKept() { kept_.forget(); }
+    /// The world (else the background) is kept while it stands still, and the widgets, text
+    /// areas, ads and overlay are painted on a layer kept between frames; only what changed
+    /// is painted again. After this the next frame paints both whole.
+    void forgetKept() { kept_.forget(), base_.forget(); }
     const KeptLayer& kept() const { return kept_; }
+    const KeptBase& keptBase() const { return base_; }
 
     FontCache& fonts() { return fonts_; }
     SpriteLibrary& sprites() { return sprites_; }
@@ -98,6 +101,7 @@ private:
     WorldView world_;
     std::vector<DrawItem> items_;
     ScreenLayout layout_;
+    KeptBase base_;
     KeptLayer kept_;
     bool rendering_ = false;
 };

@@ -66,7 +66,7 @@ struct Stage {
         std::vector<Path> paths;
         paths.reserve(locals.size());
         for (auto& l : locals) paths.push_back(place(pos, angle, l));
-        p.fillPaths(paths, c);
+        p.fillPaths(std::move(paths), c);
     }
     // The item's own frame.
     void fill(const WorldView::Item& it, const Path& local, Color c) const { fill(it.position, it.angle, local, c); }

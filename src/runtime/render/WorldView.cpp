@@ -238,7 +238,7 @@ bool WorldView::draw(Engine& engine, Painter& painter, FontCache& fonts, const C
             for (float tx = std::floor(left / tile) * tile; tx < right; tx += tile)
                 if ((int(std::floor(tx / tile)) + int(std::floor(ty / tile))) % 2 == 0)
                     tiles.push_back(s.place({tx + tile / 2, ty + tile / 2}, 0, box(0, 0, tile, tile)));
-        painter.fillPaths(tiles, {0.33f, 0.52f, 0.28f, 1});
+        painter.fillPaths(std::move(tiles), {0.33f, 0.52f, 0.28f, 1});
     }
     if (ground != items.end() && surround.a >= 1) painter.fillRect({0, 0, W, H}, surround);
     else if (ground != items.end())
