@@ -17,3 +17,5 @@ add_test(NAME web/resolution COMMAND ${haul_web_run} resolution)
 set_tests_properties(web/main-menu web/sim web/progress-across-reload web/input web/two-fingers web/analogue-pad
   web/offline web/notices web/one-tab web/quit web/resolution PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser LABELS web)
+add_test(NAME web/demo-ads COMMAND ${haul_web_run} ads)
+set_tests_properties(web/demo-ads PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK haul_web_browser LABELS web)

@@ -8,6 +8,7 @@
 //   node web/drive.mjs sims SITE [DIR]         every script under DIR (default scenarios) through ?sim=
 //   node web/drive.mjs progress SITE           progress written in one load is read after a reload
 //                                             (the runner's, and the game's own after a click on Play)
+//   node web/drive.mjs ads SITE                no simulated ad unasked; haul.html?demo-ads shows them
 //   node web/drive.mjs resolution SITE         the canvas's size by the device pixel ratio and the screen,
 //                                             "Resolution: balanced", the SIMD or the plain build
 //
@@ -567,6 +568,48 @@ const cases = {
       await browser.close();
       console.log("the game's own store after Play and a reload:\n" + (played || "").trimEnd());
       return played !== null && statusOf(played) === 0 ? 0 : 1;
+    });
+  },
+
+  // The simulated ads: by default none that the player did not ask for, and as a demo with
+  // haul.html?demo-ads (as haul play --demo-ads): the main menu's banner in its corner.
+  async ads() {
+    return withBrowser(async ({ base, launch }) => {
+      const visit = async (query) => {
+        const browser = await launch();
+        const lines = [];
+        const page = await open(browser, base + "haul.html" + query, lines);
+        await waitMenu(page);
+        await sleep(1500);
+        // The canvas's top-left corner, where the banner goes: its mean brightness, read from a
+        // screenshot of the whole page.
+        const shot = join(tmpdir(), "haul-web-ads" + (query ? "-demo" : "") + ".png");
+        await page.screenshot({ path: shot });
+        const c = await page.evaluate(() => JSON.parse(Module.ccall("haul_web_rect", "string", ["string"], ["Canvas"])));
+        const corner = [c[0] + c[2] * 0.02, c[1] + c[3] * 0.01, c[2] * 0.2, c[3] * 0.05];
+        const light = await page.evaluate(async (b64, [x, y, w, h]) => {
+          const img = new Image();
+          img.src = "data:image/png;base64," + b64;
+          await img.decode();
+          const k = document.createElement("canvas");
+          k.width = img.width; k.height = img.height;
+          const g = k.getContext("2d");
+          g.drawImage(img, 0, 0);
+          const px = g.getImageData(Math.round(x), Math.round(y), Math.round(w), Math.round(h)).data;
+          let sum = 0;
+          for (let i = 0; i < px.length; i += 4) sum += (px[i] + px[i + 1] + px[i + 2]) / (3 * 255);
+          return sum / (px.length / 4);
+        }, (await readFile(shot)).toString("base64"), corner);
+        await browser.close();
+        return { said: lines.join("\n"), light };
+      };
+      const plain = await visit("");
+      const demo = await visit("?demo-ads");
+      const none = plain.said.includes("Ad stand-ins: no fill but for the rewarded videos the player asks for");
+      const shown = demo.said.includes("Ad stand-ins: the simulated ads show (demo fill)");
+      console.log(`haul.html: ${none ? "no fill" : "not said"}, the corner's brightness ${plain.light.toFixed(2)}; ` +
+                  `haul.html?demo-ads: ${shown ? "demo fill" : "not said"}, ${demo.light.toFixed(2)} (the banner)`);
+      return none && shown && demo.light > plain.light + 0.2 ? 0 : 1;
     });
   },
 };

@@ -3,7 +3,8 @@
 // the loop runs the frames back to back, so that 25 minutes of the game's clock (menus, level
 // 1 started by the throttle, pauses, game overs by an oil barrel and by too many damages,
 // retries, completions, the main menu again, rewarded videos asked for from the main menu and
-// in the level) take well under a minute. Everything the player meets runs as in play: the
+// in the level) take well under a minute, on an 800 x 480 display (a small window draws
+// quickly). Everything the player meets runs as in play: the
 // placements, the ad SDKs' answers, the reload backoff and the ad screens all go by the
 // game's clock. With the default options no full-screen ad and no banner shows but the
 // rewarded videos the player asks for; with --demo-ads every placement shows its simulated ad.
@@ -173,7 +174,7 @@ protected:
 
 TEST_F(LongSession, TwentyFiveMinutesWithTheDefaultOptionsShowNoAdButTheRewardedVideosAskedFor) {
     const SessionScript s = session(false, dir_.string());
-    PlayRun r = play(s.text, true, "1920x1080");
+    PlayRun r = play(s.text, true, "800x480");
     ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
     int unasked = -1, asked = -1, banners = -1;
     ASSERT_TRUE(adsSeen(r.output, unasked, asked, banners)) << withoutGameLog(r.output);
@@ -191,7 +192,7 @@ TEST_F(LongSession, TwentyFiveMinutesWithTheDefaultOptionsShowNoAdButTheRewarded
 
 TEST_F(LongSession, TheSameSessionWithDemoAdsShowsTheSimulatedAdAtEveryPlacement) {
     const SessionScript s = session(true, dir_.string());
-    PlayRun r = play(s.text, true, "1920x1080", "--demo-ads");
+    PlayRun r = play(s.text, true, "800x480", "--demo-ads");
     ASSERT_EQ(r.status, 0) << withoutGameLog(r.output);
     int unasked = -1, asked = -1, banners = -1;
     ASSERT_TRUE(adsSeen(r.output, unasked, asked, banners)) << withoutGameLog(r.output);

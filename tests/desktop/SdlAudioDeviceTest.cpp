@@ -118,15 +118,33 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(dir_);
     }
+    /// The 16-bit stereo frames the driver has written so far.
+    std::vector<std::int16_t> written() const {
+        std::ifstream in(dir_ / "out.raw", std::ios::binary);
+        std::vector<std::int16_t> pcm;
+        std::int16_t v;
+        while (in.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
+        return pcm;
+    }
+    /// Lets the mixer run until the output holds `seconds` of sound from the clip's start (a
+    /// busy machine's mixer runs late), or 4 s have passed.
+    void letSound(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::vector<std::int16_t> pcm = written();
+            const long frames = long(pcm.size() / 2);
+            long first = 0;
+            while (first < frames && std::abs(pcm[2 * first]) < 100) ++first;
+            if (frames - first >= long(seconds * 44100) || std::chrono::steady_clock::now() > until) return;
+        }
+    }
     /// Zero crossings per second of the left channel over the second half of what sounded
     /// (the driver writes silence until the clip starts, and whatever a test changed right
     /// after the start is long done by then).
     double crossingRate() {
         device_.reset();  // closes the file
-        std::ifstream in(dir_ / "out.raw", std::ios::binary);
-        std::vector<std::int16_t> pcm;  // 16-bit stereo frames
-        std::int16_t v;
-        while (in.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
+        const std::vector<std::int16_t> pcm = written();
         long frames = long(pcm.size() / 2), first = 0;
         while (first < frames && std::abs(pcm[2 * first]) < 100) ++first;
         long from = first + (frames - first) / 2, crossings = 0;
@@ -152,7 +170,7 @@ TEST_F(SdlSoundOnDisk, ASourcePlaysItsClipAtItsPitchAndFollowsAChange) {
     engine.pitch = 2;
     device_->adjust(engine);
     // Let the mixer run a good while, then measure: 441 Hz an octave up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    letSound(0.6);
     double rate = crossingRate();
     if (rate == 0) GTEST_SKIP() << "the disk driver wrote less than a tenth of a second of sound";
     EXPECT_NEAR(rate / 2, 882, 20) << "zero crossings per second " << rate;
@@ -160,7 +178,7 @@ TEST_F(SdlSoundOnDisk, ASourcePlaysItsClipAtItsPitchAndFollowsAChange) {
 
 TEST_F(SdlSoundOnDisk, PitchOnePlaysTheClipAsRecorded) {
     device_->play(engine, sine, true, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    letSound(0.6);
     double rate = crossingRate();
     if (rate == 0) GTEST_SKIP() << "the disk driver wrote less than a tenth of a second of sound";
     EXPECT_NEAR(rate / 2, 441, 10) << "zero crossings per second " << rate;

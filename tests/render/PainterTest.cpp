@@ -161,8 +161,19 @@ TEST(Painter, CoverageRowsBlendAsThePlainLoopDoes) {
             if (ink.a >= 1.0f && c >= 1.0f) std::memcpy(q, &ink.packed, 4);
             else if (c > spans::kNothing) spans::blendPixel(q, ink, c);
         }
+        std::vector<std::uint8_t> strip = row, stripExpected = row;
         spans::blendCoverage(row.data(), delta.data(), part.data(), from, to, ink);
         ASSERT_EQ(row, expected) << "round " << round << ", columns " << from << " to " << to;
+        // A run of one share, against the pixel-by-pixel blend.
+        const unsigned take = 1 + next() % 256;
+        const float share = float(take) / 256.0f / std::max(ink.a, 1e-6f);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* q = stripExpected.data() + std::size_t(x) * 4;
+            if (q[3] == 255) spans::blendOpaque(q, ink, take);
+            else spans::blendPixel(q, ink, share);
+        }
+        spans::blendRun(strip.data(), width, ink, take);
+        ASSERT_EQ(strip, stripExpected) << "round " << round << ", a run of " << width;
         for (int x = from; x <= to && x <= width; ++x) ASSERT_EQ(delta[std::size_t(x)], 0.0f) << "the row is cleared";
     }
 }

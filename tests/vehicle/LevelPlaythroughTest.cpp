@@ -206,10 +206,22 @@ protected:
 }  // namespace
 
 TEST_P(Playthrough, CompletesWithoutAHit) {
-    // The parked trailer: overtake it on the far side, pull in ahead of it, reverse onto the hitch.
+    // The parked trailer: at the kerb, nose out across the way, driven past slowly with the tow
+    // point over its hitch; parked along the road, overtaken on the far side, pulled in ahead
+    // of and reversed onto.
     Trailer* trailer = nullptr;
     for (Component* c : engine_->liveComponents())
         if (auto* t = dynamic_cast<Trailer*>(c)) trailer = t;
+    if (trailer && !trailer->hitched) {
+        auto [pin, lane] = route_->locate(flat(trailer->hitch->transform().position()));
+        if (std::fabs(dot(trailer->transform().up(), route_->segmentAt(pin).dir)) < 0.7f) {
+            ASSERT_TRUE(driveTo(pin - 30, 0));
+            for (double t = 0; t < 30 && !trailer->hitched && !failed() && station() < pin + 12; t += kFrame)
+                steerAlong(lane - std::copysign(1.0f, lane), 3);
+            ASSERT_TRUE(trailer->hitched) << "hitched driving past";
+            ASSERT_TRUE(driveTo(pin + 40, 0, 8));
+        }
+    }
     if (trailer && !trailer->hitched) {
         auto [pin, lane] = route_->locate(flat(trailer->hitch->transform().position()));
         ASSERT_TRUE(driveTo(pin - 30, 0));

@@ -516,6 +516,52 @@ class Level:
         self.reserve(s, 20, 30)
         self.reverses += 1  # backed onto its hitch
 
+    def kerbside_trailer(self, s, offset, prefab="vehicle/trailer.json", name="Trailer", angle=70.0, bay=7.0):
+        """A trailer parked in a recess on the right, nose out toward the road and turned `angle`
+        degrees from the way of travel, its hitch pin at station s, offset units right of the
+        centre: a truck driving slowly past with its tow point over the pin hitches it and
+        pulls it out, no reverse. The recess is `bay` units deep beyond the wall, open from
+        behind the trailer to just beyond its nose (the trailer swings out backward)."""
+        r = self.route
+        pin, heading_deg = self.at(s, offset)
+        a = math.radians(heading_deg + angle)
+        axis = (-math.sin(a), math.cos(a))  # toward the nose
+        centre = (pin[0] - axis[0] * PIN_AHEAD, pin[1] - axis[1] * PIN_AHEAD)
+        self.objects.append({"include": prefab, "name": name, "pos": centre, "angle": heading_deg + angle})
+        self.names.add(name)
+        self.reserve(s, 25, 30)
+        p0, d = r.frame(s)
+        right = (d[1], -d[0])
+        edge, back, ahead = r.width / 2, 14.0, 5.0
+
+        def local(q):
+            rel = (q[0] - p0[0], q[1] - p0[1])
+            return rel[0] * d[0] + rel[1] * d[1], rel[0] * right[0] + rel[1] * right[1]
+
+        def in_recess(q):
+            along, across = local(q)
+            return -back < along < ahead and edge - 1 < across < edge + bay
+
+        self.cuts.append(in_recess)
+
+        def clear(o):  # the walls, rebuilt below, and scenery where the recess goes
+            if o.get("tag") == "Boundary" and o["name"] == "Wall":
+                return False
+            if o.get("name") in ("Building", "Tree"):
+                along, across = local(o["pos"])
+                return not (-back - 7 < along < ahead + 7 and across > 0 and across < edge + bay + 7)
+            return True
+
+        self.objects = [o for o in self.objects if clear(o)]
+        self._walls()
+        at = lambda along, across: (p0[0] + d[0] * along + right[0] * across, p0[1] + d[1] * along + right[1] * across)
+        for along in (-back - WALL / 2, ahead + WALL / 2):
+            self.wall(at(along, edge + bay / 2 + WALL / 2), heading_deg + 90, bay + WALL)
+        self.wall(at((ahead - back) / 2, edge + bay + WALL / 2), heading_deg, back + ahead + 2 * WALL)
+        self.add("TrailerBay", at((ahead - back) / 2, edge + bay / 2), heading_deg,
+                 [renderer("box", (bay + 1, back + ahead), ROAD, L_ROAD, "ground")])
+        self.extent_points.append(at(0, edge + bay + 4))
+
     def coins(self, s0, s1, step=10, offset=0.0):
         s = s0
         while s <= s1:
@@ -786,8 +832,8 @@ def autopilot_sim(built):
     """The scenario that drives every level of both modes and holds each to the rules."""
     lines = ["# The autopilot drives every level of both modes from its start: each completes with no",
              f"# damage, at a mean speed of at least {MIN_KMH} km/h, within its par time, reversing only where",
-             "# the task is to (onto a parked trailer's hitch, into a bay). `drive route` prints its line",
-             "# for each (docs/runner.md). Written by tools/levelgen."]
+             "# the task is to (backing into a bay). `drive route` prints its line for each",
+             "# (docs/runner.md). Written by tools/levelgen."]
     for scene, flags in MODES:
         for level in built:
             lines += ["", drive_script(level, scene, flags), f"expect drive.level == {level.name}",

@@ -122,11 +122,11 @@ def level14(L):
 # ---- find a trailer and hitch it --------------------------------------------------------
 
 def connect(L, points, at, prefab, finish, props, checkpoints, width=18, peds=4):
-    """A trailer parked on the right, hitch forward: overtake it, reverse onto the hitch, and
-    tow it to the finish, which shows once the trailer is hitched."""
+    """A trailer parked at the kerb on the right, nose out: drive slowly past it with the tow
+    point over its hitch, and tow it to the finish, which shows once the trailer is hitched."""
     L.path(points, width=width) if points[0][0] == "line" else L.road(points, width=width)
     L.vehicle(10)
-    L.parked_trailer(at, 4, prefab)
+    L.kerbside_trailer(at, width / 2 - 6, prefab)
     for kind, s in checkpoints:
         L.checkpoint(kind, s)
     L.zone("TrailerYard", at + 5, 0, (width - 0.4, 60), needsTrailer=True, show=[finish, "HitchDone"])
@@ -229,7 +229,7 @@ def level05(L):
 def level06(L):
     L.road([(0, 0), (0, 170), (120, 170), (120, 330)], width=20)
     L.vehicle(10)
-    L.parked_trailer(100, 4, "vehicle/trailer.json")
+    L.kerbside_trailer(100, 4, "vehicle/trailer.json")
     L.coins(200, 260, 12)
     L.checkpoint("TurnStars", 230)
     L.checkpoint("ParkingRoad", 400)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks of the generator's rules: a hazard in a corner's clear zone is refused, one beyond it
 is not; corners are rounded to the turning circle with the walls following the bend; a
-roundabout goes round its island; a bay to back into opens off the road."""
+roundabout goes round its island; a bay to back into opens off the road; a kerbside trailer
+stands nose out in an open recess."""
 import math
 import os
 import sys
@@ -122,6 +123,24 @@ class Shapes(unittest.TestCase):
                 self.fail(f"a wall at {w['pos']} blocks the way into the bay")
         self.assertTrue(any(math.hypot(w["pos"][0] - finish["pos"][0], w["pos"][1] - finish["pos"][1]) < 2
                             for w in walls(L)))
+
+    def test_a_kerbside_trailer_stands_nose_out_in_an_open_recess(self):
+        L = levelgen.Level(0, "test", 0, None, "")
+        L.road([(0, 0), (0, 200)], width=18)
+        L.kerbside_trailer(100, 3)
+        self.assertEqual(L.reverses, 0, "hitched driving past")
+        trailer = [o for o in L.objects if o.get("name") == "Trailer"][0]
+        self.assertAlmostEqual(trailer["angle"], 70)
+        # Its pin where it was asked for: 3 right of the centre line at station 100.
+        a = math.radians(trailer["angle"])
+        pin = (trailer["pos"][0] - math.sin(a) * levelgen.PIN_AHEAD, trailer["pos"][1] + math.cos(a) * levelgen.PIN_AHEAD)
+        self.assertAlmostEqual(pin[0], 3)
+        self.assertAlmostEqual(pin[1], 100)
+        # No wall or building between the road and the trailer, whose far end the recess holds.
+        for o in L.objects:
+            if o.get("name") in ("Wall", "Building", "Tree") and 7 < o["pos"][0] < 16 and 87 < o["pos"][1] < 104:
+                self.fail(f"a {o['name']} at {o['pos']} in the recess")
+        self.assertTrue(any(o["name"] == "Wall" and abs(o["pos"][0] - 16.5) < 0.01 for o in walls(L)), "its back wall")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 // the level's route as the level marks it: the start, the turns (the "waypoint" roles, in
 // order of rank) and the goals ("target" roles: the mission zones, stopped in until they
 // count, and the finish, driven into), with the parked trailer hitched first where there is
-// one (passed, pulled in ahead of it and reversed onto its hitch). Where the route doubles back
+// one (passed, pulled in ahead of it and reversed onto its hitch; one parked across the way at
+// the kerb is driven past slowly with the tow point over its hitch). Where the route doubles back
 // on itself (its last turn points back the way it came: a bay to back into), it pulls up at
 // that turn and reverses the rest of the way. Its speed keeps to what each bend's radius allows.
 // A drive that starts part way along (after an earlier `drive route` of a few seconds) goes on
@@ -417,6 +418,18 @@ private:
     void hitch(const Goal& g) {
         Component* t = componentOf(*g.object, "Trailer");
         const float pin = g.station, lane = g.offset;
+        // A trailer standing across the way, nose out from the kerb: driven past slowly with
+        // the tow point over its pin, it hitches without a reverse.
+        Vec2 axis = g.object->transform().up(), way = path_.direction(path_.segmentAt(pin));
+        if (std::fabs(dot(axis, way)) < 0.7f) {
+            if (flag(t, "hitched") || station_ > pin + 12) {
+                phase_ = 4;
+                return steer(0, kDriveBy);
+            }
+            const float by = lane - std::copysign(kPastPin, lane);
+            if (station_ < pin - 30) return steer(0, allowed(pin - 30, kDriveBy));
+            return steer(by, std::min(kDriveBy, allowed(pin - 20, kDriveBy)));
+        }
         switch (phase_) {
             case 0:  // up to it, then past it on the other side
                 if (station_ < pin - 30) return steer(0, allowed(pin - 30, 7));
@@ -453,6 +466,8 @@ private:
     static constexpr float kSideways = 6;       // units/s² of sideways pull allowed in a bend
     static constexpr float kDoublesBack = 150;  // degrees: a turn this sharp is a reverse
     static constexpr float kBayReverse = 3;     // units/s backing into a bay
+    static constexpr float kDriveBy = 3;        // units/s past a kerbside trailer's hitch
+    static constexpr float kPastPin = 1;        // units between the tow point and the pin going by
 
     Runner& runner_;
     Engine& e_;

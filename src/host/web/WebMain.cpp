@@ -156,6 +156,7 @@ int main() {
     haul::DesktopOptions options;
     options.assetDir = kAssets;
     options.dataDir = std::filesystem::path(kData) / "haul";
+    options.demoAds = EM_ASM_INT({ return new URLSearchParams(location.search).has("demo-ads") ? 1 : 0; }) != 0;  // haul.html?demo-ads: the simulated ads as a demo (haul play --demo-ads)
     if (const std::string scene = pageValue("scene"); !scene.empty()) options.firstScene = scene;
     auto* game = new haul::DesktopGame(std::move(options));  // lives as long as the page
     if (const int status = game->start(); status >= 0) {

@@ -77,6 +77,50 @@ inline void paintClear4(std::uint8_t* p, __m128 a, const Ink& ink) {
 }
 
 inline __m128i ink16Of(const Ink& ink) { return _mm_set_epi16(0, ink.b, ink.g, ink.r, 0, ink.b, ink.g, ink.r); }
+
+/// What blendPixel does to four pixels of any destination, each by its own alpha (0 to 1) of
+/// the ink, in the same arithmetic: untouched below kNothing; an opaque pixel blends in
+/// integers; a clear one takes the ink; a see-through one takes source over in floats.
+inline void blendAny4(std::uint8_t* p, __m128 a, const Ink& ink) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i byte = _mm_set1_epi32(0xff);
+    const __m128i da8 = _mm_srli_epi32(old, 24);
+    const __m128i some = _mm_castps_si128(_mm_cmpgt_ps(a, _mm_set1_ps(kNothing)));
+    const __m128i opaque = _mm_cmpeq_epi32(da8, byte), clear = _mm_cmpeq_epi32(da8, _mm_setzero_si128());
+    // Opaque: by 256ths, all of it from kWhole on; the alpha stays.
+    const __m128i whole = _mm_castps_si128(_mm_cmpge_ps(a, _mm_set1_ps(kWhole)));
+    __m128i takes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
+    takes = _mm_or_si128(_mm_and_si128(whole, _mm_set1_epi32(256)), _mm_andnot_si128(whole, takes));
+    alignas(16) std::uint8_t opaqueOut[16];
+    std::memcpy(opaqueOut, p, 16);
+    blend4(opaqueOut, _mm_and_si128(takes, opaque), ink16Of(ink));
+    const __m128i fromOpaque = _mm_load_si128(reinterpret_cast<const __m128i*>(opaqueOut));
+    // Clear: the ink at its alpha.
+    const __m128i colour = _mm_set1_epi32(int(ink.packed & 0x00ffffffu));
+    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128i fromClear =
+        _mm_or_si128(colour, _mm_slli_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, k255), half)), 24));
+    // See-through: source over.
+    const __m128 da = _mm_div_ps(_mm_cvtepi32_ps(da8), k255);
+    const __m128 rest = _mm_mul_ps(da, _mm_sub_ps(one, a));
+    const __m128 outA = _mm_add_ps(a, rest);
+    const __m128 keep = _mm_div_ps(rest, outA), take = _mm_div_ps(a, outA);
+    auto channel = [&](int shift, std::uint8_t inkByte) {
+        const __m128 d = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(old, shift), byte));
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(d, keep), _mm_mul_ps(_mm_set1_ps(float(inkByte)), take)), half);
+        return _mm_slli_epi32(_mm_cvttps_epi32(v), shift);
+    };
+    const __m128i fromOver =
+        _mm_or_si128(_mm_or_si128(channel(0, ink.r), channel(8, ink.g)),
+                     _mm_or_si128(channel(16, ink.b),
+                                  _mm_slli_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(outA, k255), half)), 24)));
+    __m128i out = _mm_or_si128(
+        _mm_and_si128(opaque, fromOpaque),
+        _mm_andnot_si128(opaque, _mm_or_si128(_mm_and_si128(clear, fromClear), _mm_andnot_si128(clear, fromOver))));
+    out = _mm_or_si128(_mm_and_si128(some, out), _mm_andnot_si128(some, old));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+}
 #endif
 
 }  // namespace
@@ -89,8 +133,7 @@ void blendRun(std::uint8_t* p, int n, const Ink& ink, unsigned take) {
     for (; i + 4 <= n; i += 4) {
         std::uint8_t* q = p + std::size_t(i) * 4;
         if (opaque4(q)) blend4(q, takes, ink16);
-        else
-            for (int k = 0; k < 4; ++k) blendPixel(q + 4 * k, ink, share);
+        else blendAny4(q, _mm_mul_ps(_mm_set1_ps(ink.a), _mm_set1_ps(share)), ink);
     }
 #endif
     for (; i < n; ++i) {
@@ -193,9 +236,7 @@ void blendCoverage(std::uint8_t* row, float* delta, float* part, int from, int t
             paintClear4(q, a, ink);
             continue;
         }
-        alignas(16) float shares[4];
-        _mm_store_ps(shares, _mm_min_ps(_mm_add_ps(sums, e), one));
-        for (int k = 0; k < 4; ++k) blendPixel(q + 4 * k, ink, shares[k]);
+        blendAny4(q, a, ink);
     }
     alignas(16) float last[4];
     _mm_store_ps(last, carry);
