@@ -7,10 +7,12 @@
 // renderer was asked, in the same run. The game runs one frame between draws, outside the
 // timing, with the accelerator held: the camera follows the vehicle and zooms out with its
 // speed, the HUD's figures change, as a player sees it, and the renderer keeps what it keeps
-// between frames as it does in play. Each frame is then drawn once more from nothing (the
-// layer kept between frames forgotten): the cold figure. Prints, per size, the medians:
+// between frames as it does in play (the figure of the row, and how many frames' world was
+// kept). Each frame is then drawn again unchanged (what a still picture costs), from nothing by
+// a renderer that kept nothing before (the cold figure), and by a renderer that keeps nothing
+// at all, straight onto the canvas (what keeping saves). Prints, per size, the medians:
 //
-//   draw WxH: HAUL ms, cairo CAIRO ms   (..., cold COLD ms)
+//   draw WxH: HAUL ms, cairo CAIRO ms   (..., cold COLD ms; keeping nothing DIRECT ms)
 #include <cairo.h>
 
 #include <algorithm>
@@ -78,7 +80,9 @@ std::size_t fillsOfLevel(HeadlessGame& game, SceneRenderer& renderer, int level)
 int run(int level, int frames, int only) {
     HeadlessGame game;
     SceneRenderer& renderer = SceneRenderer::forAssets(HeadlessGame::defaultAssets());
-    SceneRenderer fresh(HeadlessGame::defaultAssets());  // draws each frame from nothing
+    SceneRenderer fresh(HeadlessGame::defaultAssets());     // draws each frame from nothing
+    SceneRenderer straight(HeadlessGame::defaultAssets());  // keeps nothing: straight onto the canvas
+    straight.setKeeping(false);
     if (level < 0) {
         std::size_t most = 0;
         for (int l = 0; l < kLevelCount; ++l)
@@ -93,7 +97,7 @@ int run(int level, int frames, int only) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(surface);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        std::vector<double> haul, cairo, cold, still;
+        std::vector<double> haul, cairo, cold, still, unkept;
         int kept = 0;  // frames whose world came from the kept picture
         Canvas scratch(w, h);
         std::vector<FillRecord> fills;
@@ -122,21 +126,26 @@ int run(int level, int frames, int only) {
             t0 = Clock::now();
             fresh.render(game.engine(), scratch);
             const double fromNothing = msSince(t0);
+            t0 = Clock::now();
+            straight.render(game.engine(), scratch);
+            const double direct = msSince(t0);
             if (f < 2) continue;  // the first draws at a size fill the caches
             haul.push_back(drawn);
             cairo.push_back(filled);
             cold.push_back(fromNothing);
             kept += worldKept;
             still.push_back(again);
+            unkept.push_back(direct);
             paths = fills.size();
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         std::printf(
             "draw %dx%d: %.2f ms, cairo %.2f ms   (level %d, %zu paths a frame, median of %d driven frames, mean %.2f "
-            "and cairo's %.2f, the world kept in %d; a frame again unchanged %.2f ms; cold %.2f ms)\n",
+            "and cairo's %.2f, the world kept in %d; a frame again unchanged %.2f ms; cold %.2f ms; keeping nothing %.2f "
+            "ms)\n",
             w, h, median(haul), median(cairo), level, paths, frames, mean(haul), mean(cairo), kept, median(still),
-            median(cold));
+            median(cold), median(unkept));
         std::fflush(stdout);
     }
     return 0;

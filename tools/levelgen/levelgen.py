@@ -413,8 +413,18 @@ class Level:
             return abs(lateral) < half + WALL and t0 - 8 < along < end + WALL
 
         self.cuts.append(in_mouth)
-        # Rebuild the road's walls with the mouth open, then wall the bay.
-        self.objects = [o for o in self.objects if o.get("tag") != "Boundary" or o["name"] != "Wall"]
+
+        def clear(o):  # the walls, rebuilt with the mouth open, and scenery where the bay goes
+            if o.get("tag") == "Boundary" and o["name"] == "Wall":
+                return False
+            if o.get("name") in ("Building", "Tree"):
+                rel = (o["pos"][0] - e[0], o["pos"][1] - e[1])
+                along = rel[0] * back[0] + rel[1] * back[1]
+                lateral = rel[0] * d[1] - rel[1] * d[0]
+                return not (abs(lateral) < half + WALL + 8 and t0 - 8 < along < end + 8)
+            return True
+
+        self.objects = [o for o in self.objects if clear(o)]
         self._walls()
         angle = heading(d)
         for side in (1, -1):

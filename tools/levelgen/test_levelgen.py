@@ -123,6 +123,10 @@ class Shapes(unittest.TestCase):
                 self.fail(f"a wall at {w['pos']} blocks the way into the bay")
         self.assertTrue(any(math.hypot(w["pos"][0] - finish["pos"][0], w["pos"][1] - finish["pos"][1]) < 2
                             for w in walls(L)))
+        for o in L.objects:
+            if o.get("name") in ("Building", "Tree"):
+                self.assertGreater(math.hypot(o["pos"][0] - finish["pos"][0], o["pos"][1] - finish["pos"][1]), 8,
+                                   f"a {o['name']} over the bay")
 
     def test_a_kerbside_trailer_stands_nose_out_in_an_open_recess(self):
         L = levelgen.Level(0, "test", 0, None, "")

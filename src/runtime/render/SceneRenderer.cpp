@@ -81,6 +81,7 @@ Canvas SceneRenderer::render(Engine& engine, int factor, const RenderOptions& op
 
 void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& options) {
     const bool nested = rendering_;
+    const bool keep = !nested && keeping_;
     // Masks of text a kept frame drew may go: the next frame then paints everything again.
     if (!nested && fonts_.trim()) forgetKept();
     rendering_ = true;
@@ -97,16 +98,16 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     // The world covers the whole picture with its ground: the background only where there is none.
     // The world, else the background, is the kept base: painted again only where it changed.
     DrawList under;
-    if (!nested) painter.keepIn(&under);
+    if (keep) painter.keepIn(&under);
     if (!options.world || !world_.draw(engine, painter, fonts_, options.camera ? &*options.camera : nullptr))
         painter.fillRect({0, 0, float(canvas.width()), float(canvas.height())}, kBackground);
-    if (!nested) {
+    if (keep) {
         painter.keepIn(nullptr);
         base_.draw(std::move(under), canvas);
     }
     // What lies over the world changes little from frame to frame: it goes on the kept layer.
     DrawList over;
-    if (!nested) painter.keepIn(&over);
+    if (keep) painter.keepIn(&over);
     for (GameObject* root : engine.roots()) drawWidgets(*root, ui, options, Anchor{});
     if (!nested) {
         GuiRecorder gui;
@@ -122,7 +123,7 @@ void SceneRenderer::render(Engine& engine, Canvas& canvas, const RenderOptions& 
     if (options.ads)
         for (auto& layer : layers()) layer(ui, engine.unscaledTime());
     if (options.overlay) options.overlay(ui);
-    if (!nested) {
+    if (keep) {
         painter.keepIn(nullptr);
         kept_.drawOver(std::move(over), canvas);
     }

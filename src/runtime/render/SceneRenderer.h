@@ -81,6 +81,12 @@ public:
     /// is painted again. After this the next frame paints both whole.
     void forgetKept() { kept_.forget(), base_.forget(); }
     const KeptLayer& kept() const { return kept_; }
+    /// Off, every frame is drawn straight onto the canvas and nothing is kept (to measure
+    /// what keeping saves).
+    void setKeeping(bool on) {
+        keeping_ = on;
+        forgetKept();
+    }
     const KeptBase& keptBase() const { return base_; }
 
     FontCache& fonts() { return fonts_; }
@@ -104,6 +110,7 @@ private:
     KeptBase base_;
     KeptLayer kept_;
     bool rendering_ = false;
+    bool keeping_ = true;
 };
 
 }  // namespace haul
