@@ -37,9 +37,15 @@ constexpr std::uint8_t hooksOf();
 std::uint64_t nextCreationOrder();
 /// A watched local transform was changed: announced to the engine's listeners.
 void transformMoved(const Transform& transform);
+inline std::uint64_t followedMovesCount = 0;
 }  // namespace detail
 /// Has a transform's changes announced from now on (runtime/core/WorldEvents.h).
 void watchTransform(const Transform& transform);
+/// Has a transform's changes of its local pose counted from now on, by followedMoves(): while
+/// the count stands, no transform followed has changed (a move to another parent is told by
+/// the live version instead). Counting costs no announcement.
+inline void followTransform(const Transform& transform);
+inline std::uint64_t followedMoves() { return detail::followedMovesCount; }
 
 /// Position in scene units, rotation as Euler angles in degrees (z is the turn in the
 /// top-down plane), scale. Local to the parent; 2D play uses x, y and the z angle.
@@ -78,17 +84,23 @@ public:
 
 private:
     friend void watchTransform(const Transform& transform);
+    friend void followTransform(const Transform& transform);
     void set(Vec3& field, Vec3 v) {
-        const bool moved = watched_ && !(v == field);
+        const bool moved = (watched_ || followed_) && !(v == field);
         field = v;
-        if (moved) detail::transformMoved(*this);
+        if (!moved) return;
+        if (followed_) ++detail::followedMovesCount;
+        if (watched_) detail::transformMoved(*this);
     }
     Vec3 localPosition_;
     Vec3 localEulerAngles_;
     Vec3 localScale_{1, 1, 1};
-    mutable bool watched_ = false;  // its changes are announced (not part of the pose)
+    mutable bool watched_ = false;   // its changes are announced (not part of the pose)
+    mutable bool followed_ = false;  // its changes are counted
     GameObject& owner_;
 };
+
+inline void followTransform(const Transform& transform) { transform.followed_ = true; }
 
 class GameObject final : public Tracked {
 public:

@@ -107,6 +107,7 @@ void VehicleCamera::LateUpdate() {
                 return true;
             });
             rolesAt_ = Role::liveVersion();
+            placedAt_.clear();  // objects made since may stand where gone ones stood
         }
         ahead_.clear();
         aheadAt_.clear();
@@ -115,7 +116,14 @@ void VehicleCamera::LateUpdate() {
             if (kind >= 0) ahead_.push_back({&r->gameObject(), kind}), aheadAt_.push_back(&r->gameObject().transform());
         }
         places_.resize(ahead_.size());
-        Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
+        if (aheadAt_ != placedAt_ || followedMoves() != placedMoves_) {
+            if (aheadAt_ != placedAt_)
+                for (const Transform* t : aheadAt_)
+                    for (const GameObject* o = &t->gameObject(); o; o = o->parent()) followTransform(o->transform());
+            Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
+            placedAt_ = aheadAt_;
+            placedMoves_ = followedMoves();
+        }
         GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
         float best[2] = {keepInViewRange, keepInViewRange};
         for (std::size_t i = 0; i < ahead_.size(); ++i) {

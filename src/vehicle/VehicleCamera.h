@@ -70,6 +70,10 @@ private:
     std::vector<Ahead> ahead_;
     std::vector<const Transform*> aheadAt_;
     std::vector<Vec3> places_;
+    // The transforms places_ were taken of, each followed with its parents, and the count of
+    // followed moves then: while both stand, the places are where they were.
+    std::vector<const Transform*> placedAt_;
+    std::uint64_t placedMoves_ = 0;
 };
 
 }  // namespace haul

@@ -118,10 +118,11 @@ TEST_F(DrivingCamera, LooksBehindWhileReversingStraightBack) {
 
 TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
     // A turn made ahead to the right of the vehicle at rest, while the camera already
-    // follows: the camera leans towards it while it is a turn, active and there, and looks
-    // straight ahead otherwise.
+    // follows: the camera leans towards it while it is a turn, active and there, ahead (moved
+    // by itself or by a parent), and looks straight ahead otherwise.
     seconds(1);
     GameObject* junction = nullptr;
+    GameObject* holder = nullptr;
     Role* role = nullptr;
     struct Step {
         const char* what;
@@ -131,7 +132,8 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
     const std::vector<Step> steps = {
         {"a turn made ahead",
          [&] {
-             junction = engine_->createObject("Junction");
+             holder = engine_->createObject("Holder");
+             junction = engine_->createObject("Junction", holder);
              junction->transform().setPosition({40, vehicleAt().y + 20, 0});
              role = &junction->AddComponent<Role>();
              role->role = std::string(kWaypointRole);
@@ -141,6 +143,26 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
         {"a turn again", [&] { role->role = std::string(kWaypointRole); }, true},
         {"its object deactivated", [&] { junction->SetActive(false); }, false},
         {"activated", [&] { junction->SetActive(true); }, true},
+        {"moved behind the vehicle",
+         [&] {
+             junction->transform().setPosition({40, vehicleAt().y - 40, 0});
+         },
+         false},
+        {"moved ahead again",
+         [&] {
+             junction->transform().setPosition({40, vehicleAt().y + 20, 0});
+         },
+         true},
+        {"the holder moved behind",
+         [&] {
+             holder->transform().setLocalPosition({0, -60, 0});
+         },
+         false},
+        {"the holder moved back",
+         [&] {
+             holder->transform().setLocalPosition({0, 0, 0});
+         },
+         true},
         {"destroyed", [&] { Component::Destroy(junction); }, false},
     };
     for (const Step& s : steps) {
