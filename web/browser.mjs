@@ -5,6 +5,10 @@
 //
 // open(SITE) checks that the page is built and that puppeteer-core and Chromium are there;
 // else it prints "SKIP: why" and exits 77. HAUL_CHROMIUM names the browser (default: chromium).
+// Chromium runs as it comes: on a machine without a GPU it composites in software.
+// HAUL_CHROMIUM_GL=1 gives it SwiftShader's OpenGL instead (as a GPU would be used); that
+// emulation costs this machine's processors 25 to 60 ms a frame at 2400 x 1080 and up, more
+// than the game's whole frame, so the figures of bin/bench --web are taken without it.
 import { createServer } from "node:http";
 import { readFile, stat, mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -80,7 +84,7 @@ export function open(siteArg) {
     const profile = await mkdtemp(join(tmpdir(), "haul-web-profile-"));
     const launch = ({ size = [1280, 720], args = [] } = {}) => puppeteer.launch({
       executablePath: chromium, headless: true, userDataDir: profile,
-      args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio",
+      args: [...(process.env.HAUL_CHROMIUM_GL ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] : []), "--no-sandbox", "--mute-audio",
              `--window-size=${size[0]},${size[1]}`, `--screen-info={${size[0]}x${size[1]}}`, ...args],
       defaultViewport: { width: size[0], height: size[1] },
     });

@@ -31,7 +31,7 @@ EM_JS(void, haulCanvasPresent, (const unsigned char* rgba, int width, int height
         web.put = function () {
             const s = web.shown;
             if (!s) return;
-            if (!web.context) web.context = c.getContext("2d", { alpha: false, desynchronized: true });
+            if (!web.context) web.context = c.getContext("2d", { alpha: false });
             const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
             web.context.putImageData(new ImageData(pixels, s.width, s.height), 0, 0);
         };
