@@ -60,12 +60,23 @@ void fullSizeOf(double cssWidth, double cssHeight, double ratio, double screenWi
     height = std::max(1, int(std::lround(h)));
 }
 
+// The answer of fullSize() in this frame, once read.
+bool g_known = false;
+int g_width = 1, g_height = 1;
+
 }  // namespace
 
+void newFrame() { g_known = false; }
+
 void fullSize(int& width, int& height) {
-    double m[5] = {0, 0, 1, 0, 0};
-    haulCanvasMetrics(m);
-    fullSizeOf(m[0], m[1], m[2] > 0 ? m[2] : 1, m[3], m[4], width, height);
+    if (!g_known) {
+        double m[5] = {0, 0, 1, 0, 0};
+        haulCanvasMetrics(m);
+        fullSizeOf(m[0], m[1], m[2] > 0 ? m[2] : 1, m[3], m[4], g_width, g_height);
+        g_known = true;
+    }
+    width = g_width;
+    height = g_height;
 }
 
 void present(const unsigned char* rgba, int width, int height) { haulCanvasPresent(rgba, width, height); }

@@ -11,6 +11,8 @@ namespace haul::web {
 /// devicePixelRatio, no larger than the screen's own pixels (the shape kept when it shrinks;
 /// the screen either way round, its longer side capping the longer side), at least 1 x 1.
 void fullSize(int& width, int& height);
+/// A new frame begins: fullSize() reads the page again (it keeps its answer within a frame).
+void newFrame();
 /// Puts RGBA pixels of `width` x `height` on the canvas, whose backing size becomes that.
 void present(const unsigned char* rgba, int width, int height);
 
