@@ -46,10 +46,13 @@ template <class T, class B>
             return *type == typeid(T) ? static_cast<T*>(p) : nullptr;
         } else {
             // Asked on the main thread only, as the objects and components are.
-            constexpr std::size_t kSeen = 32;
+            // Spread by a multiplicative hash: type_info objects lie a few bytes apart, and two
+            // types of one object's components taking one entry in turn would ask dynamic_cast
+            // at every call.
+            constexpr std::size_t kSeen = 64;
             static std::array<SeenCast, kSeen> seen{};
-            const auto bits = reinterpret_cast<std::uintptr_t>(type);
-            SeenCast& s = seen[(bits >> 4 ^ bits >> 10) % kSeen];
+            const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(type));
+            SeenCast& s = seen[(bits * 0x9E3779B97F4A7C15ull) >> 58];
             if (s.type == type) [[likely]]
                 return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + s.offset) : nullptr;
             return uncachedCast<T>(p, s, type);

@@ -33,7 +33,7 @@ void expectSameAsDynamicCast(const std::vector<Base*>& objects) {
         EXPECT_EQ(haul::detail::cachedCast<T>(objects[i]), dynamic_cast<T*>(objects[i])) << "object " << i;
 }
 
-// Objects of 40 types of their own: more than the remembered answers, so that some of them
+// Objects of 80 types of their own: more than the remembered answers, so that some of them
 // share an entry and take it from each other.
 template <std::size_t... I>
 std::vector<std::unique_ptr<Base>> manyTypes(std::index_sequence<I...>) {
@@ -50,7 +50,7 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeInTurn) {
     B b;
     Mixed mixed;
     Last last;
-    const auto many = manyTypes(std::make_index_sequence<40>());
+    const auto many = manyTypes(std::make_index_sequence<80>());
     std::vector<Base*> objects{&base, &a, &b, &mixed, &last, nullptr};
     for (const auto& m : many) objects.push_back(m.get());
     for (int round = 0; round < 3; ++round) {

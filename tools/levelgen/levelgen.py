@@ -60,6 +60,7 @@ MARKING = [0.92, 0.92, 0.85, 1]
 WALL_COLOR = [0.78, 0.78, 0.74, 1]
 COIN = [1.0, 0.82, 0.1, 1]
 ARROW = [1.0, 0.9, 0.2, 1]
+HITCH_LINE = [1.0, 0.8, 0.15, 0.9]
 BUILDINGS = [[0.62, 0.5, 0.42, 1], [0.55, 0.58, 0.66, 1], [0.7, 0.66, 0.55, 1], [0.48, 0.44, 0.5, 1],
              [0.66, 0.4, 0.36, 1]]
 TREE = [0.16, 0.4, 0.18, 1]
@@ -570,6 +571,8 @@ class Level:
         self.wall(at((ahead - back) / 2, edge + bay + WALL / 2), heading_deg, back + ahead + 2 * WALL)
         self.add("TrailerBay", at((ahead - back) / 2, edge + bay / 2), heading_deg,
                  [renderer("box", (bay + 1, back + ahead), ROAD, L_ROAD, "ground")])
+        # The line to drive past on: the tow point a unit inside the pin, dashed yellow.
+        self.add("HitchLine", at(-12, offset - 1), heading_deg, [renderer("box", (0.3, 22), HITCH_LINE, L_MARK, "marking")])
         self.extent_points.append(at(0, edge + bay + 4))
 
     def coins(self, s0, s1, step=10, offset=0.0):
