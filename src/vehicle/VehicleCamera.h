@@ -62,6 +62,7 @@ private:
     // The live roles as each() gave them, at the roles' live version rolesAt_.
     std::vector<Role*> roles_;
     std::uint64_t rolesAt_ = 0;
+    std::vector<signed char> kinds_;  // each role's kind when ahead_ was made (-2: none yet)
     // This frame's turns and goals, with their transforms and places (kept for their memory).
     struct Ahead {
         GameObject* object;
