@@ -119,8 +119,9 @@ void VehicleCamera::LateUpdate() {
                 return true;
             });
             rolesAt_ = Role::liveVersion();
-            kinds_.assign(roles_.size(), -2);  // none known: the list below is made again
-            placedAt_.clear();                 // objects made since may stand where gone ones stood
+            kinds_.assign(roles_.size(), -1);
+            changed = true;     // the list below is made again
+            placedAt_.clear();  // objects made since may stand where gone ones stood
         }
         // A role's name may be set while it is live: its kind is looked at every frame, the
         // list of turns and goals made again only when one changed.
@@ -137,25 +138,49 @@ void VehicleCamera::LateUpdate() {
                         aheadAt_.push_back(&roles_[i]->gameObject().transform());
             places_.resize(ahead_.size());
         }
-        if ((changed && aheadAt_ != placedAt_) || followedMoves() != placedMoves_) {
+        if (changed || followedMoves() != placedMoves_) {
             if (aheadAt_ != placedAt_)
                 for (const Transform* t : aheadAt_)
                     for (const GameObject* o = &t->gameObject(); o; o = o->parent()) followTransform(o->transform());
             Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
             placedAt_ = aheadAt_;
             placedMoves_ = followedMoves();
+            // By x, for the window below; in the list's order when a place is not a number.
+            byX_.clear();
+            sorted_ = true;
+            for (std::size_t i = 0; i < places_.size(); ++i) {
+                byX_.push_back({places_[i].x, places_[i].y, std::uint32_t(i)});
+                sorted_ = sorted_ && std::isfinite(places_[i].x);
+            }
+            if (sorted_)
+                std::sort(byX_.begin(), byX_.end(), [](const Placed& a, const Placed& b) {
+                    return a.x < b.x || (a.x == b.x && a.index < b.index);
+                });
         }
+        // The nearest of each kind, the first in the list among equals. Only the places within
+        // the range across (with room for rounding) can be nearer than it: a window by x.
         GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
+        std::uint32_t nearestAt[2] = {0, 0};
         float best[2] = {keepInViewRange, keepInViewRange};
-        for (std::size_t i = 0; i < ahead_.size(); ++i) {
-            const int kind = ahead_[i].kind;
-            Vec2 d = flat(places_[i]) - pos;
+        const bool windowed = sorted_ && std::isfinite(keepInViewRange) && keepInViewRange >= 0;
+        const float across = keepInViewRange * 1.001f + 1e-3f;
+        std::size_t from = 0;
+        if (windowed)
+            from =
+                std::partition_point(byX_.begin(), byX_.end(), [&](const Placed& p) { return p.x - pos.x < -across; }) -
+                byX_.begin();
+        for (std::size_t j = from; j < byX_.size(); ++j) {
+            const Placed& p = byX_[j];
+            const Vec2 d{p.x - pos.x, p.y - pos.y};
+            if (windowed && d.x > across) break;
             if (!(dot(d, direction_) > 0)) continue;  // behind: the cheaper test first
+            const int kind = ahead_[p.index].kind;
             // Far beyond the best so far by the squares (with room for their rounding): no root.
             const float square = d.x * d.x + d.y * d.y, limit = best[kind] * best[kind] * 1.001f;
             if (square > limit) continue;
-            float dist = d.length();
-            if (dist < best[kind]) best[kind] = dist, nearest[kind] = ahead_[i].object;
+            const float dist = d.length();
+            if (dist < best[kind] || (dist == best[kind] && nearest[kind] && p.index < nearestAt[kind]))
+                best[kind] = dist, nearest[kind] = ahead_[p.index].object, nearestAt[kind] = p.index;
         }
         GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {
