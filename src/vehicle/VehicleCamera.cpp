@@ -145,34 +145,42 @@ void VehicleCamera::LateUpdate() {
             Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
             placedAt_ = aheadAt_;
             placedMoves_ = followedMoves();
-            // By x, for the window below; in the list's order when a place is not a number.
+            // Along the axis they spread wider, for the window below; in the list's order when a
+            // place is not a number.
             byX_.clear();
             sorted_ = true;
+            float lo[2] = {0, 0}, hi[2] = {0, 0};
             for (std::size_t i = 0; i < places_.size(); ++i) {
-                byX_.push_back({places_[i].x, places_[i].y, std::uint32_t(i)});
-                sorted_ = sorted_ && std::isfinite(places_[i].x);
+                const Vec3 q = places_[i];
+                sorted_ = sorted_ && std::isfinite(q.x) && std::isfinite(q.y);
+                if (i == 0) lo[0] = hi[0] = q.x, lo[1] = hi[1] = q.y;
+                lo[0] = std::min(lo[0], q.x), hi[0] = std::max(hi[0], q.x);
+                lo[1] = std::min(lo[1], q.y), hi[1] = std::max(hi[1], q.y);
             }
+            alongY_ = hi[1] - lo[1] > hi[0] - lo[0];
+            for (std::size_t i = 0; i < places_.size(); ++i)
+                byX_.push_back({alongY_ ? places_[i].y : places_[i].x, places_[i].x, places_[i].y, std::uint32_t(i)});
             if (sorted_)
                 std::sort(byX_.begin(), byX_.end(), [](const Placed& a, const Placed& b) {
-                    return a.x < b.x || (a.x == b.x && a.index < b.index);
+                    return a.key < b.key || (a.key == b.key && a.index < b.index);
                 });
         }
         // The nearest of each kind, the first in the list among equals. Only the places within
-        // the range across (with room for rounding) can be nearer than it: a window by x.
+        // the range across (with room for rounding) can be nearer than it: a window along one axis.
         GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
         std::uint32_t nearestAt[2] = {0, 0};
         float best[2] = {keepInViewRange, keepInViewRange};
         const bool windowed = sorted_ && std::isfinite(keepInViewRange) && keepInViewRange >= 0;
-        const float across = keepInViewRange * 1.001f + 1e-3f;
+        const float across = keepInViewRange * 1.001f + 1e-3f, from0 = alongY_ ? pos.y : pos.x;
         std::size_t from = 0;
         if (windowed)
-            from =
-                std::partition_point(byX_.begin(), byX_.end(), [&](const Placed& p) { return p.x - pos.x < -across; }) -
-                byX_.begin();
+            from = std::partition_point(byX_.begin(), byX_.end(),
+                                        [&](const Placed& p) { return p.key - from0 < -across; }) -
+                   byX_.begin();
         for (std::size_t j = from; j < byX_.size(); ++j) {
             const Placed& p = byX_[j];
             const Vec2 d{p.x - pos.x, p.y - pos.y};
-            if (windowed && d.x > across) break;
+            if (windowed && p.key - from0 > across) break;
             if (!(dot(d, direction_) > 0)) continue;  // behind: the cheaper test first
             const int kind = ahead_[p.index].kind;
             // Far beyond the best so far by the squares (with room for their rounding): no root.

@@ -75,13 +75,14 @@ private:
     // followed moves then: while both stand, the places are where they were.
     std::vector<const Transform*> placedAt_;
     std::uint64_t placedMoves_ = 0;
-    // places_ sorted by x (then by their place in ahead_), when every x is a number (sorted_).
+    // places_ sorted by x, or by y when they spread wider along it (alongY_), then by their
+    // place in ahead_; sorted only when every place is a number (sorted_).
     struct Placed {
-        float x, y;
+        float key, x, y;
         std::uint32_t index;
     };
     std::vector<Placed> byX_;
-    bool sorted_ = false;
+    bool sorted_ = false, alongY_ = false;
 };
 
 }  // namespace haul
