@@ -308,8 +308,9 @@ const cases = {
         await waitMenu(page);
         await sleep(500);
         return page.evaluate(() => {
-          const c = document.getElementById("canvas");
-          const g = c.getContext("2d");
+          // The context the page draws on (the canvas's own, or its OffscreenCanvas's).
+          const c = Module.haulCanvas.target;
+          const g = Module.haulCanvas.context;
           const colours = () => {
             const px = g.getImageData(0, 0, c.width, c.height).data;
             const seen = new Set();

@@ -137,7 +137,7 @@ def connect(L, points, at, prefab, finish, props, checkpoints, width=18, peds=4)
 
 
 def level01(L):
-    connect(L, [(0, 0), (0, 110), (-100, 110), (-100, 240)], 250, "vehicle/trailer.json", "DeliveryGate", 8,
+    connect(L, [(0, 0), (0, 110), (-100, 110), (-100, 260)], 250, "vehicle/trailer.json", "DeliveryGate", 8,
             [("TurnStars", 55), ("DownHeart", 160)])
     L.coins(25, 80, 11)
     L.coins(140, 180, 10)

@@ -27,21 +27,40 @@ EM_JS(void, haulCanvasPresent, (const unsigned char* rgba, int width, int height
     const c = Module.canvas;
     let web = Module.haulCanvas;
     if (!web) {
-        web = Module.haulCanvas = { context: null, shown: null };
+        // The canvas hands its drawing to an OffscreenCanvas where the browser can: its frames
+        // reach the screen without the page's own rendering step. The element's size is then
+        // the offscreen canvas's, and what others set on it (SDL, at a resize) goes nowhere.
+        web = Module.haulCanvas = { target: c, context: null, shown: null };
+        if (typeof c.transferControlToOffscreen === "function" && typeof OffscreenCanvas === "function") {
+            try {
+                const off = c.transferControlToOffscreen();
+                web.context = off.getContext("2d", { alpha: false });
+                web.target = off;
+                for (const side of ["width", "height"])
+                    Object.defineProperty(c, side, { configurable: true, get: function () { return off[side]; },
+                                                     set: function () {} });
+            } catch (e) {
+                web.context = null;
+            }
+        }
+        if (!web.context) {
+            web.target = c;
+            web.context = c.getContext("2d", { alpha: false });
+        }
         web.put = function () {
             const s = web.shown;
             if (!s) return;
-            if (!web.context) web.context = c.getContext("2d", { alpha: false });
             const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
             web.context.putImageData(new ImageData(pixels, s.width, s.height), 0, 0);
         };
         // The browser dropped the canvas's pixels (a lost and given back context): the frame
         // shown last is still in the game's memory until the next one.
-        c.addEventListener("contextrestored", function () { web.put(); });
+        web.target.addEventListener("contextrestored", function () { web.put(); });
     }
     // Setting the backing size clears the canvas: only when it changes.
-    if (c.width !== width) c.width = width;
-    if (c.height !== height) c.height = height;
+    const t = web.target;
+    if (t.width !== width) t.width = width;
+    if (t.height !== height) t.height = height;
     web.shown = { rgba: rgba, width: width, height: height };
     web.put();
 });
@@ -60,12 +79,23 @@ void fullSizeOf(double cssWidth, double cssHeight, double ratio, double screenWi
     height = std::max(1, int(std::lround(h)));
 }
 
+// The answer of fullSize() in this frame, once read.
+bool g_known = false;
+int g_width = 1, g_height = 1;
+
 }  // namespace
 
+void newFrame() { g_known = false; }
+
 void fullSize(int& width, int& height) {
-    double m[5] = {0, 0, 1, 0, 0};
-    haulCanvasMetrics(m);
-    fullSizeOf(m[0], m[1], m[2] > 0 ? m[2] : 1, m[3], m[4], width, height);
+    if (!g_known) {
+        double m[5] = {0, 0, 1, 0, 0};
+        haulCanvasMetrics(m);
+        fullSizeOf(m[0], m[1], m[2] > 0 ? m[2] : 1, m[3], m[4], g_width, g_height);
+        g_known = true;
+    }
+    width = g_width;
+    height = g_height;
 }
 
 void present(const unsigned char* rgba, int width, int height) { haulCanvasPresent(rgba, width, height); }

@@ -31,6 +31,7 @@
 #include "host/desktop/DesktopGame.h"
 #include "runtime/store/PrefsStore.h"
 #include "host/headless/Runner.h"
+#include "host/web/WebCanvas.h"
 #include "host/web/WebGamepads.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/ScreenLayout.h"
@@ -90,6 +91,7 @@ void step(void* game) {
     double wait = 0;
     auto* g = static_cast<haul::DesktopGame*>(game);
     const double began = emscripten_get_now();
+    haul::web::newFrame();
     haul::web::pollGamepads();
     const bool more = g->step(wait);
     haulFrameDone(emscripten_get_now() - began);
