@@ -47,11 +47,22 @@ EM_JS(void, haulCanvasPresent, (const unsigned char* rgba, int width, int height
             web.target = c;
             web.context = c.getContext("2d", { alpha: false });
         }
+        // The pictures are views on the game's memory, kept while it stays (the game draws
+        // into two buffers by turns): none is made anew at each frame.
+        web.images = [];
         web.put = function () {
             const s = web.shown;
             if (!s) return;
-            const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
-            web.context.putImageData(new ImageData(pixels, s.width, s.height), 0, 0);
+            let image = web.images.find(function (i) {
+                return i.rgba === s.rgba && i.image.width === s.width && i.image.height === s.height &&
+                    i.image.data.buffer === HEAPU8.buffer;
+            });
+            if (!image) {
+                const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.rgba, s.width * s.height * 4);
+                image = { rgba: s.rgba, image: new ImageData(pixels, s.width, s.height) };
+                web.images = [image].concat(web.images.slice(0, 1));
+            }
+            web.context.putImageData(image.image, 0, 0);
         };
         // The browser dropped the canvas's pixels (a lost and given back context): the frame
         // shown last is still in the game's memory until the next one.
