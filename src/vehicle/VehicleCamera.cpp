@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/Physics.h"
 #include "common/PrefsKeys.h"
@@ -18,6 +20,15 @@ namespace {
 float turn(float a, float b) { return std::remainder(b - a, 360.0f); }
 
 Vec2 flat(Vec3 v) { return {v.x, v.y}; }
+
+/// 0 for a turn (kWaypointRole), 1 for a goal (kTargetRole), -1 for any other role.
+signed char kindOf(const std::string& role) {
+    if (role.size() == kWaypointRole.size())
+        return std::memcmp(role.data(), kWaypointRole.data(), kWaypointRole.size()) == 0 ? 0 : -1;
+    if (role.size() == kTargetRole.size())
+        return std::memcmp(role.data(), kTargetRole.data(), kTargetRole.size()) == 0 ? 1 : -1;
+    return -1;
+}
 
 /// The screen is at least this wide for its height (800 x 480 is 1.67, 1280 x 720 is 1.78).
 constexpr float kAspect = 1.6f;
@@ -100,6 +111,7 @@ void VehicleCamera::LateUpdate() {
         // The nearest turn or goal ahead stays in the free part of the screen, with the vehicle:
         // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
         // The roles first, then their places at once (turns and goals mostly share a parent).
+        bool changed = false;
         if (rolesAt_ != Role::liveVersion()) {
             roles_.clear();
             Role::each([&](Role& r) {
@@ -107,30 +119,76 @@ void VehicleCamera::LateUpdate() {
                 return true;
             });
             rolesAt_ = Role::liveVersion();
+            kinds_.assign(roles_.size(), -1);
+            changed = true;     // the list below is made again
             placedAt_.clear();  // objects made since may stand where gone ones stood
         }
-        ahead_.clear();
-        aheadAt_.clear();
-        for (Role* r : roles_) {
-            const int kind = r->role == kWaypointRole ? 0 : r->role == kTargetRole ? 1 : -1;
-            if (kind >= 0) ahead_.push_back({&r->gameObject(), kind}), aheadAt_.push_back(&r->gameObject().transform());
+        // A role's name may be set while it is live: its kind is looked at every frame, the
+        // list of turns and goals made again only when one changed.
+        for (std::size_t i = 0; i < roles_.size(); ++i) {
+            const signed char kind = kindOf(roles_[i]->role);
+            if (kind != kinds_[i]) kinds_[i] = kind, changed = true;
         }
-        places_.resize(ahead_.size());
-        if (aheadAt_ != placedAt_ || followedMoves() != placedMoves_) {
+        if (changed) {
+            ahead_.clear();
+            aheadAt_.clear();
+            for (std::size_t i = 0; i < roles_.size(); ++i)
+                if (kinds_[i] >= 0)
+                    ahead_.push_back({&roles_[i]->gameObject(), kinds_[i]}),
+                        aheadAt_.push_back(&roles_[i]->gameObject().transform());
+            places_.resize(ahead_.size());
+        }
+        if (changed || followedMoves() != placedMoves_) {
             if (aheadAt_ != placedAt_)
                 for (const Transform* t : aheadAt_)
                     for (const GameObject* o = &t->gameObject(); o; o = o->parent()) followTransform(o->transform());
             Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
             placedAt_ = aheadAt_;
             placedMoves_ = followedMoves();
+            // Along the axis they spread wider, for the window below; in the list's order when a
+            // place is not a number.
+            byX_.clear();
+            sorted_ = true;
+            float lo[2] = {0, 0}, hi[2] = {0, 0};
+            for (std::size_t i = 0; i < places_.size(); ++i) {
+                const Vec3 q = places_[i];
+                sorted_ = sorted_ && std::isfinite(q.x) && std::isfinite(q.y);
+                if (i == 0) lo[0] = hi[0] = q.x, lo[1] = hi[1] = q.y;
+                lo[0] = std::min(lo[0], q.x), hi[0] = std::max(hi[0], q.x);
+                lo[1] = std::min(lo[1], q.y), hi[1] = std::max(hi[1], q.y);
+            }
+            alongY_ = hi[1] - lo[1] > hi[0] - lo[0];
+            for (std::size_t i = 0; i < places_.size(); ++i)
+                byX_.push_back({alongY_ ? places_[i].y : places_[i].x, places_[i].x, places_[i].y, std::uint32_t(i)});
+            if (sorted_)
+                std::sort(byX_.begin(), byX_.end(), [](const Placed& a, const Placed& b) {
+                    return a.key < b.key || (a.key == b.key && a.index < b.index);
+                });
         }
+        // The nearest of each kind, the first in the list among equals. Only the places within
+        // the range across (with room for rounding) can be nearer than it: a window along one axis.
         GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
+        std::uint32_t nearestAt[2] = {0, 0};
         float best[2] = {keepInViewRange, keepInViewRange};
-        for (std::size_t i = 0; i < ahead_.size(); ++i) {
-            const int kind = ahead_[i].kind;
-            Vec2 d = flat(places_[i]) - pos;
-            float dist = d.length();
-            if (dist < best[kind] && dot(d, direction_) > 0) best[kind] = dist, nearest[kind] = ahead_[i].object;
+        const bool windowed = sorted_ && std::isfinite(keepInViewRange) && keepInViewRange >= 0;
+        const float across = keepInViewRange * 1.001f + 1e-3f, from0 = alongY_ ? pos.y : pos.x;
+        std::size_t from = 0;
+        if (windowed)
+            from = std::partition_point(byX_.begin(), byX_.end(),
+                                        [&](const Placed& p) { return p.key - from0 < -across; }) -
+                   byX_.begin();
+        for (std::size_t j = from; j < byX_.size(); ++j) {
+            const Placed& p = byX_[j];
+            const Vec2 d{p.x - pos.x, p.y - pos.y};
+            if (windowed && p.key - from0 > across) break;
+            if (!(dot(d, direction_) > 0)) continue;  // behind: the cheaper test first
+            const int kind = ahead_[p.index].kind;
+            // Far beyond the best so far by the squares (with room for their rounding): no root.
+            const float square = d.x * d.x + d.y * d.y, limit = best[kind] * best[kind] * 1.001f;
+            if (square > limit) continue;
+            const float dist = d.length();
+            if (dist < best[kind] || (dist == best[kind] && nearest[kind] && p.index < nearestAt[kind]))
+                best[kind] = dist, nearest[kind] = ahead_[p.index].object, nearestAt[kind] = p.index;
         }
         GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {

@@ -62,6 +62,7 @@ private:
     // The live roles as each() gave them, at the roles' live version rolesAt_.
     std::vector<Role*> roles_;
     std::uint64_t rolesAt_ = 0;
+    std::vector<signed char> kinds_;  // each role's kind when ahead_ was made
     // This frame's turns and goals, with their transforms and places (kept for their memory).
     struct Ahead {
         GameObject* object;
@@ -74,6 +75,14 @@ private:
     // followed moves then: while both stand, the places are where they were.
     std::vector<const Transform*> placedAt_;
     std::uint64_t placedMoves_ = 0;
+    // places_ sorted by x, or by y when they spread wider along it (alongY_), then by their
+    // place in ahead_; sorted only when every place is a number (sorted_).
+    struct Placed {
+        float key, x, y;
+        std::uint32_t index;
+    };
+    std::vector<Placed> byX_;
+    bool sorted_ = false, alongY_ = false;
 };
 
 }  // namespace haul

@@ -106,6 +106,29 @@ TEST_F(DrivingCamera, KeepsTheNearestTurnUnlessAGoalIsNearer) {
     }
 }
 
+TEST_F(DrivingCamera, OfTurnsEquallyNearKeepsTheOneMadeFirst) {
+    // Two turns ahead at the same distance, one to each side, many more far off along the
+    // same line (beyond the range kept in view): whichever turn came first is kept, on
+    // either side.
+    for (bool rightFirst : {true, false}) {
+        engine_.reset();  // a fresh yard per case
+        SetUp();
+        auto place = [&](const char* name, Vec3 at) {
+            GameObject* o = engine_->createObject(name);
+            o->transform().setPosition(at);
+            o->AddComponent<Role>().role = std::string(kWaypointRole);
+        };
+        for (int i = 1; i <= 4; ++i) place("Far", {-200.0f * i, 40, 0}), place("Far", {200.0f * i, 40, 0});
+        place(rightFirst ? "Right" : "Left", {rightFirst ? 30.0f : -30.0f, 40, 0});
+        place(rightFirst ? "Left" : "Right", {rightFirst ? -30.0f : 30.0f, 40, 0});
+        engine_->keyDown("up");
+        seconds(1.5);
+        const float lean = camera().x - vehicleAt().x;
+        if (rightFirst) EXPECT_GT(lean, 1) << "the turn on the right, made first";
+        else EXPECT_LT(lean, -1) << "the turn on the left, made first";
+    }
+}
+
 TEST_F(DrivingCamera, LooksBehindWhileReversingStraightBack) {
     // Straight back the way of travel is exactly opposite the look it had.
     engine_->keyDown("down");
