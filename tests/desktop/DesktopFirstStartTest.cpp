@@ -14,15 +14,7 @@ using haul::Window;
 
 namespace {
 
-class FirstStart : public PlayRunner {
-protected:
-    void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs)";
-        if (!haveOpenbox()) GTEST_SKIP() << "openbox is missing (bin/setup installs it)";
-        PlayRunner::SetUp();
-        windowManager = true;
-    }
-};
+class FirstStart : public ManagedWindow {};
 
 /// Level 1 started with W, paused and resumed three times, then back to the main menu.
 std::string session(bool demo) {

@@ -25,15 +25,6 @@
 
 namespace {
 
-const char* kRouteToThePump = R"(drive_to 0 140
-drive_to 3 154 15
-drive_to 14 160 15
-drive_to 98 160
-drive_to 107 163 15
-drive_to 110 175 15
-drive_to 110 300
-)";
-
 // Through a bin, a road block and a bin: the third damage brings the too-many-damages offer.
 const char* kThreeDamages = R"(drive_to 5.4 34 15
 drive_to -4 60 15
@@ -111,11 +102,12 @@ SessionScript session(bool demo, const std::string& shots, int rounds = 8) {
                 << loading("GamePlay") << "wait_game 2\n";
         }
         // To the pump, a retry from the results, to the pump again, and the main menu.
-        out << kRouteToThePump << "wait_active /Canvas/NextCarPanel 20\n" << placement() << "wait_game 15\n";
+        out << playtest::kPadRouteOfLevelOne << "wait_active /Canvas/NextCarPanel 20\n"
+            << placement() << "wait_game 15\n";
         if (r == 0) out << "window_shot " << shots << "/complete.png\n";
         out << "click /Canvas/NextCarPanel/Restart\n"
             << loading("GamePlay") << "wait_game 2\n"
-            << kRouteToThePump << "wait_active /Canvas/NextCarPanel 20\n"
+            << playtest::kPadRouteOfLevelOne << "wait_active /Canvas/NextCarPanel 20\n"
             << placement() << "wait_game 5\n"
             << "click /Canvas/NextCarPanel/MainMenu\nwait_scene QTZStartLoading 15\nwait_scene MainMenu 30\n"
             << placement();
@@ -127,14 +119,8 @@ SessionScript session(bool demo, const std::string& shots, int rounds = 8) {
     return s;
 }
 
-class LongSession : public PlayRunner {
+class LongSession : public ManagedWindow {
 protected:
-    void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs)";
-        if (!haveOpenbox()) GTEST_SKIP() << "openbox is missing (bin/setup installs it)";
-        PlayRunner::SetUp();
-        windowManager = true;
-    }
     // HAUL_SESSION_SHOTS names a folder that keeps the pictures, to look at them.
     void TearDown() override {
         if (const char* keep = std::getenv("HAUL_SESSION_SHOTS")) {

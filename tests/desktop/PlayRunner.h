@@ -76,6 +76,17 @@ protected:
     }
 };
 
+/// Under X with a window manager (openbox), as a desktop player has one.
+class ManagedWindow : public PlayRunner {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb, which bin/setup installs)";
+        if (!haveOpenbox()) GTEST_SKIP() << "openbox is missing (bin/setup installs it)";
+        PlayRunner::SetUp();
+        windowManager = true;
+    }
+};
+
 /// Only the lines that are not the game's own log (the game writes its log to stderr).
 inline std::string withoutGameLog(const std::string& out) {
     std::string kept, line;
@@ -116,6 +127,7 @@ drive_to 110 300
 using playtest::haveOpenbox;
 using playtest::haveXvfb;
 using playtest::kClicksToLevelOne;
+using playtest::ManagedWindow;
 using playtest::PlayRun;
 using playtest::PlayRunner;
 using playtest::PlaySmoke;
