@@ -1,6 +1,7 @@
 // The runner's autopilot, `drive route [SECONDS]`: drives the player's vehicle through the
 // active level with the player's own inputs (the Vertical and Horizontal axes held as a
-// gamepad's stick and triggers would, the brake key), never moving a body itself. It follows
+// gamepad's stick and triggers would, the brake key, and START ENGINE pressed first as the
+// desktop's first throttle presses it), never moving a body itself. It follows
 // the level's route as the level marks it: the start, the turns (the "waypoint" roles, in
 // order of rank) and the goals ("target" roles: the mission zones, stopped in until they
 // count, and the finish, driven into), with the parked trailer hitched first where there is
@@ -31,7 +32,9 @@
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/View.h"
+#include "platform/Widgets.h"
 #include "runtime/core/Engine.h"
+#include "runtime/replay/ReplayModule.h"
 #include "host/headless/Runner.h"
 
 namespace haul {
@@ -71,6 +74,23 @@ Component* firstLive(Engine& e, std::string_view type) {
     for (Component* c : e.liveComponents())
         if (c->type().name == type) return c;
     return nullptr;
+}
+
+/// Presses the shown button that starts the engine (its shortcut is the throttle), as the
+/// player's first press of the throttle does on the desktop: the clock starts and the button
+/// goes. Nothing when no such button shows.
+void startEngine(Engine& e) {
+    Button* shown = nullptr;
+    for (Component* c : e.liveComponents())
+        if (auto* b = dynamic_cast<Button*>(c);
+            b && b->shortcut == "throttle" && b->interactable && b->gameObject().activeInHierarchy()) {
+            shown = b;
+            break;
+        }
+    if (!shown) return;
+    replay::pressButton(e, *shown, DriverEvent::Kind::PointerDown);
+    replay::pressButton(e, *shown, DriverEvent::Kind::Click);
+    replay::pressButton(e, *shown, DriverEvent::Kind::PointerUp);
 }
 
 void walk(GameObject& o, const std::function<void(GameObject&)>& visit) {
@@ -160,6 +180,7 @@ public:
         drive_ = componentOf(*vehicle_, "VehicleController");
         body_ = vehicle_->GetComponent<Rigidbody>();
         plan(*level);
+        startEngine(e_);
 
         auto& axes = e_.input().axes;
         const auto saved = axes;
