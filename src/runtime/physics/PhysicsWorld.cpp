@@ -323,20 +323,6 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
     return chain;  // not known until first read
 }
 
-bool PhysicsWorld::unchanged(const Chain& chain) const {
-    if (!chain.known) return false;
-    const WriteSnap* s = snaps_.data() + chain.start;
-    for (const WriteSnap* end = s + chain.count; s != end; ++s)
-        if (s->transform->writes() != s->writes) return false;
-    return true;
-}
-
-void PhysicsWorld::resnap(Chain& chain) {
-    WriteSnap* s = snaps_.data() + chain.start;
-    for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
-    chain.known = true;
-}
-
 void PhysicsWorld::pullBody(LiveBody& e) {
     Rigidbody* rb = e.rb;
     BodyRecord* rec = e.rec;

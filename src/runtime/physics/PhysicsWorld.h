@@ -162,8 +162,18 @@ private:
     };
     Chain chainOf(const GameObject& object);
     /// No transform of the chain written since the snaps.
-    bool unchanged(const Chain& chain) const;
-    void resnap(Chain& chain);
+    bool unchanged(const Chain& chain) const {
+        if (!chain.known) return false;
+        const WriteSnap* s = snaps_.data() + chain.start;
+        for (const WriteSnap* end = s + chain.count; s != end; ++s)
+            if (s->transform->writes() != s->writes) return false;
+        return true;
+    }
+    void resnap(Chain& chain) {
+        WriteSnap* s = snaps_.data() + chain.start;
+        for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
+        chain.known = true;
+    }
     std::vector<WriteSnap> snaps_;
     struct LiveBody {
         Rigidbody* rb;
