@@ -51,11 +51,12 @@ float VehicleController::turningInertia() {
 DriveInput VehicleController::readInput() {
     DriveInput in;
     if (!acceptInput) return in;
-    in.throttle = Input::GetAxis("Vertical");
-    in.steering = Input::GetAxis("Horizontal");
+    in.throttle = Input::GetAxis(Input::axis("Vertical"));
+    in.steering = Input::GetAxis(Input::axis("Horizontal"));
     in.brake = Input::GetKey("space") ? 1.0f : 0.0f;
-    if (!controls_) controls_ = FindObjectOfType<MobileControls>();
-    if (auto* mc = controls_.get()) {
+    MobileControls* mc = controls_.get();
+    if (!mc) controls_ = mc = FindObjectOfType<MobileControls>();
+    if (mc) {
         DriveInput touch = mc->driveInput();
         in.throttle += touch.throttle;
         in.steering += touch.steering;

@@ -171,7 +171,9 @@ void VehicleSound::Update() {
 
     // The engine: revs follow the gear and the throttle, eased so a gear change glides.
     const float target = engineSpeedFor(share, throttle);
-    engineSpeed += (target - engineSpeed) * (1 - std::exp(-dt / std::max(0.01f, engineResponse)));
+    const float ease = -dt / std::max(0.01f, engineResponse);
+    if (!(ease == easedFor_)) easedFor_ = ease, easeFactor_ = 1 - std::exp(ease);  // frames mostly last as long
+    engineSpeed += (target - engineSpeed) * easeFactor_;
     const float caught = clamp01(float((Time::time() - startedAt_ - kCatchAt) / kCatchFade));
     const float load = 0.6f * throttle + 0.4f * share;
     keepPlaying(engineSource.get(), caught * (idleVolume + (fullVolume - idleVolume) * load),
