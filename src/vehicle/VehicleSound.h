@@ -126,9 +126,9 @@ private:
     Ref<Rigidbody> body_;
     Vec2 velocityBefore_;
     float easedFor_ = 0, easeFactor_ = 0;  // 1 - exp(easedFor_): how far the revs follow in a frame
-    double startedAt_ = 0;  // scaled time the engine was started
-    double lastHit_ = -1;   // scaled time of the last hit heard
-    Ref<GameObject> wall_;  // the wall last hit, watched while the vehicle rubs along it
+    double startedAt_ = 0;                 // scaled time the engine was started
+    double lastHit_ = -1;                  // scaled time of the last hit heard
+    Ref<GameObject> wall_;                 // the wall last hit, watched while the vehicle rubs along it
     // The vehicle's own box collider, found again whenever the live version moved.
     Ref<BoxCollider> ownBox_;
     std::uint64_t ownBoxAt_ = 0;
@@ -142,7 +142,7 @@ private:
     Vec2 wallSize_, wallCenter_;
     Outline wallOutline_;
     bool wallOutlined_ = false;
-    bool inFront_ = true;   // the app has the focus and is not paused
+    bool inFront_ = true;  // the app has the focus and is not paused
 };
 
 }  // namespace haul

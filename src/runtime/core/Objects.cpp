@@ -565,7 +565,8 @@ const float* heldListedAxis(const Engine::InputState& in) {
 }
 constexpr auto kHeldListedAxis = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<const float* (*)(const Engine::InputState&), sizeof...(I)>{&heldListedAxis<I>...};
-}(std::make_index_sequence<Input::kAxisNames.size()>());
+}
+(std::make_index_sequence<Input::kAxisNames.size()>());
 
 // An axis of kAxisNames that no driver holds: the first five are computed from the keys and
 // the mouse, the others read 0.
