@@ -162,7 +162,7 @@ void VehicleSound::silence() {
 void VehicleSound::Update() {
     VehicleController* v = vehicle_.get();
     if (!v) return;
-    DriveInput in = v->readInput();
+    const DriveInput in = v->readPedals();
     if (!engineRunning && std::fabs(in.throttle) > 0.05f) startEngine();
     if (!engineRunning || !audible()) {
         silence();
