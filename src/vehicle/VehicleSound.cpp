@@ -203,13 +203,15 @@ bool VehicleSound::touchesWall(const GameObject& wall) {
         outlined_ = &wall;
         wallAt_ = live;
         wallBox_ = wall.GetComponent<BoxCollider>();
+        wallStill_ = wallBox_.get() && !wallBox_->attachedRigidbody();
         wallOutlined_ = false;
     }
     const BoxCollider* box = wallBox_.get();
     if (!box || !box->enabled()) return false;
-    if (!wallOutlined_ || wallMoves_ != followedMoves() || !(box->size() == wallSize_) ||
+    if (!wallStill_ || !wallOutlined_ || wallMoves_ != followedMoves() || !(box->size() == wallSize_) ||
         !(box->center() == wallCenter_)) {
-        for (const GameObject* o = &wall; o; o = o->parent()) followTransform(o->transform());
+        if (wallStill_)
+            for (const GameObject* o = &wall; o; o = o->parent()) followTransform(o->transform());
         outline(wall, *box, wallOutline_);
         wallMoves_ = followedMoves();
         wallSize_ = box->size(), wallCenter_ = box->center();

@@ -135,14 +135,17 @@ private:
     // The outline of the wall `outlined_` (with its box collider `wallBox_`), kept while the
     // live version stands (the same objects and components, none moved to another parent),
     // no transform up from the wall has moved (they are followed: followedMoves) and the
-    // box keeps its size and centre; made again at the first scrape after any of that.
+    // box keeps its size and centre; made again at the first scrape after any of that. A wall
+    // with a body (the trailer, a car) moves with it: it is outlined at every scrape instead,
+    // and not followed (its steps would count as moves for every follower).
     const GameObject* outlined_ = nullptr;
     Ref<BoxCollider> wallBox_;
     std::uint64_t wallAt_ = 0, wallMoves_ = 0;
     Vec2 wallSize_, wallCenter_;
     Outline wallOutline_;
     bool wallOutlined_ = false;
-    bool inFront_ = true;  // the app has the focus and is not paused
+    bool wallStill_ = false;  // the wall has no body
+    bool inFront_ = true;     // the app has the focus and is not paused
 };
 
 }  // namespace haul

@@ -130,3 +130,28 @@ TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
         EXPECT_EQ(rub(), c.scraping);
     }
 }
+
+// Something with a body rubbed along (a car, the trailer) moves with its body: it is outlined
+// at every scrape and not followed, so its moves do not count for the followers of transforms.
+TEST_F(VehicleYard, TheScrapeAlongSomethingWithABodyFollowsItWithoutCountingItsMoves) {
+    GameObject& car = *GameObject::Create("Car");
+    car.AddComponent<BoxCollider>().setSize({2, 2});
+    car.AddComponent<Rigidbody>().bodyType = "kinematic";
+    car.transform().setLocalPosition({0, 3.35f, 0});
+    frames(1);
+    VehicleSound& sound = *truck().GetComponent<VehicleSound>();
+    sound.startEngine();
+    auto rub = [&] {
+        Collision hit;
+        hit.gameObject = &car;
+        sound.OnCollisionEnter(hit);
+        frames(1);
+        return sound.scraping;
+    };
+    ASSERT_TRUE(rub());
+    ASSERT_TRUE(rub());
+    const std::uint64_t moves = followedMoves();
+    car.transform().setLocalPosition({0, 3.5f, 0});
+    EXPECT_EQ(followedMoves(), moves);
+    EXPECT_FALSE(rub());
+}
