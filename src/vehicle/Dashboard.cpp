@@ -1,7 +1,9 @@
 #include "vehicle/Dashboard.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "common/PrefsKeys.h"
 #include "platform/Registry.h"
@@ -18,7 +20,10 @@ void Dashboard::Update() {
         auto* v = vehicle_.get();
         if (!v || !v->gameObject().activeInHierarchy()) vehicle_ = v = FindObjectOfType<VehicleController>();
         int kmh = v ? int(std::lround(std::fabs(v->speed) * 3.6f)) : 0;
-        label->text = std::to_string(kmh);
+        // Set only when the number changed: the speed is read every frame, shown as it moves.
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, kmh).ptr;
+        if (label->text != std::string_view(digits, std::size_t(end - digits))) label->text.assign(digits, end);
     }
 }
 

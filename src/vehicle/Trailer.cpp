@@ -128,14 +128,16 @@ void Trailer::FixedUpdate() {
     Vec3 at;
     float angle;
     transform().worldPlace(at, angle);
+    // The body is this object's own (Awake), so `at` is the body's position too.
+    const Vec3 centre = &rb->transform() == &transform() ? at : rb->transform().position();
     const Turn heading(angle);
     Vec2 right = heading({1, 0});
     Vec2 axlePoint = flat(at) + heading({0, axle});
-    float slide = dot(rb->GetPointVelocity(axlePoint), right);
+    float slide = dot(rb->GetPointVelocity(axlePoint, centre), right);
     float turning = inertia();
     float response = 1 / rb->mass + (turning > 0 ? axle * axle / turning : 0);
     float impulse = -grip * slide / response;
-    rb->AddForceAtPosition(right * (impulse / dt), axlePoint);
+    rb->AddForceAtPosition(right * (impulse / dt), axlePoint, centre);
     // Rolling resistance along the trailer.
     Vec2 forward = heading({0, 1});
     float along = dot(rb->velocity, forward);

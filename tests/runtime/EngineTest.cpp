@@ -353,7 +353,81 @@ TEST_F(EngineFixture, PlacingFlatIsSettingPositionThenAngleBitForBit) {
             EXPECT_TRUE(same(t.localEulerAngles(), angles));
             EXPECT_TRUE(same(worldNow, world));
             EXPECT_TRUE(same(angleNow, angle));
+            if (!o->parent()) continue;
+            // The same, given the parent's pose as its worldPlace reads.
+            t.setLocalPosition(startPosition);
+            t.setLocalEulerAngles(startAngles);
+            Vec3 parentAt;
+            float parentAngle;
+            o->parent()->transform().worldPlace(parentAt, parentAngle);
+            t.placeFlatUnder(parentAt, parentAngle, place.at, place.degrees, worldNow, angleNow);
+            EXPECT_TRUE(same(t.localPosition(), position));
+            EXPECT_TRUE(same(t.localEulerAngles(), angles));
+            EXPECT_TRUE(same(worldNow, world));
+            EXPECT_TRUE(same(angleNow, angle));
         }
+}
+
+TEST_F(EngineFixture, ATransformCountsEveryWriteOfItsLocalPoseAndNoRead) {
+    GameObject* parent = engine_->createObject("Parent");
+    GameObject* o = engine_->createObject("O");
+    o->setParent(parent);
+    Transform& t = o->transform();
+    const std::uint64_t parentWrites = parent->transform().writes();
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        int writes;
+    } cases[] = {
+        {"a position",
+         [&] {
+             t.setLocalPosition({1, 2, 3});
+         },
+         1},
+        {"the same position again", [&] { t.setLocalPosition(t.localPosition()); }, 1},
+        {"angles",
+         [&] {
+             t.setLocalEulerAngles({0, 0, 5});
+         },
+         1},
+        {"a scale",
+         [&] {
+             t.setLocalScale({2, 2, 1});
+         },
+         1},
+        {"a move and a turn",
+         [&] {
+             t.Translate({1, 0, 0}), t.Rotate({0, 0, 1});
+         },
+         2},
+        {"a place and an angle in the world",
+         [&] {
+             t.setPosition({3, 4, 0}), t.setAngleZ(10);
+         },
+         2},
+        {"a flat place",
+         [&] {
+             Vec3 at;
+             float angle;
+             t.placeFlat({1, 2}, 3, at, angle);
+         },
+         2},
+        {"reads",
+         [&] {
+             Vec3 at;
+             float angle;
+             t.worldPlace(at, angle);
+             (void)t.position(), (void)t.angleZ(), (void)t.up(), (void)t.localPosition();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = t.writes();
+        c.write();
+        EXPECT_EQ(t.writes(), before + c.writes) << c.what;
+    }
+    // A child's writes are its own.
+    EXPECT_EQ(parent->transform().writes(), parentWrites);
 }
 
 TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {

@@ -12,10 +12,6 @@
 
 namespace haul {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 // ---------------------------------------------------------------- routines
 
 struct Engine::RoutineEntry {
@@ -104,6 +100,7 @@ void Engine::step(RoutineEntry& e) {
 void Engine::finish(RoutineEntry& e) {
     if (e.finished) return;
     e.finished = true;
+    routinesFinished_ = true;
     if (auto err = e.handle.promise().error) {
         try {
             std::rethrow_exception(err);
@@ -149,7 +146,9 @@ void Engine::resumeRoutines(bool endOfFrame) {
         }
         if (ready) step(e);
     }
+    if (!routinesFinished_) return;
     std::erase_if(routines_, [](const auto& e) { return e->finished; });
+    routinesFinished_ = false;
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -208,8 +207,8 @@ bool registerEngineModule(int rank, EngineModuleFactory factory) {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    previous_ = g_current;
-    g_current = this;
+    previous_ = current_;
+    current_ = this;
     setLogSink(this);
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
@@ -226,15 +225,11 @@ Engine::~Engine() {
     for (auto& m : modules_) m->endOfFrame();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
     modules_.clear();
-    g_current = previous_;
+    current_ = previous_;
     setLogSink(previous_);
 }
 
-Engine* Engine::current() { return g_current; }
-Engine& Engine::get() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
-}
+void Engine::noEngine() { throw std::logic_error("no engine is running"); }
 
 void Engine::log(std::string_view line) {
     record("log", std::string(line));
@@ -752,12 +747,12 @@ void Engine::runFrame(double dt) {
 
     walk(
         &Walks::update, &Walks::updateRun, [](Component& c) { c.Update(); }, "Update");
-    resumeRoutines(false);
-    fireInvokes();
+    if (!routines_.empty()) resumeRoutines(false);
+    if (!invokes_.empty()) fireInvokes();
     walk(
         &Walks::lateUpdate, &Walks::lateUpdateRun, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
     if (drawHook) drawHook(*this);
-    resumeRoutines(true);
+    if (!routines_.empty()) resumeRoutines(true);
 
     auto work = std::move(endOfFrame_);
     endOfFrame_.clear();

@@ -107,8 +107,14 @@ void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& a
     }
     // The parent's world pose is what position(), setPosition, angleZ() and setAngleZ each
     // compose (its angle is the parent's angleZ(), summed in the same order).
-    const Transform& pt = p->transform();
-    const Pose base = worldPose(pt);
+    const Pose base = worldPose(p->transform());
+    placeFlatUnder(base.position, base.angle, world, degrees, positionNow, angleNow);
+}
+
+void Transform::placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec2 world, float degrees, Vec3& positionNow,
+                               float& angleNow) {
+    const Transform& pt = owner_.parent()->transform();
+    const Pose base{parentPosition, parentAngle};
     const float z = base.position.z + localPosition_.z;
     const Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
     const Vec3 scale = pt.localScale();

@@ -317,7 +317,7 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
     Chain chain;
     chain.start = std::uint32_t(snaps_.size());
     for (const GameObject* o = &object; o; o = o->parent()) {
-        snaps_.push_back({o, {}});
+        snaps_.push_back({&o->transform(), 0});
         ++chain.count;
     }
     return chain;  // not known until first read
@@ -325,17 +325,41 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
 
 bool PhysicsWorld::unchanged(const Chain& chain) const {
     if (!chain.known) return false;
-    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
-        const LocalSnap& s = snaps_[i];
-        if (!s.pose.matches(s.object->transform())) return false;
-    }
+    const WriteSnap* s = snaps_.data() + chain.start;
+    for (const WriteSnap* end = s + chain.count; s != end; ++s)
+        if (s->transform->writes() != s->writes) return false;
     return true;
 }
 
 void PhysicsWorld::resnap(Chain& chain) {
-    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i)
-        snaps_[i].pose = LocalPose::of(snaps_[i].object->transform());
+    WriteSnap* s = snaps_.data() + chain.start;
+    for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
     chain.known = true;
+}
+
+void PhysicsWorld::pullBody(LiveBody& e) {
+    Rigidbody* rb = e.rb;
+    BodyRecord* rec = e.rec;
+    b2Body* body = rec->body;
+    const b2Vec2 p = body->GetPosition();
+    Transform& t = rb->transform();
+    const float degrees = body->GetAngle() / kDegToRad;
+    if (e.chain.count == 1) {
+        t.placeFlat({p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
+        resnap(e.chain);
+    } else if (e.untouched) {
+        // Since the last pull code has written no transform of the chain (pushBodies looked, and
+        // Box2D's step writes none): the parents' pose is the one kept, and only the object's
+        // own transform is written now.
+        t.placeFlatUnder(e.parentPosition, e.parentAngle, {p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
+        snaps_[e.chain.start].writes = t.writes();
+    } else {
+        t.gameObject().parent()->transform().worldPlace(e.parentPosition, e.parentAngle);
+        t.placeFlatUnder(e.parentPosition, e.parentAngle, {p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
+        resnap(e.chain);
+    }
+    rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
+    rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
 }
 
 // A static collider's body teleports to where code put the collider.
@@ -365,7 +389,8 @@ void PhysicsWorld::pushBodies() {
         BodyRecord* rec = e.rec;
         b2Body* body = rec->body;
         bool teleported = false;
-        if (!unchanged(e.chain)) {
+        e.untouched = unchanged(e.chain);
+        if (!e.untouched) {
             Vec3 p = rb->transform().position();
             float a = rb->transform().angleZ();
             if (!(p == rec->lastPosition) || a != rec->lastAngle) {
@@ -452,8 +477,9 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    const std::uint64_t version = physics::books().version;
-    const std::uint64_t destroyVersion = physics::books().destroyVersion;
+    const physics::Books& books = physics::books();
+    const std::uint64_t version = books.version;
+    const std::uint64_t destroyVersion = books.destroyVersion;
     bool changed = version != seenVersion_;
     if (!changed && destroyVersion != seenDestroyVersion_) {
         if (engine_.destroysPending()) {
@@ -470,9 +496,9 @@ void PhysicsWorld::step(float seconds) {
     if (!changed) {
         const bool rebuilt = listsStale_;
         if (rebuilt) rebuildLists();
-        else dropSweptNodes();
-        if (rebuilt || physics::books().watchedMoves != seenTransformChanges_) {
-            seenTransformChanges_ = physics::books().watchedMoves;
+        else if (!sweptNodes_.empty()) dropSweptNodes();
+        if (rebuilt || books.watchedMoves != seenTransformChanges_) {
+            seenTransformChanges_ = books.watchedMoves;
             followStatics();
         }
     }
@@ -484,7 +510,7 @@ void PhysicsWorld::step(float seconds) {
         for (LiveCollider& e : colliderList_)
             if (e.staticBody && e.collider) pushStatic(e);
         for (Node& n : nodes_) snap(n);
-        seenTransformChanges_ = physics::books().watchedMoves;
+        seenTransformChanges_ = books.watchedMoves;
     }
     pushBodies();
     if (pushLog) pushLog->stepEnds.push_back(std::uint32_t(pushLog->pushes.size()));
@@ -496,17 +522,8 @@ void PhysicsWorld::step(float seconds) {
         world_->Step(seconds, 8, 3);
         steppedSeconds_ = seconds;
     }
-    for (LiveBody& e : bodyList_) {
-        Rigidbody* rb = e.rb;
-        if (!rb) continue;  // swept
-        BodyRecord* rec = e.rec;
-        b2Body* body = rec->body;
-        const b2Vec2 p = body->GetPosition();
-        rb->transform().placeFlat({p.x, p.y}, body->GetAngle() / kDegToRad, rec->lastPosition, rec->lastAngle);
-        resnap(e.chain);
-        rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
-        rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
-    }
+    for (LiveBody& e : bodyList_)
+        if (e.rb) pullBody(e);  // not swept
 }
 
 void PhysicsWorld::deliver(Collider& a, Collider& b) {
@@ -524,6 +541,7 @@ void PhysicsWorld::deliver(Collider& a, Collider& b) {
 }
 
 void PhysicsWorld::deliverContacts() {
+    if (contacts_.empty()) return;
     auto found = std::move(contacts_);
     contacts_.clear();
     for (auto& [a, b] : found) {
@@ -547,7 +565,6 @@ void PhysicsWorld::forgetFixturesOf(b2Body* body) {
 }
 
 void PhysicsWorld::dropSweptNodes() {
-    if (sweptNodes_.empty()) return;
     std::sort(sweptNodes_.begin(), sweptNodes_.end());
     for (Node& n : nodes_)
         if (n.object && std::binary_search(sweptNodes_.begin(), sweptNodes_.end(), n.object)) n.object = nullptr;

@@ -149,23 +149,35 @@ private:
                    t.localScale().y == scaleY;
         }
     };
-    struct LocalSnap {
-        const GameObject* object;
-        LocalPose pose;
+    // A body's object and its parents, each with the count of writes to its local transform
+    // (Transform::writes) when the body's world transform was last read: while no count has
+    // moved, no local transform of the chain has changed, nor has the world transform.
+    struct WriteSnap {
+        const Transform* transform;
+        std::uint64_t writes;
     };
     struct Chain {
         std::uint32_t start = 0, count = 0;
         bool known = false;  // the snaps are of the last world transform read
     };
     Chain chainOf(const GameObject& object);
+    /// No transform of the chain written since the snaps.
     bool unchanged(const Chain& chain) const;
     void resnap(Chain& chain);
-    std::vector<LocalSnap> snaps_;
+    std::vector<WriteSnap> snaps_;
     struct LiveBody {
         Rigidbody* rb;
         BodyRecord* rec;
         Chain chain;
+        // The chain unchanged when pushBodies looked, before this step.
+        bool untouched = false;
+        // The world pose of the object's parent (its worldPlace) when the chain was last snapped
+        // (chain.known): a pull reuses it while no transform of the chain has been written since.
+        Vec3 parentPosition;
+        float parentAngle = 0;
     };
+    /// Writes a body's pose after the step back to its object, and snaps its chain.
+    void pullBody(LiveBody& e);
     // The objects of the static colliders and their parents, each once, parents before
     // children, with their local transforms as they were when last pushed: an object's world
     // transform has changed only when its own or a parent's local transform has. Only code
@@ -208,7 +220,7 @@ private:
     // dropped before the next step looks at the nodes (an object swept takes everything below
     // it along, so only the nodes of those objects go). Only their addresses are compared.
     std::vector<const GameObject*> sweptNodes_;
-    void dropSweptNodes();
+    void dropSweptNodes();  // when sweptNodes_ holds any
 };
 
 }  // namespace haul
