@@ -203,17 +203,16 @@ bool VehicleSound::touchesWall(const GameObject& wall) {
         outlined_ = &wall;
         wallAt_ = live;
         wallBox_ = wall.GetComponent<BoxCollider>();
-        wallStill_ = wallBox_.get() && !wallBox_->attachedRigidbody();
         wallOutlined_ = false;
     }
     const BoxCollider* box = wallBox_.get();
     if (!box || !box->enabled()) return false;
-    if (!wallStill_ || !wallOutlined_ || wallMoves_ != followedMoves() || !(box->size() == wallSize_) ||
-        !(box->center() == wallCenter_)) {
-        if (wallStill_)
-            for (const GameObject* o = &wall; o; o = o->parent()) followTransform(o->transform());
+    // The counts only grow: while their sum stands, no pose up from the wall was set.
+    std::uint64_t writes = 0;
+    for (const GameObject* o = &wall; o; o = o->parent()) writes += o->transform().writes();
+    if (!wallOutlined_ || writes != wallWrites_ || !(box->size() == wallSize_) || !(box->center() == wallCenter_)) {
         outline(wall, *box, wallOutline_);
-        wallMoves_ = followedMoves();
+        wallWrites_ = writes;
         wallSize_ = box->size(), wallCenter_ = box->center();
         wallOutlined_ = true;
     }

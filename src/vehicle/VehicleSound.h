@@ -134,18 +134,16 @@ private:
     std::uint64_t ownBoxAt_ = 0;
     // The outline of the wall `outlined_` (with its box collider `wallBox_`), kept while the
     // live version stands (the same objects and components, none moved to another parent),
-    // no transform up from the wall has moved (they are followed: followedMoves) and the
-    // box keeps its size and centre; made again at the first scrape after any of that. A wall
-    // with a body (the trailer, a car) moves with it: it is outlined at every scrape instead,
-    // and not followed (its steps would count as moves for every follower).
+    // no transform up from the wall has been set (their writes) and the box keeps its size and
+    // centre; made again at the first scrape after any of that (every scrape, for a wall that
+    // moves with a body).
     const GameObject* outlined_ = nullptr;
     Ref<BoxCollider> wallBox_;
-    std::uint64_t wallAt_ = 0, wallMoves_ = 0;
+    std::uint64_t wallAt_ = 0, wallWrites_ = 0;
     Vec2 wallSize_, wallCenter_;
     Outline wallOutline_;
     bool wallOutlined_ = false;
-    bool wallStill_ = false;  // the wall has no body
-    bool inFront_ = true;     // the app has the focus and is not paused
+    bool inFront_ = true;  // the app has the focus and is not paused
 };
 
 }  // namespace haul

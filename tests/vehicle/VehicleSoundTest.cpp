@@ -131,8 +131,8 @@ TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
     }
 }
 
-// Something with a body rubbed along (a car, the trailer) moves with its body: it is outlined
-// at every scrape and not followed, so its moves do not count for the followers of transforms.
+// Something with a body rubbed along (a car, the trailer) moves with its body; rubbing it does
+// not have its moves counted for the followers of transforms (followTransform).
 TEST_F(VehicleYard, TheScrapeAlongSomethingWithABodyFollowsItWithoutCountingItsMoves) {
     GameObject& car = *GameObject::Create("Car");
     car.AddComponent<BoxCollider>().setSize({2, 2});
