@@ -35,7 +35,7 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 /// The outline of an object's box collider (enabled): its corners as the physics world places
 /// the box, the normals of its first two edges, and its extent along them.
-void outline(const GameObject& o, const BoxCollider& box, VehicleSound::Outline& out) {
+void makeOutline(const GameObject& o, const BoxCollider& box, VehicleSound::Outline& out) {
     Vec3 p;
     float angle;
     o.transform().worldPlace(p, angle);
@@ -194,31 +194,32 @@ void VehicleSound::Update() {
     scrape();
 }
 
+bool VehicleSound::KeptOutline::update(const GameObject& o, const BoxCollider& box) {
+    // The counts only grow: while their sum stands, no pose up from the object was set.
+    std::uint64_t sum = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) sum += p->transform().writes();
+    if (made && sum == writes && box.size() == size && box.center() == center) return false;
+    makeOutline(o, box, outline);
+    made = true, writes = sum, size = box.size(), center = box.center();
+    return true;
+}
+
 bool VehicleSound::touchesWall(const GameObject& wall) {
     const std::uint64_t live = detail::liveVersion();
-    if (ownBoxAt_ != live) ownBox_ = gameObject().GetComponent<BoxCollider>(), ownBoxAt_ = live;
+    if (ownBoxAt_ != live) ownBox_ = gameObject().GetComponent<BoxCollider>(), ownBoxAt_ = live, own_.made = false;
     const BoxCollider* own = ownBox_.get();
     if (!own || !own->enabled()) return false;
     if (outlined_ != &wall || wallAt_ != live) {
         outlined_ = &wall;
         wallAt_ = live;
         wallBox_ = wall.GetComponent<BoxCollider>();
-        wallOutlined_ = false;
+        wallOutline_.made = false;
     }
     const BoxCollider* box = wallBox_.get();
     if (!box || !box->enabled()) return false;
-    // The counts only grow: while their sum stands, no pose up from the wall was set.
-    std::uint64_t writes = 0;
-    for (const GameObject* o = &wall; o; o = o->parent()) writes += o->transform().writes();
-    if (!wallOutlined_ || writes != wallWrites_ || !(box->size() == wallSize_) || !(box->center() == wallCenter_)) {
-        outline(wall, *box, wallOutline_);
-        wallWrites_ = writes;
-        wallSize_ = box->size(), wallCenter_ = box->center();
-        wallOutlined_ = true;
-    }
-    Outline mine;
-    outline(gameObject(), *own, mine);
-    return touching(mine, wallOutline_, kTouching);
+    const bool wallMade = wallOutline_.update(wall, *box);
+    if (own_.update(gameObject(), *own) || wallMade) touched_ = touching(own_.outline, wallOutline_.outline, kTouching);
+    return touched_;
 }
 
 void VehicleSound::scrape() {

@@ -114,6 +114,16 @@ public:
         Vec2 axis[2];
         float lo[2], hi[2];
     };
+    /// An object's outline, kept while no transform up from it has been set (their write counts)
+    /// and its box keeps its size and centre.
+    struct KeptOutline {
+        Outline outline;
+        bool made = false;
+        std::uint64_t writes = 0;
+        Vec2 size, center;
+        /// Makes the outline again unless nothing it comes from has changed; true when it did.
+        bool update(const GameObject& o, const BoxCollider& box);
+    };
 
 private:
     bool audible() const;
@@ -129,21 +139,20 @@ private:
     double startedAt_ = 0;                 // scaled time the engine was started
     double lastHit_ = -1;                  // scaled time of the last hit heard
     Ref<GameObject> wall_;                 // the wall last hit, watched while the vehicle rubs along it
-    // The vehicle's own box collider, found again whenever the live version moved.
+    // The vehicle's own box collider, found again whenever the live version moved, and its
+    // outline (remade at physics steps, when it moves).
     Ref<BoxCollider> ownBox_;
     std::uint64_t ownBoxAt_ = 0;
-    // The outline of the wall `outlined_` (with its box collider `wallBox_`), kept while the
-    // live version stands (the same objects and components, none moved to another parent),
-    // no transform up from the wall has been set (their writes) and the box keeps its size and
-    // centre; made again at the first scrape after any of that (every scrape, for a wall that
-    // moves with a body).
+    KeptOutline own_;
+    // The wall `outlined_` with its box collider `wallBox_`, found again whenever the live
+    // version moved (objects or components made or gone, one moved to another parent), and its
+    // outline (remade every scrape for a wall that moves with a body).
     const GameObject* outlined_ = nullptr;
     Ref<BoxCollider> wallBox_;
-    std::uint64_t wallAt_ = 0, wallWrites_ = 0;
-    Vec2 wallSize_, wallCenter_;
-    Outline wallOutline_;
-    bool wallOutlined_ = false;
-    bool inFront_ = true;  // the app has the focus and is not paused
+    std::uint64_t wallAt_ = 0;
+    KeptOutline wallOutline_;
+    bool touched_ = false;  // the two outlines touch, as last made
+    bool inFront_ = true;   // the app has the focus and is not paused
 };
 
 }  // namespace haul

@@ -477,4 +477,5 @@ TEST_F(EngineFixture, AListedAxisReadsTheSameByItsNumberAsByItsName) {
     for (const char* other : {"Throttle", "Wheel"}) in.axes[other] = 9;  // more than the few a device sets
     same("every axis held, and others");
     EXPECT_EQ(Input::GetAxis(Input::axis("Tilt")), 0.75f);
+    EXPECT_EQ(Input::GetAxis(Input::Axis(Input::kAxisNames.size())), 0) << "no listed axis";
 }

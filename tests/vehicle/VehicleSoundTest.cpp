@@ -105,6 +105,16 @@ TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
              holder({0, -10, 0}, w);
              w.transform().setLocalPosition({0, 13.35f, 0});
          }},
+        {"the truck moved back 0.15",
+         [&](GameObject&) {
+             truck().transform().setLocalPosition({0, -0.15f, 0});
+         },
+         false},
+        {"the truck's own box made shorter",
+         [&](GameObject&) {
+             truck().GetComponent<BoxCollider>()->setSize({2, 4.2f});
+         },
+         false},
         {"the truck's own box disabled", [&](GameObject&) { truck().GetComponent<BoxCollider>()->setEnabled(false); },
          false},
     };

@@ -603,6 +603,7 @@ float Input::GetAxis(std::string_view name) {
 float Input::GetAxis(Axis axis) {
     const auto& in = Engine::get().input();
     const auto i = std::size_t(axis);
+    if (i >= kAxisNames.size()) return 0;  // none of the listed axes
     if (in.axes.empty()) return computedAxis(in, i);
     const float* held = kHeldListedAxis[i](in);
     return held ? *held : computedAxis(in, i);
