@@ -12,7 +12,8 @@
 namespace haul {
 
 void Dashboard::Update() {
-    if (fullDisplay && keys::get(keys::controllerButtons) == 0)
+    static keys::KeptInt controllerButtons(keys::controllerButtons);  // read each frame: kept till the store changes
+    if (fullDisplay && controllerButtons.get() == 0)
         if (auto* group = drivingControls.get()) group->SetActive(true);
 
     if (auto* label = speedText.get()) {

@@ -453,3 +453,30 @@ TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.25f);
     EXPECT_EQ(Input::GetAxis("Vertical"), -1);
 }
+
+TEST_F(EngineFixture, AListedAxisReadsTheSameByItsNumberAsByItsName) {
+    static_assert(Input::axis("Horizontal") == Input::Axis(0) && Input::axis("Joystick Y") == Input::Axis(7));
+    auto& in = engine_->input();
+    auto same = [&](const char* state) {
+        for (std::size_t i = 0; i < Input::kAxisNames.size(); ++i)
+            EXPECT_EQ(Input::GetAxis(Input::Axis(i)), Input::GetAxis(Input::kAxisNames[i]))
+                << state << ": " << Input::kAxisNames[i];
+    };
+    same("nothing held");
+    in.held = {"up", "a", "space"};
+    in.mouseX = 3, in.mouseY = -2, in.scroll = 0.5f;
+    same("keys and the mouse");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Vertical")), 1);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Mouse ScrollWheel")), 0.5f);
+    in.axes = {{"Horizontal", 0.25f}, {"Joystick Y", -0.5f}, {"Vertica", 0.75f}};
+    same("a few axes held");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Horizontal")), 0.25f);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Joystick Y")), -0.5f);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Tilt")), 0);
+    float v = 0;
+    for (std::string_view name : Input::kAxisNames) in.axes[std::string(name)] = v += 0.125f;
+    for (const char* other : {"Throttle", "Wheel"}) in.axes[other] = 9;  // more than the few a device sets
+    same("every axis held, and others");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Tilt")), 0.75f);
+    EXPECT_EQ(Input::GetAxis(Input::Axis(Input::kAxisNames.size())), 0) << "no listed axis";
+}
