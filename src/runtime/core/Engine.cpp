@@ -211,6 +211,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     current_ = this;
     setLogSink(this);
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
+    for (auto& m : modules_) {
+        if (m->frameHooks & EngineModule::kBeginFrame) beginFrameModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kFixedStep) fixedStepModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kAfterFixedStep) afterFixedStepModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kEndOfFrame) endOfFrameModules_.push_back(m.get());
+    }
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
 }
 
@@ -724,15 +730,15 @@ void Engine::physicsSteps() {
         inFixedStep_ = true;
         walk(
             &Walks::fixedUpdate, &Walks::fixedUpdateRun, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
-        for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
+        for (EngineModule* m : fixedStepModules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
-        for (auto& m : modules_) m->afterFixedStep();
+        for (EngineModule* m : afterFixedStepModules_) m->afterFixedStep();
     }
     if (steps == kMaxStepsPerFrame && physicsAccumulator_ > Time::fixedDeltaTime) physicsAccumulator_ = 0;
 }
 
 void Engine::runFrame(double dt) {
-    for (auto& m : modules_) m->beginFrame(dt);
+    for (EngineModule* m : beginFrameModules_) m->beginFrame(dt);
     ++frame_;
     unscaledDelta_ = float(dt);
     deltaTime_ = float(dt * timeScale_);
@@ -779,7 +785,7 @@ void Engine::runFrame(double dt) {
         } catch (const SceneError& e) { logError(e.what()); }
     }
     sweep();
-    for (auto& m : modules_) m->endOfFrame();
+    for (EngineModule* m : endOfFrameModules_) m->endOfFrame();
 
     if (!input_.down.empty()) input_.down.clear();
     if (!input_.up.empty()) input_.up.clear();

@@ -59,6 +59,11 @@ struct DriverEvent {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    /// The hooks of every frame and step.
+    enum FrameHook : std::uint8_t { kBeginFrame = 1, kFixedStep = 2, kAfterFixedStep = 4, kEndOfFrame = 8 };
+    /// Those of them the module overrides, as its constructor says: the engine calls only
+    /// these each frame (the others do nothing). A module that does not say is called for all.
+    std::uint8_t frameHooks = kBeginFrame | kFixedStep | kAfterFixedStep | kEndOfFrame;
     /// Step 3, after FixedUpdate: one step of the world.
     virtual void fixedStep(float /*seconds*/) {}
     /// Step 3, after the world step and outside it: what the step found (contacts).
@@ -286,6 +291,8 @@ private:
     static inline Engine* current_ = nullptr;
     EngineConfig config_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    // The modules with each frame hook (EngineModule::frameHooks), in the order of modules_.
+    std::vector<EngineModule*> beginFrameModules_, fixedStepModules_, afterFixedStepModules_, endOfFrameModules_;
     std::unique_ptr<SceneLoader> loader_;
     Engine* previous_ = nullptr;
 
