@@ -259,14 +259,17 @@ private:
         std::uint64_t runVersion = 0;  // the run version the run lists were taken at
         std::vector<Component*> all, fixedUpdate, update, lateUpdate;
         RunList fixedUpdateRun, updateRun, lateUpdateRun;
+        mutable std::uint32_t pins = 0;  // walks under way over these lists
     };
     std::shared_ptr<const Walks> walks() {
-        if (walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount)
-            return walks_;
-        return remakeWalks();
+        if (!walksCurrent()) remakeWalks();
+        return walks_;
     }
-    /// walks() when the lists kept are not those of now.
-    std::shared_ptr<const Walks> remakeWalks();
+    bool walksCurrent() const {
+        return walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount;
+    }
+    /// Makes walks_ the lists of now: new ones while a walk is over the old or anyone holds them.
+    void remakeWalks();
     void collectWalks(GameObject& object, Walks& into) const;
     /// One walk of a hook over its list: each component enabled, started and still live.
     template <class Hook>
@@ -308,7 +311,8 @@ private:
     float loadingHold_ = -1;
     bool destroyPending_ = false;
     std::shared_ptr<Walks> walks_;
-    bool startsPending_ = false;  // a component was enabled that has not started
+    std::vector<std::shared_ptr<Walks>> pinnedWalks_;  // lists replaced while a walk was over them
+    bool startsPending_ = false;                       // a component was enabled that has not started
 
     std::uint64_t frame_ = 0;
     float timeScale_ = 1;
