@@ -74,10 +74,10 @@ public:
     /// setPosition({x, y, position().z}) then setAngleZ(degrees), giving position() and
     /// angleZ() as they read afterwards: the same values, with the parents' pose composed once.
     void placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow);
-    /// placeFlat for a transform with a parent, given the parent's worldPlace as it stands: the
-    /// same values, without composing the parent's pose again.
-    void placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec2 world, float degrees, Vec3& positionNow,
-                        float& angleNow);
+    /// placeFlat for a transform with a parent, given the parent's worldPlace and localScale as
+    /// they stand: the same values, without composing the parent's pose again.
+    void placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec3 parentScale, Vec2 world, float degrees,
+                        Vec3& positionNow, float& angleNow);
     /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
     Vec2 up() const;
     Vec2 right() const;

@@ -354,13 +354,14 @@ TEST_F(EngineFixture, PlacingFlatIsSettingPositionThenAngleBitForBit) {
             EXPECT_TRUE(same(worldNow, world));
             EXPECT_TRUE(same(angleNow, angle));
             if (!o->parent()) continue;
-            // The same, given the parent's pose as its worldPlace reads.
+            // The same, given the parent's pose as its worldPlace reads, and its scale.
             t.setLocalPosition(startPosition);
             t.setLocalEulerAngles(startAngles);
             Vec3 parentAt;
             float parentAngle;
             o->parent()->transform().worldPlace(parentAt, parentAngle);
-            t.placeFlatUnder(parentAt, parentAngle, place.at, place.degrees, worldNow, angleNow);
+            t.placeFlatUnder(parentAt, parentAngle, o->parent()->transform().localScale(), place.at, place.degrees,
+                             worldNow, angleNow);
             EXPECT_TRUE(same(t.localPosition(), position));
             EXPECT_TRUE(same(t.localEulerAngles(), angles));
             EXPECT_TRUE(same(worldNow, world));

@@ -515,10 +515,9 @@ void Engine::walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runL
     }
 }
 
-std::shared_ptr<const Engine::Walks> Engine::walks() {
+std::shared_ptr<const Engine::Walks> Engine::remakeWalks() {
     const std::uint64_t version = detail::activeVersion();
     const std::uint64_t runVersion = detail::runVersionCount;
-    if (walks_ && walks_->version == version && walks_->runVersion == runVersion) return walks_;
     // Reuse the lists' memory unless a walk still holds them.
     if (!walks_ || walks_.use_count() > 1) walks_ = std::make_shared<Walks>();
     Walks& w = *walks_;
@@ -754,9 +753,11 @@ void Engine::runFrame(double dt) {
     if (drawHook) drawHook(*this);
     if (!routines_.empty()) resumeRoutines(true);
 
-    auto work = std::move(endOfFrame_);
-    endOfFrame_.clear();
-    for (auto& w : work) w();
+    if (!endOfFrame_.empty()) {
+        auto work = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto& w : work) w();
+    }
 
     // A finished asynchronous load wins over a direct load requested in the same frame.
     for (auto it = loads_.begin(); it != loads_.end(); ++it) {
@@ -780,11 +781,13 @@ void Engine::runFrame(double dt) {
     sweep();
     for (auto& m : modules_) m->endOfFrame();
 
-    input_.down.clear();
-    input_.up.clear();
+    if (!input_.down.empty()) input_.down.clear();
+    if (!input_.up.empty()) input_.up.clear();
     input_.mouseX = input_.mouseY = input_.scroll = 0;
-    for (const auto& k : releaseNextFrame_) keyUp(k);
-    releaseNextFrame_.clear();
+    if (!releaseNextFrame_.empty()) {
+        for (const auto& k : releaseNextFrame_) keyUp(k);
+        releaseNextFrame_.clear();
+    }
 }
 
 }  // namespace haul

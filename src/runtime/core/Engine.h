@@ -255,7 +255,13 @@ private:
         std::vector<Component*> all, fixedUpdate, update, lateUpdate;
         RunList fixedUpdateRun, updateRun, lateUpdateRun;
     };
-    std::shared_ptr<const Walks> walks();
+    std::shared_ptr<const Walks> walks() {
+        if (walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount)
+            return walks_;
+        return remakeWalks();
+    }
+    /// walks() when the lists kept are not those of now.
+    std::shared_ptr<const Walks> remakeWalks();
     void collectWalks(GameObject& object, Walks& into) const;
     /// One walk of a hook over its list: each component enabled, started and still live.
     template <class Hook>

@@ -36,10 +36,9 @@ struct Pose {
     float angle;
 };
 
-// The world pose of a transform whose parent `pt` has the world pose `base`.
-Pose underParent(const Transform& t, const Transform& pt, const Pose& base) {
-    Vec2 offset =
-        turned({t.localPosition().x * pt.localScale().x, t.localPosition().y * pt.localScale().y}, base.angle);
+// The world pose of a transform whose parent has the world pose `base` and the local scale `scale`.
+Pose underParent(const Transform& t, Vec3 scale, const Pose& base) {
+    Vec2 offset = turned({t.localPosition().x * scale.x, t.localPosition().y * scale.y}, base.angle);
     return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition().z},
             t.localEulerAngles().z + base.angle};
 }
@@ -49,7 +48,7 @@ Pose worldPose(const Transform& t) {
     GameObject* p = t.gameObject().parent();
     if (!p) return {t.localPosition(), t.localEulerAngles().z + 0.0f};
     const Transform& pt = p->transform();
-    return underParent(t, pt, worldPose(pt));
+    return underParent(t, pt.localScale(), worldPose(pt));
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ void Transform::positions(const Transform* const* transforms, Vec3* out, std::si
             continue;
         }
         if (p != parent) base = worldPose(p->transform()), parent = p;
-        out[i] = underParent(t, p->transform(), base).position;
+        out[i] = underParent(t, p->transform().localScale(), base).position;
     }
 }
 
@@ -108,20 +107,18 @@ void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& a
     // The parent's world pose is what position(), setPosition, angleZ() and setAngleZ each
     // compose (its angle is the parent's angleZ(), summed in the same order).
     const Pose base = worldPose(p->transform());
-    placeFlatUnder(base.position, base.angle, world, degrees, positionNow, angleNow);
+    placeFlatUnder(base.position, base.angle, p->transform().localScale(), world, degrees, positionNow, angleNow);
 }
 
-void Transform::placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec2 world, float degrees, Vec3& positionNow,
-                               float& angleNow) {
-    const Transform& pt = owner_.parent()->transform();
+void Transform::placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec3 scale, Vec2 world, float degrees,
+                               Vec3& positionNow, float& angleNow) {
     const Pose base{parentPosition, parentAngle};
     const float z = base.position.z + localPosition_.z;
     const Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
-    const Vec3 scale = pt.localScale();
     setLocalPosition(
         {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, z - base.position.z});
     setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - base.angle});
-    positionNow = underParent(*this, pt, base).position;
+    positionNow = underParent(*this, scale, base).position;
     angleNow = localEulerAngles_.z + base.angle;
 }
 

@@ -245,7 +245,7 @@ void PhysicsWorld::rebuildLists() {
     bodyList_.clear();
     for (auto& [rb, rec] : bodies_) {
         rec.listed = std::uint32_t(bodyList_.size());
-        bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+        bodyList_.push_back({rb, &rec, chainOf(rb->gameObject()), rec.body, &rb->transform()});
     }
     nodes_.clear();
     nodePath_.clear();
@@ -323,40 +323,29 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
     return chain;  // not known until first read
 }
 
-bool PhysicsWorld::unchanged(const Chain& chain) const {
-    if (!chain.known) return false;
-    const WriteSnap* s = snaps_.data() + chain.start;
-    for (const WriteSnap* end = s + chain.count; s != end; ++s)
-        if (s->transform->writes() != s->writes) return false;
-    return true;
-}
-
-void PhysicsWorld::resnap(Chain& chain) {
-    WriteSnap* s = snaps_.data() + chain.start;
-    for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
-    chain.known = true;
-}
-
 void PhysicsWorld::pullBody(LiveBody& e) {
     Rigidbody* rb = e.rb;
     BodyRecord* rec = e.rec;
-    b2Body* body = rec->body;
+    b2Body* body = e.body;
     const b2Vec2 p = body->GetPosition();
-    Transform& t = rb->transform();
+    Transform& t = *e.transform;
     const float degrees = body->GetAngle() / kDegToRad;
     if (e.chain.count == 1) {
         t.placeFlat({p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
         resnap(e.chain);
-    } else if (e.untouched) {
-        // Since the last pull code has written no transform of the chain (pushBodies looked, and
-        // Box2D's step writes none): the parents' pose is the one kept, and only the object's
-        // own transform is written now.
-        t.placeFlatUnder(e.parentPosition, e.parentAngle, {p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
-        snaps_[e.chain.start].writes = t.writes();
     } else {
-        t.gameObject().parent()->transform().worldPlace(e.parentPosition, e.parentAngle);
-        t.placeFlatUnder(e.parentPosition, e.parentAngle, {p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
-        resnap(e.chain);
+        // Untouched: since the last pull code has written no transform of the chain (pushBodies
+        // looked, and Box2D's step writes none), so the parent's pose and scale are those kept,
+        // and only the object's own transform is written now.
+        if (!e.untouched) {
+            const Transform& parent = t.gameObject().parent()->transform();
+            parent.worldPlace(e.parentPosition, e.parentAngle);
+            e.parentScale = parent.localScale();
+        }
+        t.placeFlatUnder(e.parentPosition, e.parentAngle, e.parentScale, {p.x, p.y}, degrees, rec->lastPosition,
+                         rec->lastAngle);
+        if (e.untouched) snaps_[e.chain.start].writes = t.writes();
+        else resnap(e.chain);
     }
     rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
     rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
@@ -381,13 +370,35 @@ void PhysicsWorld::followStatics() {
         if (e.staticBody && e.collider && nodes_[std::size_t(e.node)].changed) pushStatic(e);
 }
 
+namespace {
+template <class T>
+void prefetchWhole(const T* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(T) - 1);
+}
+}  // namespace
+
+// What a push and a pull read of a body a few entries on: its component, Box2D body, record
+// and the transforms of its chain.
+void PhysicsWorld::readAhead(const LiveBody& e) const {
+    if (!e.rb) return;
+    prefetchWhole(e.rb);
+    prefetchWhole(e.rec);
+    const char* body = reinterpret_cast<const char*>(e.body);
+    for (std::size_t at = 0; at < sizeof(b2Body); at += 64) __builtin_prefetch(body + at);
+    for (std::uint32_t i = e.chain.start; i < e.chain.start + e.chain.count; ++i) prefetchWhole(snaps_[i].transform);
+}
+
 void PhysicsWorld::pushBodies() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
-    for (LiveBody& e : bodyList_) {
+    const std::size_t count = bodyList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        LiveBody& e = bodyList_[i];
         Rigidbody* rb = e.rb;
         if (!rb) continue;  // swept
         BodyRecord* rec = e.rec;
-        b2Body* body = rec->body;
+        b2Body* body = e.body;
         bool teleported = false;
         e.untouched = unchanged(e.chain);
         if (!e.untouched) {
@@ -419,7 +430,15 @@ void PhysicsWorld::pushBodies() {
 bool PhysicsWorld::jointsChanged() const {
     if (!hingeRecordsKnown_) return true;
     std::size_t withJoint = 0;
-    for (const LiveHinge& h : hinges_) {
+    const std::size_t count = hinges_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) {
+            const LiveHinge& next = hinges_[i + kReadAhead];
+            prefetchWhole(next.joint);
+            if (next.own) prefetchWhole(next.own);
+            if (next.rec) __builtin_prefetch(next.rec);
+        }
+        const LiveHinge& h = hinges_[i];
         Rigidbody* other = h.joint->connectedBody.get();
         b2Body* a = h.own ? PhysicsParts::body(*h.own) : nullptr;
         b2Body* b = other ? PhysicsParts::body(*other) : nullptr;
@@ -522,8 +541,11 @@ void PhysicsWorld::step(float seconds) {
         world_->Step(seconds, 8, 3);
         steppedSeconds_ = seconds;
     }
-    for (LiveBody& e : bodyList_)
-        if (e.rb) pullBody(e);  // not swept
+    const std::size_t count = bodyList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        if (bodyList_[i].rb) pullBody(bodyList_[i]);  // not swept
+    }
 }
 
 void PhysicsWorld::deliver(Collider& a, Collider& b) {

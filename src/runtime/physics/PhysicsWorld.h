@@ -162,22 +162,36 @@ private:
     };
     Chain chainOf(const GameObject& object);
     /// No transform of the chain written since the snaps.
-    bool unchanged(const Chain& chain) const;
-    void resnap(Chain& chain);
+    bool unchanged(const Chain& chain) const {
+        if (!chain.known) return false;
+        const WriteSnap* s = snaps_.data() + chain.start;
+        for (const WriteSnap* end = s + chain.count; s != end; ++s)
+            if (s->transform->writes() != s->writes) return false;
+        return true;
+    }
+    void resnap(Chain& chain) {
+        WriteSnap* s = snaps_.data() + chain.start;
+        for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
+        chain.known = true;
+    }
     std::vector<WriteSnap> snaps_;
     struct LiveBody {
         Rigidbody* rb;
         BodyRecord* rec;
         Chain chain;
+        b2Body* body;          // rec's
+        Transform* transform;  // rb's
         // The chain unchanged when pushBodies looked, before this step.
         bool untouched = false;
-        // The world pose of the object's parent (its worldPlace) when the chain was last snapped
-        // (chain.known): a pull reuses it while no transform of the chain has been written since.
-        Vec3 parentPosition;
+        // The world pose (its worldPlace) and local scale of the object's parent when the chain
+        // was last snapped (chain.known): a pull reuses them while no transform of the chain has
+        // been written since.
         float parentAngle = 0;
+        Vec3 parentPosition, parentScale;
     };
     /// Writes a body's pose after the step back to its object, and snaps its chain.
     void pullBody(LiveBody& e);
+    void readAhead(const LiveBody& e) const;
     // The objects of the static colliders and their parents, each once, parents before
     // children, with their local transforms as they were when last pushed: an object's world
     // transform has changed only when its own or a parent's local transform has. Only code
