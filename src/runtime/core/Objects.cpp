@@ -557,14 +557,20 @@ const float* heldAxis(const Engine::InputState& in, std::string_view name) {
     return nullptr;
 }
 
-// The same for the axis kAxisNames[I], whose name's length and bytes are known here.
+// The same for the axis kAxisNames[I], whose name's length and bytes are known here. The
+// axes lie in the order of their names: one whose name sorts late is looked for from the end.
 template <std::size_t I>
 const float* heldListedAxis(const Engine::InputState& in) {
     constexpr std::string_view name = Input::kAxisNames[I];
     if (in.axes.size() > 8) return heldAxis(in, name);
-    for (const auto& [axis, value] : in.axes)
-        if (axis.size() == name.size() && std::memcmp(axis.data(), name.data(), name.size()) == 0) return &value;
-    return nullptr;
+    auto find = [&](auto begin, auto end) -> const float* {
+        for (auto it = begin; it != end; ++it)
+            if (it->first.size() == name.size() && std::memcmp(it->first.data(), name.data(), name.size()) == 0)
+                return &it->second;
+        return nullptr;
+    };
+    if constexpr (name >= std::string_view("M")) return find(in.axes.rbegin(), in.axes.rend());
+    else return find(in.axes.begin(), in.axes.end());
 }
 constexpr auto kHeldListedAxis = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<const float* (*)(const Engine::InputState&), sizeof...(I)>{&heldListedAxis<I>...};
