@@ -76,8 +76,9 @@ void insertionSort(std::vector<T>& list) {
     }
 }
 
-/// +1 or -1 for the sign sin takes this far (in turns) round the circle, or 0 within 1e-4 of
-/// a turn of where it is zero (or too far out to tell by doubles, or not a number).
+/// +1 or -1, the sign of sin this many turns round the circle; 0 within 1e-4 turns of a zero
+/// of sin (where only sin itself can tell), a million turns out or more, or for no number.
+/// Doubles hold the fraction of the turn far closer than 1e-4 within that.
 double signAt(double turns) {
     constexpr double kNear = 1e-4;
     if (!(turns > -1e6 && turns < 1e6)) return 0;
@@ -90,13 +91,14 @@ double signAt(double turns) {
 
 constexpr double kTurn = 6.283185307179586;
 
-/// sin(x), or a number of its sign where that is plain (std::sin is far within 1e-4 of a turn).
+/// sin(x), or its sign (+1 or -1) where signAt tells it: there sin is far from 0, and std::sin
+/// has that sign too. Times a zero, either gives the same signed zero.
 float sinOrItsSign(float x) {
     const double sign = signAt(x / kTurn);
     return sign != 0 ? float(sign) : std::sin(x);
 }
 
-/// cos(x), or a number of its sign where that is plain: cos is sin a quarter turn on.
+/// cos(x), or its sign in the same way: cos is sin a quarter turn on.
 float cosOrItsSign(float x) {
     const double sign = signAt(x / kTurn + 0.25);
     return sign != 0 ? float(sign) : std::cos(x);
@@ -121,6 +123,8 @@ void VehicleCamera::keyFrom(double x, double y) {
 }
 
 void VehicleCamera::LateUpdate() {
+    // The components of the camera and of what it follows, and the first vehicle in play,
+    // looked up again only with a new live version or another target.
     GameObject* t = target.get();
     const std::uint64_t live = liveVersion();
     if (!t || !t->activeInHierarchy()) {
@@ -186,13 +190,13 @@ void VehicleCamera::LateUpdate() {
         // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
         // The roles first, then their places at once (turns and goals mostly share a parent).
         bool changed = false;
-        if (rolesAt_ != Role::liveVersion()) {
+        if (rolesAt_ != live) {  // Role::liveVersion()
             roles_.clear();
             Role::each([&](Role& r) {
                 roles_.push_back(&r);
                 return true;
             });
-            rolesAt_ = Role::liveVersion();
+            rolesAt_ = live;
             kinds_.assign(roles_.size(), -1);
             changed = true;     // the list below is made again
             placedAt_.clear();  // objects made since may stand where gone ones stood
@@ -237,10 +241,11 @@ void VehicleCamera::LateUpdate() {
                 for (std::size_t i = 0; i < places_.size(); ++i) {
                     const Vec3 q = places_[i];
                     sorted_ = sorted_ && std::isfinite(q.x) && std::isfinite(q.y);
-                    byDistance_.push_back({0, q.x, q.y, std::uint32_t(i)});
+                    byDistance_.push_back({0, q.x, q.y, std::uint32_t(i), ahead_[i].kind});
                 }
-                keyFrom(pos.x, pos.y);
-                if (sorted_) std::sort(byDistance_.begin(), byDistance_.end(), byKey);
+                keyFrom(pos.x, pos.y);  // from a place not a number, sorted once it is one (below)
+                if (sorted_ && std::isfinite(pos.x) && std::isfinite(pos.y))
+                    std::sort(byDistance_.begin(), byDistance_.end(), byKey);
             }
         }
         // Keyed again from where the vehicle is once it is more than kReanchor from the anchor
@@ -262,20 +267,20 @@ void VehicleCamera::LateUpdate() {
         int nextKind = 0;
         std::uint32_t nextIndex = 0;
         float best = keepInViewRange;
-        auto cutFor = [&](float best) { return (moved + best) * (1 + 1e-5) + 1e-6; };
+        const double from = sorted_ ? moved : INFINITY;  // unsorted: every place is looked at
+        auto cutFor = [&](float best) { return (from + best) * (1 + 1e-5) + 1e-6; };
         double cut = cutFor(best);
         for (const Placed& p : byDistance_) {
-            if (sorted_ && p.key > cut) break;
+            if (p.key > cut) break;
             const Vec2 d{p.x - pos.x, p.y - pos.y};
             if (!(dot(d, direction_) > 0)) continue;  // behind: the cheaper test first
             // Far beyond the best so far by the squares (with room for their rounding): no root.
             const float square = d.x * d.x + d.y * d.y;
             if (square > best * best * 1.001f) continue;
             const float dist = d.length();
-            const int kind = ahead_[p.index].kind;
             if (dist < best ||
-                (dist == best && next && (kind < nextKind || (kind == nextKind && p.index < nextIndex)))) {
-                best = dist, next = ahead_[p.index].object, nextAt = {p.x, p.y}, nextKind = kind, nextIndex = p.index;
+                (dist == best && next && (p.kind < nextKind || (p.kind == nextKind && p.index < nextIndex)))) {
+                best = dist, next = ahead_[p.index].object, nextAt = {p.x, p.y}, nextKind = p.kind, nextIndex = p.index;
                 cut = cutFor(best);
             }
         }

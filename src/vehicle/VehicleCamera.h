@@ -70,8 +70,8 @@ private:
     Camera* view_ = nullptr;
     Rigidbody* body_ = nullptr;
     VehicleController* vehicle_ = nullptr;
-    // 1 - exp(-rate * dt) of the turn, the follow and the zoom, for the dt and followSpeed
-    // (their bits) of eased_[3] and [4]: made again when either changes.
+    // 1 - exp(-rate * dt) of the turn, the follow and the zoom, made (easedMade_) for the bits
+    // of dt and followSpeed in easedFor_: made again when either changes.
     float eased_[3] = {0, 0, 0};
     std::uint32_t easedFor_[2] = {0, 0};
     bool easedMade_ = false;
@@ -93,16 +93,18 @@ private:
     // followed moves then: while both stand, the places are where they were.
     std::vector<const Transform*> placedAt_;
     std::uint64_t placedMoves_ = 0;
-    // places_ by their distance from the anchor (a place the vehicle was at), then by their
-    // place in ahead_; sorted only when every place is a number (sorted_).
+    // places_ with their kinds, by their distance from the anchor (a place the vehicle was at),
+    // then by their place in ahead_; sorted only when every place is a number (sorted_).
     struct Placed {
         double key;
         float x, y;
         std::uint32_t index;
+        int kind;
     };
     std::vector<Placed> byDistance_;
     double anchorX_ = 0, anchorY_ = 0;
     bool sorted_ = false;
+    /// Keys byDistance_ by the distance from (x, y), the anchor from now on.
     void keyFrom(double x, double y);
 };
 
