@@ -8,8 +8,15 @@ namespace haul {
 
 int Constant::SelectedLevel = 1;
 
-bool Constant::IsSoundOn() { return keys::get(keys::IsSoundOn) == 0; }
-bool Constant::IsMusicOn() { return keys::get(keys::IsMusicOn) == 0; }
+// Both are read every frame (every sound follows them): kept until the store changes.
+bool Constant::IsSoundOn() {
+    static keys::KeptInt sound(keys::IsSoundOn);
+    return sound.get() == 0;
+}
+bool Constant::IsMusicOn() {
+    static keys::KeptInt music(keys::IsMusicOn);
+    return music.get() == 0;
+}
 
 void Constant::Initialize() {
     if (!keys::has(keys::TotalLevelsUnlock)) keys::set(keys::TotalLevelsUnlock, 1);

@@ -5,6 +5,7 @@
 //
 // Flags are ints, 1 for yes and 0 for no, except the audio switches, stored inverted.
 // Level indices are 0-based; the numbered keys below are 1-based.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,22 @@ inline void set(IntKey key, int value) { Prefs::SetInt(key.name, value); }
 inline void set(FloatKey key, float value) { Prefs::SetFloat(key.name, value); }
 inline void set(StringKey key, std::string_view value) { Prefs::SetString(key.name, value); }
 inline bool has(IntKey key) { return Prefs::HasKey(key.name); }
+
+/// An int key read every frame: its value is kept, and read from the store again only after
+/// Prefs::version() moved (a write, a load, another store), so it is always get(key)'s.
+class KeptInt {
+public:
+    constexpr explicit KeptInt(IntKey key) : key_(key) {}
+    int get() {
+        if (at_ != Prefs::version()) value_ = keys::get(key_), at_ = Prefs::version();
+        return value_;
+    }
+
+private:
+    IntKey key_;
+    std::uint64_t at_ = 0;  // the version the value was read at (versions start at 1)
+    int value_ = 0;
+};
 
 inline float getCompTime(int number) { return Prefs::GetFloat(CompTimeKey(number), CompTimeDefault); }
 inline void setCompTime(int number, float seconds) { Prefs::SetFloat(CompTimeKey(number), seconds); }

@@ -50,6 +50,17 @@ std::string Format00(float value) {
     return r < 0 ? "-" + digits : digits;
 }
 
+void SetFormat00(std::string& text, float value) {
+    const double r = std::round(double(value));
+    if (r >= 0 && r < 100) {
+        const int n = int(r);
+        const char digits[2] = {char('0' + n / 10), char('0' + n % 10)};
+        if (text.size() != 2 || text[0] != digits[0] || text[1] != digits[1]) text.assign(digits, 2);
+        return;
+    }
+    text = Format00(value);
+}
+
 std::string Format0(int value) { return std::to_string(value); }
 
 std::string FloatText(float value) {

@@ -18,6 +18,10 @@ int FloorToInt(float value);
 /// -5 -> "-05". NaN and the infinities read "NaN", "Infinity", "-Infinity".
 std::string Format00(float value);
 
+/// Makes text read Format00(value), leaving it untouched when it already does (a timer's label
+/// changes once a second but is set every frame).
+void SetFormat00(std::string& text, float value);
+
 /// The "0" format of an int: plain decimal digits, a minus sign when negative.
 std::string Format0(int value);
 

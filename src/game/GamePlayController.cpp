@@ -82,8 +82,8 @@ void GamePlayController::Start() {
 void GamePlayController::Update() {
     if (timer) {
         timerVar += Time::deltaTime();
-        minutesText->text = numfmt::Format00(std::floor(timerVar / 60.0f));
-        secondsText->text = numfmt::Format00(std::fmod(timerVar, 60.0f));
+        numfmt::SetFormat00(minutesText->text, std::floor(timerVar / 60.0f));
+        numfmt::SetFormat00(secondsText->text, std::fmod(timerVar, 60.0f));
     }
     if (levelComplete) timer = false;
 }

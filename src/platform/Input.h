@@ -3,6 +3,7 @@
 // "a" to "z", "0" to "9", "space", "escape" (the back key), "return", "up", "down",
 // "left", "right", "f1" to "f12": the keys the window delivers (isKeyName).
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -17,6 +18,16 @@ public:
     /// "Horizontal", "Vertical" (keyboard arrows and WASD, -1 to 1), "Mouse X", "Mouse Y",
     /// "Mouse ScrollWheel", or any other of kAxisNames a driver holds at a value.
     static float GetAxis(std::string_view name);
+    /// An axis of kAxisNames by its place there, named once (at compile time) and read often:
+    /// GetAxis(axis("Vertical")) is GetAxis("Vertical"), without comparing names to find out
+    /// which of the computed axes it is.
+    enum class Axis : std::uint8_t {};
+    static consteval Axis axis(std::string_view name) {
+        for (std::size_t i = 0; i < kAxisNames.size(); ++i)
+            if (kAxisNames[i] == name) return Axis(i);
+        throw "not an axis name";  // a compile error
+    }
+    static float GetAxis(Axis axis);
     /// The device's back key went down this frame.
     static bool backKeyDown() { return GetKeyDown("escape"); }
 

@@ -74,6 +74,10 @@ public:
     /// setPosition({x, y, position().z}) then setAngleZ(degrees), giving position() and
     /// angleZ() as they read afterwards: the same values, with the parents' pose composed once.
     void placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& angleNow);
+    /// placeFlat for a transform with a parent, given the parent's worldPlace and localScale as
+    /// they stand: the same values, without composing the parent's pose again.
+    void placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec3 parentScale, Vec2 world, float degrees,
+                        Vec3& positionNow, float& angleNow);
     /// Unit vectors of the object's own axes in the plane: forward is +y turned by the z angle.
     Vec2 up() const;
     Vec2 right() const;
@@ -81,6 +85,9 @@ public:
     void Translate(Vec3 delta) { setLocalPosition(localPosition_ + delta); }
     /// Its changes are announced (watchTransform was called for it).
     bool isWatched() const { return watched_; }
+    /// How many times its local pose has been set (to whatever value): while the count stands,
+    /// the local pose is as it was. It never wraps.
+    std::uint64_t writes() const { return writes_; }
 
 private:
     friend void watchTransform(const Transform& transform);
@@ -88,6 +95,7 @@ private:
     void set(Vec3& field, Vec3 v) {
         const bool moved = (watched_ || followed_) && !(v == field);
         field = v;
+        ++writes_;
         if (!moved) return;
         if (followed_) ++detail::followedMovesCount;
         if (watched_) detail::transformMoved(*this);
@@ -95,6 +103,7 @@ private:
     Vec3 localPosition_;
     Vec3 localEulerAngles_;
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t writes_ = 0;
     mutable bool watched_ = false;   // its changes are announced (not part of the pose)
     mutable bool followed_ = false;  // its changes are counted
     GameObject& owner_;

@@ -19,8 +19,8 @@ class HingeJoint;
 /// The physics module's lists of its components, kept by their constructors and destructors.
 struct PhysicsParts {
     /// The Box2D body the module keeps for a Rigidbody, while it has one.
-    static b2Body*& body(Rigidbody& rb);
-    static b2Body* body(const Rigidbody& rb);
+    static inline b2Body*& body(Rigidbody& rb);
+    static inline b2Body* body(const Rigidbody& rb);
     static void add(Collider& c);
     static void remove(Collider& c);
     static void add(Rigidbody& rb);
@@ -76,6 +76,10 @@ public:
     void AddTorque(float torque);
     /// Velocity of the body at a world point.
     Vec2 GetPointVelocity(Vec2 worldPoint) const;
+    /// The two above for a caller that has just read the body's world position (its
+    /// transform's position()): the same values, without composing it again.
+    void AddForceAtPosition(Vec2 force, Vec2 worldPoint, Vec3 bodyPosition);
+    Vec2 GetPointVelocity(Vec2 worldPoint, Vec3 bodyPosition) const;
     static void registerType(TypeBuilder<Rigidbody>& t);
 
     // Filled by the physics world.
@@ -87,6 +91,9 @@ private:
     std::size_t physicsSlot_ = 0;
     b2Body* body_ = nullptr;  // while the world has a body for it
 };
+
+inline b2Body*& PhysicsParts::body(Rigidbody& rb) { return rb.body_; }
+inline b2Body* PhysicsParts::body(const Rigidbody& rb) { return rb.body_; }
 
 /// Pins this object's body to another body at one point, free to turn about it (a trailer's
 /// hitch). The joint holds while this component, both bodies and their objects take part;

@@ -4,12 +4,18 @@
 // asked for, reads as the caller's default (0, 0.0 or "" unless given).
 // Main thread only. Writes are visible at once to every later read; the runtime commits
 // the writes of a frame together at the end of that frame, and Save() commits at once.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace haul {
 
 class PrefsStore;
+
+namespace detail {
+/// The stores' to count up (runtime/store), read inline by Prefs::version().
+inline std::uint64_t prefsVersionCount = 1;
+}  // namespace detail
 
 class Prefs {
 public:
@@ -23,6 +29,10 @@ public:
     static bool HasKey(std::string_view key);
     /// Commits pending writes to storage now.
     static void Save();
+    /// Counts up whenever a value that a read could give may have changed: a write that changes
+    /// a value (of any store), values read from a store's file, another store installed. While
+    /// it stands, every read gives what it gave, so a value read every frame may be kept.
+    static std::uint64_t version() { return detail::prefsVersionCount; }
 
     /// The store the static operations use; installed by the runtime. Not owned.
     static void setStore(PrefsStore* store);

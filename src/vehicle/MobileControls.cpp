@@ -67,17 +67,26 @@ void MobileControls::Update() {
     }
 }
 
+DriveInput MobileControls::pedals() const {
+    DriveInput in;
+    in.throttle = (throttlePressed ? 1.0f : 0.0f) - (reversePressed ? 1.0f : 0.0f);
+    in.brake = brakePressed ? 1.0f : 0.0f;
+    if (static_cast<ControlScheme>(scheme) == ControlScheme::Joystick)
+        in.throttle = std::clamp(in.throttle + Input::GetAxis(Input::axis("Joystick Y")), -1.0f, 1.0f);
+    return in;
+}
+
 DriveInput MobileControls::driveInput() const {
     DriveInput in;
     in.throttle = (throttlePressed ? 1.0f : 0.0f) - (reversePressed ? 1.0f : 0.0f);
     in.brake = brakePressed ? 1.0f : 0.0f;
     switch (static_cast<ControlScheme>(scheme)) {
         case ControlScheme::Buttons: in.steering = (rightPressed ? 1.0f : 0.0f) - (leftPressed ? 1.0f : 0.0f); break;
-        case ControlScheme::Tilt: in.steering = std::clamp(Input::GetAxis("Tilt"), -1.0f, 1.0f); break;
+        case ControlScheme::Tilt: in.steering = std::clamp(Input::GetAxis(Input::axis("Tilt")), -1.0f, 1.0f); break;
         case ControlScheme::SteeringWheel: in.steering = wheelAngle; break;
         case ControlScheme::Joystick:
-            in.steering = std::clamp(Input::GetAxis("Joystick X"), -1.0f, 1.0f);
-            in.throttle = std::clamp(in.throttle + Input::GetAxis("Joystick Y"), -1.0f, 1.0f);
+            in.steering = std::clamp(Input::GetAxis(Input::axis("Joystick X")), -1.0f, 1.0f);
+            in.throttle = std::clamp(in.throttle + Input::GetAxis(Input::axis("Joystick Y")), -1.0f, 1.0f);
             break;
     }
     return in;

@@ -50,6 +50,8 @@ public:
     void selectScheme(int index);
     /// What the on-screen controls ask of the vehicle now.
     DriveInput driveInput() const;
+    /// driveInput()'s throttle and brake alone (the steering left 0).
+    DriveInput pedals() const;
 
     /// Start: at the first frame after the controls appear; finds the gameplay controller's
     /// scheme buttons (none outside a gameplay scene) and shows the current scheme's group.

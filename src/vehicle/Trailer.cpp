@@ -87,8 +87,7 @@ Trailer* Trailer::towedByVehicle(const GameObject& vehicle) {
     return nullptr;
 }
 
-float Trailer::inertia() {
-    Rigidbody& rb = *body_;
+float Trailer::inertia(Rigidbody& rb) {
     if (rb.mass != inertiaMass_) {
         inertia_ = VehicleController::inertiaOf(rb);
         inertiaMass_ = rb.mass;
@@ -120,7 +119,7 @@ void Trailer::FixedUpdate() {
     if (!hitched) {
         // Parking brake: the trailer stands where it was left, pushed only by force.
         rb->AddForce(rb->velocity * (-rb->mass * 0.5f / dt));
-        rb->AddTorque(-rb->angularVelocity * kDegToRad * 0.5f / dt * inertia());
+        rb->AddTorque(-rb->angularVelocity * kDegToRad * 0.5f / dt * inertia(*rb));
         return;
     }
     // Sideways grip at the axle: an impulse that takes away the share `grip` of the axle's
@@ -128,14 +127,16 @@ void Trailer::FixedUpdate() {
     Vec3 at;
     float angle;
     transform().worldPlace(at, angle);
+    // The body is this object's own (Awake), so `at` is the body's position too.
+    const Vec3 centre = &rb->transform() == &transform() ? at : rb->transform().position();
     const Turn heading(angle);
     Vec2 right = heading({1, 0});
     Vec2 axlePoint = flat(at) + heading({0, axle});
-    float slide = dot(rb->GetPointVelocity(axlePoint), right);
-    float turning = inertia();
+    float slide = dot(rb->GetPointVelocity(axlePoint, centre), right);
+    float turning = inertia(*rb);
     float response = 1 / rb->mass + (turning > 0 ? axle * axle / turning : 0);
     float impulse = -grip * slide / response;
-    rb->AddForceAtPosition(right * (impulse / dt), axlePoint);
+    rb->AddForceAtPosition(right * (impulse / dt), axlePoint, centre);
     // Rolling resistance along the trailer.
     Vec2 forward = heading({0, 1});
     float along = dot(rb->velocity, forward);

@@ -53,7 +53,7 @@ private:
     Vec2 pinPosition() const;
     Vec2 pinLocal() const;
     float distanceToPin(const VehicleController& v) const;
-    float inertia();
+    float inertia(Rigidbody& rb);
 
     Ref<VehicleController> candidate_;  // touched the hitch, tow point not yet in range
     Ref<Rigidbody> body_;

@@ -48,15 +48,17 @@ float VehicleController::turningInertia() {
     return inertia_;
 }
 
-DriveInput VehicleController::readInput() {
+template <bool kSteering>
+DriveInput VehicleController::read() {
     DriveInput in;
     if (!acceptInput) return in;
-    in.throttle = Input::GetAxis("Vertical");
-    in.steering = Input::GetAxis("Horizontal");
+    in.throttle = Input::GetAxis(Input::axis("Vertical"));
+    if constexpr (kSteering) in.steering = Input::GetAxis(Input::axis("Horizontal"));
     in.brake = Input::GetKey("space") ? 1.0f : 0.0f;
-    if (!controls_) controls_ = FindObjectOfType<MobileControls>();
-    if (auto* mc = controls_.get()) {
-        DriveInput touch = mc->driveInput();
+    MobileControls* mc = controls_.get();
+    if (!mc) controls_ = mc = FindObjectOfType<MobileControls>();
+    if (mc) {
+        DriveInput touch = kSteering ? mc->driveInput() : mc->pedals();
         in.throttle += touch.throttle;
         in.steering += touch.steering;
         in.brake = std::max(in.brake, touch.brake);
@@ -66,6 +68,9 @@ DriveInput VehicleController::readInput() {
     in.brake = std::clamp(in.brake, 0.0f, 1.0f);
     return in;
 }
+
+DriveInput VehicleController::readInput() { return read<true>(); }
+DriveInput VehicleController::readPedals() { return read<false>(); }
 
 Vec2 VehicleController::rearHitchPosition() const {
     Vec3 p = transform().position();

@@ -30,6 +30,8 @@ public:
     /// The driver's input this step: the keyboard (Vertical and Horizontal axes, space to
     /// brake) added to the on-screen controls, each clamped to its range.
     DriveInput readInput();
+    /// readInput()'s throttle and brake alone (the steering left 0), for what only listens.
+    DriveInput readPedals();
     /// The tow point in world units.
     Vec2 rearHitchPosition() const;
     Rigidbody* body() const { return body_.get(); }
@@ -46,6 +48,8 @@ public:
 
 private:
     float turningInertia();
+    template <bool kSteering>
+    DriveInput read();
 
     Ref<Rigidbody> body_;
     Ref<MobileControls> controls_;

@@ -33,39 +33,43 @@ constexpr float kLeastHitVolume = 0.35f, kLeastHitShake = 0.3f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-/// The corners of an object's box collider in the world, or false without one.
-bool corners(const GameObject& o, Vec2 out[4]) {
-    auto* box = o.GetComponent<BoxCollider>();
-    if (!box || !box->enabled()) return false;
+/// The outline of an object's box collider (enabled): its corners as the physics world places
+/// the box, the normals of its first two edges, and its extent along them.
+void makeOutline(const GameObject& o, const BoxCollider& box, VehicleSound::Outline& out) {
     Vec3 p;
     float angle;
     o.transform().worldPlace(p, angle);
     const Vec3 s = o.transform().localScale();
-    Vec2 half{box->size().x * s.x / 2, box->size().y * s.y / 2};
+    Vec2 half{box.size().x * s.x / 2, box.size().y * s.y / 2};
     const Turn turn(angle);
-    Vec2 c = Vec2{p.x, p.y} + turn(box->center());
+    Vec2 c = Vec2{p.x, p.y} + turn(box.center());
     const Vec2 signs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    for (int i = 0; i < 4; ++i) out[i] = c + turn({half.x * signs[i].x, half.y * signs[i].y});
+    for (int i = 0; i < 4; ++i) out.corner[i] = c + turn({half.x * signs[i].x, half.y * signs[i].y});
+    for (int i = 0; i < 2; ++i) {
+        Vec2 edge = out.corner[i + 1] - out.corner[i];
+        out.axis[i] = Vec2{-edge.y, edge.x} * (1 / std::max(1e-6f, edge.length()));
+        out.lo[i] = 1e30f, out.hi[i] = -1e30f;
+        for (int k = 0; k < 4; ++k)
+            out.lo[i] = std::min(out.lo[i], dot(out.corner[k], out.axis[i])),
+            out.hi[i] = std::max(out.hi[i], dot(out.corner[k], out.axis[i]));
+    }
+}
+
+/// Whether `a`'s extent along `b`'s axes overlaps or lies within `gap` of `b`'s own.
+bool meets(const VehicleSound::Outline& a, const VehicleSound::Outline& b, float gap) {
+    for (int i = 0; i < 2; ++i) {
+        float lo = 1e30f, hi = -1e30f;
+        for (int k = 0; k < 4; ++k)
+            lo = std::min(lo, dot(a.corner[k], b.axis[i])), hi = std::max(hi, dot(a.corner[k], b.axis[i]));
+        if (b.lo[i] > hi + gap || lo > b.hi[i] + gap) return false;
+    }
     return true;
 }
 
-/// Whether two objects' boxes overlap or lie within `gap` of each other (separating axes).
-bool touching(const GameObject& a, const GameObject& b, float gap) {
-    Vec2 pa[4], pb[4];
-    if (!corners(a, pa) || !corners(b, pb)) return false;
-    for (const Vec2* poly : {pa, pb}) {
-        for (int i = 0; i < 2; ++i) {
-            Vec2 edge = poly[i + 1] - poly[i];
-            Vec2 axis = Vec2{-edge.y, edge.x} * (1 / std::max(1e-6f, edge.length()));
-            float loA = 1e30f, hiA = -1e30f, loB = 1e30f, hiB = -1e30f;
-            for (int k = 0; k < 4; ++k) {
-                loA = std::min(loA, dot(pa[k], axis)), hiA = std::max(hiA, dot(pa[k], axis));
-                loB = std::min(loB, dot(pb[k], axis)), hiB = std::max(hiB, dot(pb[k], axis));
-            }
-            if (loA > hiB + gap || loB > hiA + gap) return false;
-        }
-    }
-    return true;
+/// Whether two boxes overlap or lie within `gap` of each other (separating axes: apart on
+/// none of the four edge normals).
+bool touching(const VehicleSound::Outline& a, const VehicleSound::Outline& b, float gap) {
+    return meets(b, a, gap) && meets(a, b, gap);
 }
 }  // namespace
 
@@ -158,7 +162,7 @@ void VehicleSound::silence() {
 void VehicleSound::Update() {
     VehicleController* v = vehicle_.get();
     if (!v) return;
-    DriveInput in = v->readInput();
+    const DriveInput in = v->readPedals();
     if (!engineRunning && std::fabs(in.throttle) > 0.05f) startEngine();
     if (!engineRunning || !audible()) {
         silence();
@@ -171,7 +175,9 @@ void VehicleSound::Update() {
 
     // The engine: revs follow the gear and the throttle, eased so a gear change glides.
     const float target = engineSpeedFor(share, throttle);
-    engineSpeed += (target - engineSpeed) * (1 - std::exp(-dt / std::max(0.01f, engineResponse)));
+    const float ease = -dt / std::max(0.01f, engineResponse);
+    if (!(ease == easedFor_)) easedFor_ = ease, easeFactor_ = 1 - std::exp(ease);  // frames mostly last as long
+    engineSpeed += (target - engineSpeed) * easeFactor_;
     const float caught = clamp01(float((Time::time() - startedAt_ - kCatchAt) / kCatchFade));
     const float load = 0.6f * throttle + 0.4f * share;
     keepPlaying(engineSource.get(), caught * (idleVolume + (fullVolume - idleVolume) * load),
@@ -188,10 +194,38 @@ void VehicleSound::Update() {
     scrape();
 }
 
+bool VehicleSound::KeptOutline::update(const GameObject& o, const BoxCollider& box) {
+    // The counts only grow: while their sum stands, no pose up from the object was set.
+    std::uint64_t sum = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) sum += p->transform().writes();
+    if (made && sum == writes && box.size() == size && box.center() == center) return false;
+    makeOutline(o, box, outline);
+    made = true, writes = sum, size = box.size(), center = box.center();
+    return true;
+}
+
+bool VehicleSound::touchesWall(const GameObject& wall) {
+    const std::uint64_t live = detail::liveVersion();
+    if (ownBoxAt_ != live) ownBox_ = gameObject().GetComponent<BoxCollider>(), ownBoxAt_ = live, own_.made = false;
+    const BoxCollider* own = ownBox_.get();
+    if (!own || !own->enabled()) return false;
+    if (outlined_ != &wall || wallAt_ != live) {
+        outlined_ = &wall;
+        wallAt_ = live;
+        wallBox_ = wall.GetComponent<BoxCollider>();
+        wallOutline_.made = false;
+    }
+    const BoxCollider* box = wallBox_.get();
+    if (!box || !box->enabled()) return false;
+    const bool wallMade = wallOutline_.update(wall, *box);
+    if (own_.update(gameObject(), *own) || wallMade) touched_ = touching(own_.outline, wallOutline_.outline, kTouching);
+    return touched_;
+}
+
 void VehicleSound::scrape() {
     GameObject* wall = wall_.get();
     VehicleController* v = vehicle_.get();
-    scraping = wall && v && wall->activeInHierarchy() && touching(gameObject(), *wall, kTouching);
+    scraping = wall && v && wall->activeInHierarchy() && touchesWall(*wall);
     if (!scraping) wall_ = nullptr;
     const float along = v ? std::fabs(v->speed) : 0.0f;
     const bool heard = scraping && along > 0.5f;  // Update comes here only while audible

@@ -12,6 +12,7 @@
 // follows the music switch of the settings, read afresh each frame; it also falls silent
 // while the game is slowed or paused by a panel, and while the app is in the background.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Audio.h"
@@ -106,18 +107,51 @@ public:
 
     static void registerType(TypeBuilder<VehicleSound>& t);
 
+    /// A box collider's outline in the world: its corners, the normals of its first two edges
+    /// (the axes two boxes are held apart on) and its own extent along each.
+    struct Outline {
+        Vec2 corner[4];
+        Vec2 axis[2];
+        float lo[2], hi[2];
+    };
+    /// An object's outline, kept while no transform up from it has been set (their write counts)
+    /// and its box keeps its size and centre.
+    struct KeptOutline {
+        Outline outline;
+        bool made = false;
+        std::uint64_t writes = 0;
+        Vec2 size, center;
+        /// Makes the outline again unless nothing it comes from has changed; true when it did.
+        bool update(const GameObject& o, const BoxCollider& box);
+    };
+
 private:
     bool audible() const;
     void silence();
     void keepPlaying(AudioSource* source, float volume, float pitch);
     void scrape();
+    bool touchesWall(const GameObject& wall);
 
     Ref<VehicleController> vehicle_;
     Ref<Rigidbody> body_;
     Vec2 velocityBefore_;
-    double startedAt_ = 0;  // scaled time the engine was started
-    double lastHit_ = -1;   // scaled time of the last hit heard
-    Ref<GameObject> wall_;  // the wall last hit, watched while the vehicle rubs along it
+    float easedFor_ = 0, easeFactor_ = 0;  // 1 - exp(easedFor_): how far the revs follow in a frame
+    double startedAt_ = 0;                 // scaled time the engine was started
+    double lastHit_ = -1;                  // scaled time of the last hit heard
+    Ref<GameObject> wall_;                 // the wall last hit, watched while the vehicle rubs along it
+    // The vehicle's own box collider, found again whenever the live version moved, and its
+    // outline (remade at physics steps, when it moves).
+    Ref<BoxCollider> ownBox_;
+    std::uint64_t ownBoxAt_ = 0;
+    KeptOutline own_;
+    // The wall `outlined_` with its box collider `wallBox_`, found again whenever the live
+    // version moved (objects or components made or gone, one moved to another parent), and its
+    // outline (remade every scrape for a wall that moves with a body).
+    const GameObject* outlined_ = nullptr;
+    Ref<BoxCollider> wallBox_;
+    std::uint64_t wallAt_ = 0;
+    KeptOutline wallOutline_;
+    bool touched_ = false;  // the two outlines touch, as last made
     bool inFront_ = true;   // the app has the focus and is not paused
 };
 

@@ -70,6 +70,17 @@ TEST(NumberFormat, Format00RoundsHalvesAwayFromZeroAndPadsToTwoDigits) {
     EXPECT_EQ(numfmt::Format00(-std::numeric_limits<float>::infinity()), "-Infinity");
 }
 
+TEST(NumberFormat, SetFormat00WritesWhatFormat00GivesWhateverTheTextHeld) {
+    const float values[] = {0.0f,  5.0f,  15.5f, 59.6f, 99.4f,
+                            99.5f, -0.4f, -5.0f, 1e20f, std::numeric_limits<float>::quiet_NaN()};
+    for (float v : values)
+        for (const char* before : {"", "05", "16", "0", "100", "NaN", "a longer text than two"}) {
+            std::string text = before;
+            numfmt::SetFormat00(text, v);
+            EXPECT_EQ(text, numfmt::Format00(v)) << v << " over '" << before << "'";
+        }
+}
+
 TEST(NumberFormat, Format0IsPlainDecimal) {
     EXPECT_EQ(numfmt::Format0(0), "0");
     EXPECT_EQ(numfmt::Format0(5000), "5000");

@@ -353,7 +353,82 @@ TEST_F(EngineFixture, PlacingFlatIsSettingPositionThenAngleBitForBit) {
             EXPECT_TRUE(same(t.localEulerAngles(), angles));
             EXPECT_TRUE(same(worldNow, world));
             EXPECT_TRUE(same(angleNow, angle));
+            if (!o->parent()) continue;
+            // The same, given the parent's pose as its worldPlace reads, and its scale.
+            t.setLocalPosition(startPosition);
+            t.setLocalEulerAngles(startAngles);
+            Vec3 parentAt;
+            float parentAngle;
+            o->parent()->transform().worldPlace(parentAt, parentAngle);
+            t.placeFlatUnder(parentAt, parentAngle, o->parent()->transform().localScale(), place.at, place.degrees,
+                             worldNow, angleNow);
+            EXPECT_TRUE(same(t.localPosition(), position));
+            EXPECT_TRUE(same(t.localEulerAngles(), angles));
+            EXPECT_TRUE(same(worldNow, world));
+            EXPECT_TRUE(same(angleNow, angle));
         }
+}
+
+TEST_F(EngineFixture, ATransformCountsEveryWriteOfItsLocalPoseAndNoRead) {
+    GameObject* parent = engine_->createObject("Parent");
+    GameObject* o = engine_->createObject("O");
+    o->setParent(parent);
+    Transform& t = o->transform();
+    const std::uint64_t parentWrites = parent->transform().writes();
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        int writes;
+    } cases[] = {
+        {"a position",
+         [&] {
+             t.setLocalPosition({1, 2, 3});
+         },
+         1},
+        {"the same position again", [&] { t.setLocalPosition(t.localPosition()); }, 1},
+        {"angles",
+         [&] {
+             t.setLocalEulerAngles({0, 0, 5});
+         },
+         1},
+        {"a scale",
+         [&] {
+             t.setLocalScale({2, 2, 1});
+         },
+         1},
+        {"a move and a turn",
+         [&] {
+             t.Translate({1, 0, 0}), t.Rotate({0, 0, 1});
+         },
+         2},
+        {"a place and an angle in the world",
+         [&] {
+             t.setPosition({3, 4, 0}), t.setAngleZ(10);
+         },
+         2},
+        {"a flat place",
+         [&] {
+             Vec3 at;
+             float angle;
+             t.placeFlat({1, 2}, 3, at, angle);
+         },
+         2},
+        {"reads",
+         [&] {
+             Vec3 at;
+             float angle;
+             t.worldPlace(at, angle);
+             (void)t.position(), (void)t.angleZ(), (void)t.up(), (void)t.localPosition();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = t.writes();
+        c.write();
+        EXPECT_EQ(t.writes(), before + c.writes) << c.what;
+    }
+    // A child's writes are its own.
+    EXPECT_EQ(parent->transform().writes(), parentWrites);
 }
 
 TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {
@@ -377,4 +452,31 @@ TEST_F(EngineFixture, ArrowAndWasdKeysMakeTheTwoAxes) {
     engine_->input().axes["Horizontal"] = 0.25f;
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.25f);
     EXPECT_EQ(Input::GetAxis("Vertical"), -1);
+}
+
+TEST_F(EngineFixture, AListedAxisReadsTheSameByItsNumberAsByItsName) {
+    static_assert(Input::axis("Horizontal") == Input::Axis(0) && Input::axis("Joystick Y") == Input::Axis(7));
+    auto& in = engine_->input();
+    auto same = [&](const char* state) {
+        for (std::size_t i = 0; i < Input::kAxisNames.size(); ++i)
+            EXPECT_EQ(Input::GetAxis(Input::Axis(i)), Input::GetAxis(Input::kAxisNames[i]))
+                << state << ": " << Input::kAxisNames[i];
+    };
+    same("nothing held");
+    in.held = {"up", "a", "space"};
+    in.mouseX = 3, in.mouseY = -2, in.scroll = 0.5f;
+    same("keys and the mouse");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Vertical")), 1);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Mouse ScrollWheel")), 0.5f);
+    in.axes = {{"Horizontal", 0.25f}, {"Joystick Y", -0.5f}, {"Vertica", 0.75f}};
+    same("a few axes held");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Horizontal")), 0.25f);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Joystick Y")), -0.5f);
+    EXPECT_EQ(Input::GetAxis(Input::axis("Tilt")), 0);
+    float v = 0;
+    for (std::string_view name : Input::kAxisNames) in.axes[std::string(name)] = v += 0.125f;
+    for (const char* other : {"Throttle", "Wheel"}) in.axes[other] = 9;  // more than the few a device sets
+    same("every axis held, and others");
+    EXPECT_EQ(Input::GetAxis(Input::axis("Tilt")), 0.75f);
+    EXPECT_EQ(Input::GetAxis(Input::Axis(Input::kAxisNames.size())), 0) << "no listed axis";
 }

@@ -682,6 +682,56 @@ TEST(Prefs, UsesTheInstalledStoreElseAProcessWideMemoryStore) {
     EXPECT_EQ(Prefs::GetInt("fallback"), 5);
 }
 
+TEST(Prefs, AKeptValueIsReadAgainAfterEveryChangeAReadCouldSee) {
+    Sandbox box;
+    struct Uninstall {
+        ~Uninstall() { Prefs::setStore(nullptr); }
+    } uninstall;
+    const fs::path file = box.dir / "prefs.db";
+    PrefsStore::open(file)->setInt("IsMusicOn", 1);
+    kShmCannotBeMade.place(file);  // the next store can only read the file, for a while
+    auto store = PrefsStore::open(file);
+    Prefs::setStore(store.get());
+    keys::KeptInt music(keys::IsMusicOn);
+    EXPECT_EQ(music.get(), 1);
+
+    // Reads and writes of the value a key holds change nothing.
+    const std::uint64_t version = Prefs::version();
+    EXPECT_EQ(Prefs::GetInt("IsMusicOn"), 1);
+    Prefs::SetInt("IsMusicOn", 1);
+    EXPECT_EQ(Prefs::version(), version);
+
+    Prefs::SetInt("IsMusicOn", 0);
+    EXPECT_EQ(music.get(), 0);
+    Prefs::SetString("IsMusicOn", "0");  // another kind: reads as missing
+    EXPECT_EQ(music.get(), 0);
+    Prefs::SetInt("IsMusicOn", 1);
+    EXPECT_EQ(music.get(), 1);
+
+    // Another store installed, or none (the process-wide one).
+    const auto other = PrefsStore::inMemory();
+    Prefs::setStore(other.get());
+    EXPECT_EQ(music.get(), 0);
+    other->setInt("IsMusicOn", 2);
+    EXPECT_EQ(music.get(), 2);
+    Prefs::setStore(nullptr);
+    EXPECT_EQ(music.get(), Prefs::GetInt("IsMusicOn"));
+
+    // The file opens for writing again, where another store had saved a value meanwhile: the
+    // key this run has not written takes the file's value.
+    Prefs::setStore(store.get());
+    store->setInt("IsSoundOn", 1);
+    kShmCannotBeMade.remove(file);
+    {
+        auto writer = PrefsStore::open(file);
+        writer->setInt("ReducedMotion", 1);
+    }
+    keys::KeptInt motion(keys::ReducedMotion);
+    EXPECT_EQ(motion.get(), 0);
+    store->saveNow();
+    EXPECT_EQ(motion.get(), 1);
+}
+
 TEST(PrefsKeys, NumberedKeysAndOwnDefaults) {
     EXPECT_EQ(keys::CompTimeKey(1), "CompTime_Lev_1");
     EXPECT_EQ(keys::CompTimeKey(keys::CompTimeCount), "CompTime_Lev_16");

@@ -335,3 +335,76 @@ TEST_F(StaticColliders, AShapeChangedInCodeOrByItsFieldsRemakesTheFixture) {
     }
     EXPECT_EQ(type->field("size")->get(wall), Json::array({6.0, 6.0}));
 }
+
+// A body under parents is pulled back onto its object after each step through the parents'
+// pose, which the world keeps while code writes none of their transforms: whatever code does
+// to the object or a parent between steps, the body starts the step where code put the object
+// and the object ends it where the body went.
+TEST_F(StaticColliders, ABodyUnderParentsFollowsEveryMoveOfThemByCode) {
+    GameObject* yard = engine_.createObject("Yard");
+    GameObject* row = engine_.createObject("Row", yard);
+    GameObject* other = engine_.createObject("Other");
+    GameObject* cart = engine_.createObject("Cart", row);
+    cart->transform().setLocalPosition({2, 1, 0});
+    auto& body = cart->AddComponent<Rigidbody>();
+    body.linearDamping = 0;
+    body.angularDamping = 0;
+    auto& shape = cart->AddComponent<BoxCollider>();
+    row->transform().setLocalPosition({0, 5, 0});
+
+    // Each move is followed by a step with nothing moved, which keeps the parents' pose.
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"made", [] {}},
+        {"its row moved",
+         [&] {
+             row->transform().Translate({1, 0, 0});
+         }},
+        {"the yard moved",
+         [&] {
+             yard->transform().setLocalPosition({0, -2, 0});
+         }},
+        {"the yard turned",
+         [&] {
+             yard->transform().setLocalEulerAngles({0, 0, 90});
+         }},
+        {"the row scaled",
+         [&] {
+             row->transform().setLocalScale({2, 1, 1});
+         }},
+        {"the row put where it is", [&] { row->transform().setLocalPosition(row->transform().localPosition()); }},
+        {"the cart placed in the world",
+         [&] {
+             cart->transform().setPosition({-1, 2, 0});
+         }},
+        {"the cart and the yard moved",
+         [&] {
+             cart->transform().Translate({0, 1, 0});
+             yard->transform().Translate({1, 0, 0});
+         }},
+        {"the row moved under another parent",
+         [&] {
+             other->transform().setLocalPosition({10, 0, 0});
+             row->setParent(other);
+         }},
+        {"the other parent moved",
+         [&] {
+             other->transform().Translate({0, 1, 0});
+         }},
+    };
+    const Vec2 velocity{0.5f, -0.25f};
+    for (const auto& [what, move] : moves)
+        for (int step = 0; step < 2; ++step) {
+            if (step == 0) move();
+            const char* when = step == 0 ? "the step after" : "the step after that";
+            body.velocity = velocity;
+            const Vec3 start = cart->transform().position();
+            engine_.runFrame(0.02);  // one step
+            const b2Body* b = bodyOf(shape);
+            ASSERT_NE(b, nullptr) << what;
+            const Vec3 p = cart->transform().position();
+            EXPECT_NEAR(p.x, start.x + velocity.x * 0.02f, 1e-4) << what << ", " << when;
+            EXPECT_NEAR(p.y, start.y + velocity.y * 0.02f, 1e-4) << what << ", " << when;
+            EXPECT_NEAR(b->GetPosition().x, p.x, 1e-4) << what << ", " << when;
+            EXPECT_NEAR(b->GetPosition().y, p.y, 1e-4) << what << ", " << when;
+        }
+}

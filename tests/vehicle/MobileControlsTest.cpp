@@ -142,6 +142,29 @@ TEST_F(SchemeChoice, PedalsWorkInEveryScheme) {
     }
 }
 
+TEST_F(SchemeChoice, ThePedalsAloneAreTheInputWithoutItsSteering) {
+    auto* vehicle = FindObjectOfType<VehicleController>();
+    ASSERT_NE(vehicle, nullptr);
+    engine_->input().axes = {{"Tilt", 0.4f}, {"Joystick X", -0.7f}, {"Joystick Y", 0.5f}, {"Horizontal", 0.3f}};
+    for (int index = 0; index < 4; ++index)
+        for (int pressed = 0; pressed < 16; ++pressed) {
+            SCOPED_TRACE(testing::Message() << "scheme " << index << ", pressed " << pressed);
+            controls_->selectScheme(index);
+            controls_->throttlePressed = pressed & 1, controls_->reversePressed = pressed & 2;
+            controls_->brakePressed = pressed & 4, controls_->rightPressed = pressed & 8;
+            engine_->input().held = pressed & 8 ? std::set<std::string, std::less<>>{"s", "space"}
+                                                : std::set<std::string, std::less<>>{"w"};
+            const DriveInput all = controls_->driveInput(), pedals = controls_->pedals();
+            EXPECT_EQ(pedals.throttle, all.throttle);
+            EXPECT_EQ(pedals.brake, all.brake);
+            EXPECT_EQ(pedals.steering, 0);
+            const DriveInput read = vehicle->readInput(), readPedals = vehicle->readPedals();
+            EXPECT_EQ(readPedals.throttle, read.throttle);
+            EXPECT_EQ(readPedals.brake, read.brake);
+            EXPECT_EQ(readPedals.steering, 0);
+        }
+}
+
 using haul::test::VehicleYard;
 
 TEST_F(VehicleYard, DashboardShowsTheDrivingControlsWhileTheFlagIsZero) {

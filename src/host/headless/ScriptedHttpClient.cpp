@@ -9,14 +9,17 @@ std::shared_ptr<HttpRequest> ScriptedHttpClient::get(const std::string& url) {
     std::lock_guard lock(mutex_);
     requests_.push_back(url);
     pending_.push_back(Pending{request, failing_, status_, date_});
+    anyPending_.store(true, std::memory_order_release);
     return request;
 }
 
 void ScriptedHttpClient::poll() {
+    if (!anyPending_.load(std::memory_order_acquire)) return;
     std::vector<Pending> due;
     {
         std::lock_guard lock(mutex_);
         due.swap(pending_);
+        anyPending_.store(false, std::memory_order_relaxed);
     }
     for (auto& p : due) {
         if (p.failing) {

@@ -1,6 +1,7 @@
 #pragma once
 // A deterministic HTTP client for the headless runner and the unit tests. Every request is
 // answered from the client's state at the moment it was sent and completes at the next poll().
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,10 @@ private:
     long status_ = 200;
     std::optional<std::string> date_;
     std::vector<Pending> pending_;
+    // Whether pending_ holds a request, kept with it under the lock and read without it, so
+    // that a poll with nothing to answer takes no lock. A request sent by another thread
+    // while a poll looks is answered at the next poll, as if sent after it.
+    std::atomic<bool> anyPending_ = false;
     std::vector<std::string> requests_;
 };
 

@@ -12,10 +12,6 @@
 
 namespace haul {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 // ---------------------------------------------------------------- routines
 
 struct Engine::RoutineEntry {
@@ -104,6 +100,7 @@ void Engine::step(RoutineEntry& e) {
 void Engine::finish(RoutineEntry& e) {
     if (e.finished) return;
     e.finished = true;
+    routinesFinished_ = true;
     if (auto err = e.handle.promise().error) {
         try {
             std::rethrow_exception(err);
@@ -149,7 +146,9 @@ void Engine::resumeRoutines(bool endOfFrame) {
         }
         if (ready) step(e);
     }
+    if (!routinesFinished_) return;
     std::erase_if(routines_, [](const auto& e) { return e->finished; });
+    routinesFinished_ = false;
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -208,8 +207,8 @@ bool registerEngineModule(int rank, EngineModuleFactory factory) {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    previous_ = g_current;
-    g_current = this;
+    previous_ = current_;
+    current_ = this;
     setLogSink(this);
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
@@ -226,15 +225,11 @@ Engine::~Engine() {
     for (auto& m : modules_) m->endOfFrame();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
     modules_.clear();
-    g_current = previous_;
+    current_ = previous_;
     setLogSink(previous_);
 }
 
-Engine* Engine::current() { return g_current; }
-Engine& Engine::get() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
-}
+void Engine::noEngine() { throw std::logic_error("no engine is running"); }
 
 void Engine::log(std::string_view line) {
     record("log", std::string(line));
@@ -520,10 +515,9 @@ void Engine::walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runL
     }
 }
 
-std::shared_ptr<const Engine::Walks> Engine::walks() {
+std::shared_ptr<const Engine::Walks> Engine::remakeWalks() {
     const std::uint64_t version = detail::activeVersion();
     const std::uint64_t runVersion = detail::runVersionCount;
-    if (walks_ && walks_->version == version && walks_->runVersion == runVersion) return walks_;
     // Reuse the lists' memory unless a walk still holds them.
     if (!walks_ || walks_.use_count() > 1) walks_ = std::make_shared<Walks>();
     Walks& w = *walks_;
@@ -752,16 +746,18 @@ void Engine::runFrame(double dt) {
 
     walk(
         &Walks::update, &Walks::updateRun, [](Component& c) { c.Update(); }, "Update");
-    resumeRoutines(false);
-    fireInvokes();
+    if (!routines_.empty()) resumeRoutines(false);
+    if (!invokes_.empty()) fireInvokes();
     walk(
         &Walks::lateUpdate, &Walks::lateUpdateRun, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
     if (drawHook) drawHook(*this);
-    resumeRoutines(true);
+    if (!routines_.empty()) resumeRoutines(true);
 
-    auto work = std::move(endOfFrame_);
-    endOfFrame_.clear();
-    for (auto& w : work) w();
+    if (!endOfFrame_.empty()) {
+        auto work = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto& w : work) w();
+    }
 
     // A finished asynchronous load wins over a direct load requested in the same frame.
     for (auto it = loads_.begin(); it != loads_.end(); ++it) {
@@ -785,11 +781,13 @@ void Engine::runFrame(double dt) {
     sweep();
     for (auto& m : modules_) m->endOfFrame();
 
-    input_.down.clear();
-    input_.up.clear();
+    if (!input_.down.empty()) input_.down.clear();
+    if (!input_.up.empty()) input_.up.clear();
     input_.mouseX = input_.mouseY = input_.scroll = 0;
-    for (const auto& k : releaseNextFrame_) keyUp(k);
-    releaseNextFrame_.clear();
+    if (!releaseNextFrame_.empty()) {
+        for (const auto& k : releaseNextFrame_) keyUp(k);
+        releaseNextFrame_.clear();
+    }
 }
 
 }  // namespace haul

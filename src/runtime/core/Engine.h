@@ -113,8 +113,13 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     /// The running engine (the last one constructed and not yet destroyed).
-    static Engine* current();
-    static Engine& get();
+    static Engine* current() { return current_; }
+    /// The running engine; throws when there is none.
+    static Engine& get() {
+        if (!current_) [[unlikely]]
+            noEngine();
+        return *current_;
+    }
 
     const EngineConfig& config() const { return config_; }
     /// The engine's module of a type, or nullptr.
@@ -250,7 +255,13 @@ private:
         std::vector<Component*> all, fixedUpdate, update, lateUpdate;
         RunList fixedUpdateRun, updateRun, lateUpdateRun;
     };
-    std::shared_ptr<const Walks> walks();
+    std::shared_ptr<const Walks> walks() {
+        if (walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount)
+            return walks_;
+        return remakeWalks();
+    }
+    /// walks() when the lists kept are not those of now.
+    std::shared_ptr<const Walks> remakeWalks();
     void collectWalks(GameObject& object, Walks& into) const;
     /// One walk of a hook over its list: each component enabled, started and still live.
     template <class Hook>
@@ -268,9 +279,11 @@ private:
     void fireInvokes();
     void step(RoutineEntry& e);
     void finish(RoutineEntry& e);
+    [[noreturn]] static void noEngine();
     void sweep();
     void advanceLoads();
 
+    static inline Engine* current_ = nullptr;
     EngineConfig config_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<SceneLoader> loader_;
@@ -298,6 +311,7 @@ private:
     bool inFixedStep_ = false;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    bool routinesFinished_ = false;  // some entry of routines_ has finished since they were last cleared
     std::vector<Invocation> invokes_;
     std::vector<std::function<void()>> endOfFrame_;
     InputState input_;

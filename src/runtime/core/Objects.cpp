@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <typeinfo>
 
 #include "platform/Application.h"
@@ -34,10 +36,9 @@ struct Pose {
     float angle;
 };
 
-// The world pose of a transform whose parent `pt` has the world pose `base`.
-Pose underParent(const Transform& t, const Transform& pt, const Pose& base) {
-    Vec2 offset =
-        turned({t.localPosition().x * pt.localScale().x, t.localPosition().y * pt.localScale().y}, base.angle);
+// The world pose of a transform whose parent has the world pose `base` and the local scale `scale`.
+Pose underParent(const Transform& t, Vec3 scale, const Pose& base) {
+    Vec2 offset = turned({t.localPosition().x * scale.x, t.localPosition().y * scale.y}, base.angle);
     return {{base.position.x + offset.x, base.position.y + offset.y, base.position.z + t.localPosition().z},
             t.localEulerAngles().z + base.angle};
 }
@@ -47,7 +48,7 @@ Pose worldPose(const Transform& t) {
     GameObject* p = t.gameObject().parent();
     if (!p) return {t.localPosition(), t.localEulerAngles().z + 0.0f};
     const Transform& pt = p->transform();
-    return underParent(t, pt, worldPose(pt));
+    return underParent(t, pt.localScale(), worldPose(pt));
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void Transform::positions(const Transform* const* transforms, Vec3* out, std::si
             continue;
         }
         if (p != parent) base = worldPose(p->transform()), parent = p;
-        out[i] = underParent(t, p->transform(), base).position;
+        out[i] = underParent(t, p->transform().localScale(), base).position;
     }
 }
 
@@ -105,15 +106,19 @@ void Transform::placeFlat(Vec2 world, float degrees, Vec3& positionNow, float& a
     }
     // The parent's world pose is what position(), setPosition, angleZ() and setAngleZ each
     // compose (its angle is the parent's angleZ(), summed in the same order).
-    const Transform& pt = p->transform();
-    const Pose base = worldPose(pt);
+    const Pose base = worldPose(p->transform());
+    placeFlatUnder(base.position, base.angle, p->transform().localScale(), world, degrees, positionNow, angleNow);
+}
+
+void Transform::placeFlatUnder(Vec3 parentPosition, float parentAngle, Vec3 scale, Vec2 world, float degrees,
+                               Vec3& positionNow, float& angleNow) {
+    const Pose base{parentPosition, parentAngle};
     const float z = base.position.z + localPosition_.z;
     const Vec2 offset = turned({world.x - base.position.x, world.y - base.position.y}, -base.angle);
-    const Vec3 scale = pt.localScale();
     setLocalPosition(
         {scale.x != 0 ? offset.x / scale.x : 0, scale.y != 0 ? offset.y / scale.y : 0, z - base.position.z});
     setLocalEulerAngles({localEulerAngles_.x, localEulerAngles_.y, degrees - base.angle});
-    positionNow = underParent(*this, pt, base).position;
+    positionNow = underParent(*this, scale, base).position;
     angleNow = localEulerAngles_.z + base.angle;
 }
 
@@ -530,28 +535,81 @@ bool SceneManager::IsInBuild(std::string_view name) {
            std::filesystem::is_regular_file(Engine::get().config().assetDir / "scenes" / (std::string(name) + ".json"));
 }
 
-bool Input::GetKey(std::string_view key) { return Engine::get().input().held.contains(key); }
+bool Input::GetKey(std::string_view key) {
+    const auto& held = Engine::get().input().held;
+    return !held.empty() && held.contains(key);
+}
 bool Input::GetKeyDown(std::string_view key) { return Engine::get().input().down.contains(key); }
 bool Input::GetKeyUp(std::string_view key) { return Engine::get().input().up.contains(key); }
-float Input::GetAxis(std::string_view name) {
-    auto& in = Engine::get().input();
+
+namespace {
+
+// The value a driver holds the axis at (any name: a driver may hold others than the listed
+// ones), or null.
+const float* heldAxis(const Engine::InputState& in, std::string_view name) {
     // The few axes a device sets are looked through by length first: most names differ in it.
     if (in.axes.size() <= 8) {
         for (const auto& [axis, value] : in.axes)
-            if (axis.size() == name.size() && std::equal(name.begin(), name.end(), axis.begin())) return value;
+            if (axis.size() == name.size() && std::equal(name.begin(), name.end(), axis.begin())) return &value;
     } else if (auto it = in.axes.find(name); it != in.axes.end()) {
-        return it->second;
+        return &it->second;
     }
-    if (in.held.empty()) {
-        if (name == "Horizontal" || name == "Vertical") return 0;
-    }
+    return nullptr;
+}
+
+// The same for the axis kAxisNames[I], whose name's length and bytes are known here. The
+// axes lie in the order of their names: one whose name sorts late is looked for from the end.
+template <std::size_t I>
+const float* heldListedAxis(const Engine::InputState& in) {
+    constexpr std::string_view name = Input::kAxisNames[I];
+    if (in.axes.size() > 8) return heldAxis(in, name);
+    auto find = [&](auto begin, auto end) -> const float* {
+        for (auto it = begin; it != end; ++it)
+            if (it->first.size() == name.size() && std::memcmp(it->first.data(), name.data(), name.size()) == 0)
+                return &it->second;
+        return nullptr;
+    };
+    if constexpr (name >= std::string_view("M")) return find(in.axes.rbegin(), in.axes.rend());
+    else return find(in.axes.begin(), in.axes.end());
+}
+constexpr auto kHeldListedAxis = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<const float* (*)(const Engine::InputState&), sizeof...(I)>{&heldListedAxis<I>...};
+}
+(std::make_index_sequence<Input::kAxisNames.size()>());
+
+// An axis of kAxisNames that no driver holds: the first five are computed from the keys and
+// the mouse, the others read 0.
+float computedAxis(const Engine::InputState& in, std::size_t axis) {
+    enum : std::size_t { kHorizontal, kVertical, kMouseX, kMouseY, kScroll };
+    if (axis <= kVertical && in.held.empty()) return 0;
     auto key = [&](const char* k) { return in.held.contains(std::string_view(k)) ? 1.0f : 0.0f; };
-    if (name == "Horizontal") return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
-    if (name == "Vertical") return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);
-    if (name == "Mouse X") return in.mouseX;
-    if (name == "Mouse Y") return in.mouseY;
-    if (name == "Mouse ScrollWheel") return in.scroll;
+    switch (axis) {
+        case kHorizontal: return std::clamp(key("right") + key("d") - key("left") - key("a"), -1.0f, 1.0f);
+        case kVertical: return std::clamp(key("up") + key("w") - key("down") - key("s"), -1.0f, 1.0f);
+        case kMouseX: return in.mouseX;
+        case kMouseY: return in.mouseY;
+        case kScroll: return in.scroll;
+    }
     return 0;
+}
+
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+    const auto& in = Engine::get().input();
+    if (const float* held = heldAxis(in, name)) return *held;
+    for (std::size_t i = 0; i < kAxisNames.size(); ++i)
+        if (name == kAxisNames[i]) return computedAxis(in, i);
+    return 0;
+}
+
+float Input::GetAxis(Axis axis) {
+    const auto& in = Engine::get().input();
+    const auto i = std::size_t(axis);
+    if (i >= kAxisNames.size()) return 0;  // none of the listed axes
+    if (in.axes.empty()) return computedAxis(in, i);
+    const float* held = kHeldListedAxis[i](in);
+    return held ? *held : computedAxis(in, i);
 }
 
 namespace {

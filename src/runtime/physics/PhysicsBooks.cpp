@@ -88,7 +88,5 @@ void PhysicsParts::remove(Rigidbody& rb) {
 void PhysicsParts::remove(HingeJoint& j) {
     if (HingeJoint* moved = removePart(j, j.physicsSlot_)) moved->physicsSlot_ = j.physicsSlot_;
 }
-b2Body*& PhysicsParts::body(Rigidbody& rb) { return rb.body_; }
-b2Body* PhysicsParts::body(const Rigidbody& rb) { return rb.body_; }
 
 }  // namespace haul

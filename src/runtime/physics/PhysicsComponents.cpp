@@ -37,14 +37,14 @@ HAUL_REGISTER_COMPONENT(BoxCollider)
 
 void Rigidbody::AddForce(Vec2 f) { pendingForce = pendingForce + f; }
 void Rigidbody::AddTorque(float t) { pendingTorque += t; }
-void Rigidbody::AddForceAtPosition(Vec2 f, Vec2 p) {
-    Vec3 c = transform().position();
+void Rigidbody::AddForceAtPosition(Vec2 f, Vec2 p) { AddForceAtPosition(f, p, transform().position()); }
+void Rigidbody::AddForceAtPosition(Vec2 f, Vec2 p, Vec3 c) {
     Vec2 r{p.x - c.x, p.y - c.y};
     pendingForce = pendingForce + f;
     pendingTorque += r.x * f.y - r.y * f.x;
 }
-Vec2 Rigidbody::GetPointVelocity(Vec2 p) const {
-    Vec3 c = transform().position();
+Vec2 Rigidbody::GetPointVelocity(Vec2 p) const { return GetPointVelocity(p, transform().position()); }
+Vec2 Rigidbody::GetPointVelocity(Vec2 p, Vec3 c) const {
     Vec2 r{p.x - c.x, p.y - c.y};
     float w = angularVelocity * kDegToRad;
     return {velocity.x - w * r.y, velocity.y + w * r.x};

@@ -245,7 +245,7 @@ void PhysicsWorld::rebuildLists() {
     bodyList_.clear();
     for (auto& [rb, rec] : bodies_) {
         rec.listed = std::uint32_t(bodyList_.size());
-        bodyList_.push_back({rb, &rec, chainOf(rb->gameObject())});
+        bodyList_.push_back({rb, &rec, chainOf(rb->gameObject()), rec.body, &rb->transform()});
     }
     nodes_.clear();
     nodePath_.clear();
@@ -317,25 +317,38 @@ PhysicsWorld::Chain PhysicsWorld::chainOf(const GameObject& object) {
     Chain chain;
     chain.start = std::uint32_t(snaps_.size());
     for (const GameObject* o = &object; o; o = o->parent()) {
-        snaps_.push_back({o, {}});
+        snaps_.push_back({&o->transform(), 0});
         ++chain.count;
     }
     return chain;  // not known until first read
 }
 
-bool PhysicsWorld::unchanged(const Chain& chain) const {
-    if (!chain.known) return false;
-    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i) {
-        const LocalSnap& s = snaps_[i];
-        if (!s.pose.matches(s.object->transform())) return false;
+void PhysicsWorld::pullBody(LiveBody& e) {
+    Rigidbody* rb = e.rb;
+    BodyRecord* rec = e.rec;
+    b2Body* body = e.body;
+    const b2Vec2 p = body->GetPosition();
+    Transform& t = *e.transform;
+    const float degrees = body->GetAngle() / kDegToRad;
+    if (e.chain.count == 1) {
+        t.placeFlat({p.x, p.y}, degrees, rec->lastPosition, rec->lastAngle);
+        resnap(e.chain);
+    } else {
+        // Untouched: since the last pull code has written no transform of the chain (pushBodies
+        // looked, and Box2D's step writes none), so the parent's pose and scale are those kept,
+        // and only the object's own transform is written now.
+        if (!e.untouched) {
+            const Transform& parent = t.gameObject().parent()->transform();
+            parent.worldPlace(e.parentPosition, e.parentAngle);
+            e.parentScale = parent.localScale();
+        }
+        t.placeFlatUnder(e.parentPosition, e.parentAngle, e.parentScale, {p.x, p.y}, degrees, rec->lastPosition,
+                         rec->lastAngle);
+        if (e.untouched) snaps_[e.chain.start].writes = t.writes();
+        else resnap(e.chain);
     }
-    return true;
-}
-
-void PhysicsWorld::resnap(Chain& chain) {
-    for (std::uint32_t i = chain.start; i < chain.start + chain.count; ++i)
-        snaps_[i].pose = LocalPose::of(snaps_[i].object->transform());
-    chain.known = true;
+    rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
+    rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
 }
 
 // A static collider's body teleports to where code put the collider.
@@ -357,15 +370,38 @@ void PhysicsWorld::followStatics() {
         if (e.staticBody && e.collider && nodes_[std::size_t(e.node)].changed) pushStatic(e);
 }
 
+namespace {
+template <class T>
+void prefetchWhole(const T* object) {
+    __builtin_prefetch(object);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(T) - 1);
+}
+}  // namespace
+
+// What a push and a pull read of a body a few entries on: its component, Box2D body, record
+// and the transforms of its chain.
+void PhysicsWorld::readAhead(const LiveBody& e) const {
+    if (!e.rb) return;
+    prefetchWhole(e.rb);
+    prefetchWhole(e.rec);
+    const char* body = reinterpret_cast<const char*>(e.body);
+    for (std::size_t at = 0; at < sizeof(b2Body); at += 64) __builtin_prefetch(body + at);
+    for (std::uint32_t i = e.chain.start; i < e.chain.start + e.chain.count; ++i) prefetchWhole(snaps_[i].transform);
+}
+
 void PhysicsWorld::pushBodies() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
-    for (LiveBody& e : bodyList_) {
+    const std::size_t count = bodyList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        LiveBody& e = bodyList_[i];
         Rigidbody* rb = e.rb;
         if (!rb) continue;  // swept
         BodyRecord* rec = e.rec;
-        b2Body* body = rec->body;
+        b2Body* body = e.body;
         bool teleported = false;
-        if (!unchanged(e.chain)) {
+        e.untouched = unchanged(e.chain);
+        if (!e.untouched) {
             Vec3 p = rb->transform().position();
             float a = rb->transform().angleZ();
             if (!(p == rec->lastPosition) || a != rec->lastAngle) {
@@ -394,7 +430,15 @@ void PhysicsWorld::pushBodies() {
 bool PhysicsWorld::jointsChanged() const {
     if (!hingeRecordsKnown_) return true;
     std::size_t withJoint = 0;
-    for (const LiveHinge& h : hinges_) {
+    const std::size_t count = hinges_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) {
+            const LiveHinge& next = hinges_[i + kReadAhead];
+            prefetchWhole(next.joint);
+            if (next.own) prefetchWhole(next.own);
+            if (next.rec) __builtin_prefetch(next.rec);
+        }
+        const LiveHinge& h = hinges_[i];
         Rigidbody* other = h.joint->connectedBody.get();
         b2Body* a = h.own ? PhysicsParts::body(*h.own) : nullptr;
         b2Body* b = other ? PhysicsParts::body(*other) : nullptr;
@@ -452,8 +496,9 @@ void PhysicsWorld::syncJoints() {
 }
 
 void PhysicsWorld::step(float seconds) {
-    const std::uint64_t version = physics::books().version;
-    const std::uint64_t destroyVersion = physics::books().destroyVersion;
+    const physics::Books& books = physics::books();
+    const std::uint64_t version = books.version;
+    const std::uint64_t destroyVersion = books.destroyVersion;
     bool changed = version != seenVersion_;
     if (!changed && destroyVersion != seenDestroyVersion_) {
         if (engine_.destroysPending()) {
@@ -470,9 +515,9 @@ void PhysicsWorld::step(float seconds) {
     if (!changed) {
         const bool rebuilt = listsStale_;
         if (rebuilt) rebuildLists();
-        else dropSweptNodes();
-        if (rebuilt || physics::books().watchedMoves != seenTransformChanges_) {
-            seenTransformChanges_ = physics::books().watchedMoves;
+        else if (!sweptNodes_.empty()) dropSweptNodes();
+        if (rebuilt || books.watchedMoves != seenTransformChanges_) {
+            seenTransformChanges_ = books.watchedMoves;
             followStatics();
         }
     }
@@ -484,7 +529,7 @@ void PhysicsWorld::step(float seconds) {
         for (LiveCollider& e : colliderList_)
             if (e.staticBody && e.collider) pushStatic(e);
         for (Node& n : nodes_) snap(n);
-        seenTransformChanges_ = physics::books().watchedMoves;
+        seenTransformChanges_ = books.watchedMoves;
     }
     pushBodies();
     if (pushLog) pushLog->stepEnds.push_back(std::uint32_t(pushLog->pushes.size()));
@@ -496,16 +541,10 @@ void PhysicsWorld::step(float seconds) {
         world_->Step(seconds, 8, 3);
         steppedSeconds_ = seconds;
     }
-    for (LiveBody& e : bodyList_) {
-        Rigidbody* rb = e.rb;
-        if (!rb) continue;  // swept
-        BodyRecord* rec = e.rec;
-        b2Body* body = rec->body;
-        const b2Vec2 p = body->GetPosition();
-        rb->transform().placeFlat({p.x, p.y}, body->GetAngle() / kDegToRad, rec->lastPosition, rec->lastAngle);
-        resnap(e.chain);
-        rb->velocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
-        rb->angularVelocity = body->GetAngularVelocity() / kDegToRad;
+    const std::size_t count = bodyList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        if (bodyList_[i].rb) pullBody(bodyList_[i]);  // not swept
     }
 }
 
@@ -524,6 +563,7 @@ void PhysicsWorld::deliver(Collider& a, Collider& b) {
 }
 
 void PhysicsWorld::deliverContacts() {
+    if (contacts_.empty()) return;
     auto found = std::move(contacts_);
     contacts_.clear();
     for (auto& [a, b] : found) {
@@ -547,7 +587,6 @@ void PhysicsWorld::forgetFixturesOf(b2Body* body) {
 }
 
 void PhysicsWorld::dropSweptNodes() {
-    if (sweptNodes_.empty()) return;
     std::sort(sweptNodes_.begin(), sweptNodes_.end());
     for (Node& n : nodes_)
         if (n.object && std::binary_search(sweptNodes_.begin(), sweptNodes_.end(), n.object)) n.object = nullptr;

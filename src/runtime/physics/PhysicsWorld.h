@@ -149,23 +149,49 @@ private:
                    t.localScale().y == scaleY;
         }
     };
-    struct LocalSnap {
-        const GameObject* object;
-        LocalPose pose;
+    // A body's object and its parents, each with the count of writes to its local transform
+    // (Transform::writes) when the body's world transform was last read: while no count has
+    // moved, no local transform of the chain has changed, nor has the world transform.
+    struct WriteSnap {
+        const Transform* transform;
+        std::uint64_t writes;
     };
     struct Chain {
         std::uint32_t start = 0, count = 0;
         bool known = false;  // the snaps are of the last world transform read
     };
     Chain chainOf(const GameObject& object);
-    bool unchanged(const Chain& chain) const;
-    void resnap(Chain& chain);
-    std::vector<LocalSnap> snaps_;
+    /// No transform of the chain written since the snaps.
+    bool unchanged(const Chain& chain) const {
+        if (!chain.known) return false;
+        const WriteSnap* s = snaps_.data() + chain.start;
+        for (const WriteSnap* end = s + chain.count; s != end; ++s)
+            if (s->transform->writes() != s->writes) return false;
+        return true;
+    }
+    void resnap(Chain& chain) {
+        WriteSnap* s = snaps_.data() + chain.start;
+        for (WriteSnap* end = s + chain.count; s != end; ++s) s->writes = s->transform->writes();
+        chain.known = true;
+    }
+    std::vector<WriteSnap> snaps_;
     struct LiveBody {
         Rigidbody* rb;
         BodyRecord* rec;
         Chain chain;
+        b2Body* body;          // rec's
+        Transform* transform;  // rb's
+        // The chain unchanged when pushBodies looked, before this step.
+        bool untouched = false;
+        // The world pose (its worldPlace) and local scale of the object's parent when the chain
+        // was last snapped (chain.known): a pull reuses them while no transform of the chain has
+        // been written since.
+        float parentAngle = 0;
+        Vec3 parentPosition, parentScale;
     };
+    /// Writes a body's pose after the step back to its object, and snaps its chain.
+    void pullBody(LiveBody& e);
+    void readAhead(const LiveBody& e) const;
     // The objects of the static colliders and their parents, each once, parents before
     // children, with their local transforms as they were when last pushed: an object's world
     // transform has changed only when its own or a parent's local transform has. Only code
@@ -208,7 +234,7 @@ private:
     // dropped before the next step looks at the nodes (an object swept takes everything below
     // it along, so only the nodes of those objects go). Only their addresses are compared.
     std::vector<const GameObject*> sweptNodes_;
-    void dropSweptNodes();
+    void dropSweptNodes();  // when sweptNodes_ holds any
 };
 
 }  // namespace haul

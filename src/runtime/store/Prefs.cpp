@@ -53,7 +53,10 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 bool Prefs::HasKey(std::string_view key) { return active().hasKey(key); }
 void Prefs::Save() { active().saveNow(); }
 
-void Prefs::setStore(PrefsStore* store) { g_installed = store; }
+void Prefs::setStore(PrefsStore* store) {
+    g_installed = store;
+    ++detail::prefsVersionCount;
+}
 
 namespace {
 

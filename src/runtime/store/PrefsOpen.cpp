@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "runtime/store/PrefsCheckpointer.h"
 #include "runtime/store/PrefsSqlite.h"
 #include "runtime/store/PrefsStore.h"
@@ -352,6 +353,7 @@ void PrefsStore::adopt(Rows rows) {
         slot.value = std::move(value);
         slot.dirty = false;
         slot.saved.reset();
+        ++detail::prefsVersionCount;  // the file's value is read from now on
     }
     std::erase_if(dirty_, [](Cache::iterator it) { return !it->second.dirty; });
 

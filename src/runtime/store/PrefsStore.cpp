@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "runtime/store/PrefsCheckpointer.h"
 #include "runtime/store/PrefsSqlite.h"
 
@@ -107,6 +108,7 @@ const PrefsStore::Value* PrefsStore::find(std::string_view key) const {
 PrefsStore::Cache::iterator PrefsStore::addSlot(std::string key, Value value) {
     const auto it = cache_.emplace(std::move(key), Slot{std::move(value)}).first;
     index_.emplace(std::string_view(it->first), &it->second);
+    ++detail::prefsVersionCount;
     return it;
 }
 
@@ -144,6 +146,7 @@ void PrefsStore::set(std::string_view key, Value value) {
         if (!slot.dirty && sameValue(slot.value, value)) return;
         if (!slot.dirty) slot.saved = std::move(slot.value);
         slot.value = std::move(value);
+        ++detail::prefsVersionCount;
     }
     if (!it->second.dirty) {
         it->second.dirty = true;
