@@ -367,6 +367,11 @@ void lookupsComponentGone(const Component& c);
 void lookupsReset();
 }  // namespace detail
 
+/// Changes whenever an object or component is added, destroyed or moved to another parent, an
+/// object activated or deactivated, or a component enabled or disabled: while it stands,
+/// GetComponent and FindObjectOfType give what they gave.
+inline std::uint64_t liveVersion() { return detail::liveVersion(); }
+
 template <class T>
 T* Component::FindObjectOfType() {
     Component* found =

@@ -95,10 +95,9 @@ private:
 
 /// A field read and written through a getter and a setter, for a value whose changes its
 /// component must hear of.
-template <class C, class T>
+template <class C, class T, class Get = T (C::*)() const>
 class AccessorField final : public FieldInfo {
 public:
-    using Get = T (C::*)() const;
     using Set = void (C::*)(T);
     AccessorField(std::string n, Get get, Set set) : FieldInfo(std::move(n)), get_(get), set_(set) {}
     Json get(Component& c) const override { return Codec<T>::encode((static_cast<C&>(c).*get_)()); }
@@ -337,6 +336,14 @@ public:
     template <class T, class B>
     requires std::is_base_of_v<B, C> TypeBuilder& field(std::string name, T (B::*get)() const, void (B::*set)(T)) {
         info_.fields.push_back(std::make_unique<detail::AccessorField<C, T>>(std::move(name), get, set));
+        return *this;
+    }
+    /// The same, with a getter that gives the value it keeps by reference.
+    template <class T, class B>
+    requires std::is_base_of_v<B, C> TypeBuilder& field(std::string name, const T& (B::*get)() const,
+                                                        void (B::*set)(T)) {
+        using Get = const T& (C::*)() const;
+        info_.fields.push_back(std::make_unique<detail::AccessorField<C, T, Get>>(std::move(name), get, set));
         return *this;
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Object.h"
@@ -32,7 +33,15 @@ public:
 /// turn ahead the camera keeps in view).
 class Role : public Component {
 public:
-    std::string role;
+    /// The part's name ("role" in scene files).
+    const std::string& role() const { return role_; }
+    void setRole(std::string role) {
+        role_ = std::move(role);
+        ++renames_;
+    }
+    /// Counts the names set: while it and liveVersion() stand, every live role has the name
+    /// it had.
+    static std::uint64_t renames() { return renames_; }
     /// Among targets, the lower rank is the one to reach first.
     float rank = 0;
     /// The object of the first live, enabled role of that name, in scene order; or nullptr.
@@ -51,6 +60,10 @@ public:
     /// roles each() visited are the ones it would visit, in the same order.
     static std::uint64_t liveVersion() { return detail::liveVersion(); }
     static void registerType(TypeBuilder<Role>& t);
+
+private:
+    std::string role_;
+    static inline std::uint64_t renames_ = 0;
 };
 
 inline constexpr std::string_view kPlayerRole = "player";

@@ -1,6 +1,7 @@
 #include "vehicle/VehicleCamera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -54,6 +55,55 @@ void keepBoth(float& centre, float a, float b, float below, float above, float s
     centre = std::clamp(centre, lo, hi);
 }
 
+std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+/// The places are keyed by their distance from a place the vehicle was at, again once it is
+/// this many units away: the farther, the more places the search below looks at.
+constexpr double kReanchor = 6;
+
+constexpr auto byKey = [](const auto& a, const auto& b) {
+    return a.key < b.key || (a.key == b.key && a.index < b.index);
+};
+
+/// Sorts a list that is nearly in order, as after the keys moved a little.
+template <class T>
+void insertionSort(std::vector<T>& list) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        T item = list[i];
+        std::size_t j = i;
+        for (; j > 0 && byKey(item, list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = item;
+    }
+}
+
+/// +1 or -1, the sign of sin this many turns round the circle; 0 within 1e-4 turns of a zero
+/// of sin (where only sin itself can tell), a million turns out or more, or for no number.
+/// Doubles hold the fraction of the turn far closer than 1e-4 within that.
+double signAt(double turns) {
+    constexpr double kNear = 1e-4;
+    if (!(turns > -1e6 && turns < 1e6)) return 0;
+    double f = turns - double(static_cast<long long>(turns));  // 0 to 1 of the turn it is in
+    if (f < 0) f += 1;
+    if (f > kNear && f < 0.5 - kNear) return 1;
+    if (f > 0.5 + kNear && f < 1 - kNear) return -1;
+    return 0;
+}
+
+constexpr double kTurn = 6.283185307179586;
+
+/// sin(x), or its sign (+1 or -1) where signAt tells it: there sin is far from 0, and std::sin
+/// has that sign too. Times a zero, either gives the same signed zero.
+float sinOrItsSign(float x) {
+    const double sign = signAt(x / kTurn);
+    return sign != 0 ? float(sign) : std::sin(x);
+}
+
+/// cos(x), or its sign in the same way: cos is sin a quarter turn on.
+float cosOrItsSign(float x) {
+    const double sign = signAt(x / kTurn + 0.25);
+    return sign != 0 ? float(sign) : std::cos(x);
+}
+
 }  // namespace
 
 float VehicleCamera::widestHeight() const { return std::clamp(maxViewHeight, viewHeight, viewHeight * kMaxZoom); }
@@ -64,13 +114,34 @@ void VehicleCamera::shake(float strength) {
         c->shakeLeft = std::clamp(std::max(c->shakeLeft, strength), 0.0f, 1.0f);
 }
 
-void VehicleCamera::LateUpdate() {
-    GameObject* t = target.get();
-    if (!t || !t->activeInHierarchy()) {
-        auto* v = FindObjectOfType<VehicleController>();
-        t = v ? &v->gameObject() : nullptr;
+void VehicleCamera::keyFrom(double x, double y) {
+    anchorX_ = x, anchorY_ = y;
+    for (Placed& p : byDistance_) {
+        const double dx = p.x - x, dy = p.y - y;
+        p.key = std::sqrt(dx * dx + dy * dy);
     }
-    auto* view = gameObject().GetComponent<Camera>();
+}
+
+void VehicleCamera::LateUpdate() {
+    // The components of the camera and of what it follows, and the first vehicle in play,
+    // looked up again only with a new live version or another target.
+    GameObject* t = target.get();
+    const std::uint64_t live = liveVersion();
+    if (!t || !t->activeInHierarchy()) {
+        if (firstAt_ != live) {
+            auto* v = FindObjectOfType<VehicleController>();
+            firstVehicle_ = v ? &v->gameObject() : nullptr;
+            firstAt_ = live;
+        }
+        t = firstVehicle_;
+    }
+    if (lookedAt_ != live || lookedFor_ != t) {
+        view_ = gameObject().GetComponent<Camera>();
+        body_ = t ? t->GetComponent<Rigidbody>() : nullptr;
+        vehicle_ = t ? t->GetComponent<VehicleController>() : nullptr;
+        lookedAt_ = live, lookedFor_ = t;
+    }
+    Camera* view = view_;
     if (!t) {
         if (view) view->viewHeight = shownHeight > 0 ? shownHeight : viewHeight;  // nothing to follow: at rest
         return;
@@ -82,21 +153,28 @@ void VehicleCamera::LateUpdate() {
     goal.worldPlace(goalAt, goalAngle);
     const Vec2 pos = flat(goalAt);
     const Vec2 facing = rotate({0, 1}, goalAngle);
-    auto* rb = t->GetComponent<Rigidbody>();
-    auto* vc = t->GetComponent<VehicleController>();
+    Rigidbody* rb = body_;
+    VehicleController* vc = vehicle_;
     Vec2 velocity = rb ? rb->velocity : facing * (vc ? vc->speed : 0.0f);
     float speed = velocity.length();
     Vec2 travel = speed > kMovingSpeed ? velocity * (1 / speed) : (vc && vc->speed < -0.5f ? facing * -1.0f : facing);
 
-    bool snap = following_.get() != t || followSpeed <= 0;
-    following_ = t;
+    const bool newTarget = following_.get() != t;
+    if (newTarget) following_ = t;
+    const bool snap = newTarget || followSpeed <= 0;
     const float dt = Time::deltaTime();
-    auto approach = [&](float rate) { return snap ? 1.0f : 1.0f - std::exp(-rate * dt); };
+    if (!easedMade_ || bitsOf(dt) != easedFor_[0] || bitsOf(followSpeed) != easedFor_[1]) {
+        eased_[0] = 1.0f - std::exp(-kTurnRate * dt);
+        eased_[1] = 1.0f - std::exp(-followSpeed * dt);
+        eased_[2] = 1.0f - std::exp(-kZoomRate * dt);
+        easedFor_[0] = bitsOf(dt), easedFor_[1] = bitsOf(followSpeed), easedMade_ = true;
+    }
+    auto approach = [&](int which) { return snap ? 1.0f : eased_[which]; };
 
     // Turned by the angle between them, so that a reversal (the way of travel exactly
     // opposite the look) turns the look as well.
     float between = std::atan2(direction_.x * travel.y - direction_.y * travel.x, dot(direction_, travel));
-    direction_ = rotate(direction_, between * approach(kTurnRate) / kDegToRad);
+    direction_ = rotate(direction_, between * approach(0) / kDegToRad);
     direction_ = direction_.length() > 1e-3f ? direction_ * (1 / direction_.length()) : travel;
 
     float angle = followRotation ? goalAngle : 0.0f;
@@ -112,87 +190,102 @@ void VehicleCamera::LateUpdate() {
         // the first nearest turn, unless a goal is nearer still (then the first nearest goal).
         // The roles first, then their places at once (turns and goals mostly share a parent).
         bool changed = false;
-        if (rolesAt_ != Role::liveVersion()) {
+        if (rolesAt_ != live) {  // Role::liveVersion()
             roles_.clear();
             Role::each([&](Role& r) {
                 roles_.push_back(&r);
                 return true;
             });
-            rolesAt_ = Role::liveVersion();
+            rolesAt_ = live;
             kinds_.assign(roles_.size(), -1);
             changed = true;     // the list below is made again
             placedAt_.clear();  // objects made since may stand where gone ones stood
         }
-        // A role's name may be set while it is live: its kind is looked at every frame, the
-        // list of turns and goals made again only when one changed.
-        for (std::size_t i = 0; i < roles_.size(); ++i) {
-            const signed char kind = kindOf(roles_[i]->role);
-            if (kind != kinds_[i]) kinds_[i] = kind, changed = true;
+        // A role's name may be set while it is live: the kinds are read again when one was set.
+        if (changed || renamesAt_ != Role::renames()) {
+            for (std::size_t i = 0; i < roles_.size(); ++i) {
+                const signed char kind = kindOf(roles_[i]->role());
+                if (kind != kinds_[i]) kinds_[i] = kind, changed = true;
+            }
+            renamesAt_ = Role::renames();
         }
+        bool relisted = false;  // ahead_ is not what it was
         if (changed) {
-            ahead_.clear();
-            aheadAt_.clear();
+            listed_.clear();
             for (std::size_t i = 0; i < roles_.size(); ++i)
-                if (kinds_[i] >= 0)
-                    ahead_.push_back({&roles_[i]->gameObject(), kinds_[i]}),
-                        aheadAt_.push_back(&roles_[i]->gameObject().transform());
-            places_.resize(ahead_.size());
+                if (kinds_[i] >= 0) listed_.push_back({&roles_[i]->gameObject(), kinds_[i]});
+            relisted = listed_ != ahead_;
+            ahead_.swap(listed_);
+            aheadAt_.clear();
+            for (const Ahead& a : ahead_) aheadAt_.push_back(&a.object->transform());
         }
         if (changed || followedMoves() != placedMoves_) {
             if (aheadAt_ != placedAt_)
                 for (const Transform* t : aheadAt_)
                     for (const GameObject* o = &t->gameObject(); o; o = o->parent()) followTransform(o->transform());
+            placesBefore_.swap(places_);
+            places_.resize(ahead_.size());
             Transform::positions(aheadAt_.data(), places_.data(), ahead_.size());
             placedAt_ = aheadAt_;
             placedMoves_ = followedMoves();
-            // Along the axis they spread wider, for the window below; in the list's order when a
-            // place is not a number.
-            byX_.clear();
-            sorted_ = true;
-            float lo[2] = {0, 0}, hi[2] = {0, 0};
-            for (std::size_t i = 0; i < places_.size(); ++i) {
-                const Vec3 q = places_[i];
-                sorted_ = sorted_ && std::isfinite(q.x) && std::isfinite(q.y);
-                if (i == 0) lo[0] = hi[0] = q.x, lo[1] = hi[1] = q.y;
-                lo[0] = std::min(lo[0], q.x), hi[0] = std::max(hi[0], q.x);
-                lo[1] = std::min(lo[1], q.y), hi[1] = std::max(hi[1], q.y);
+            // By their distance from where the vehicle is; in the list's order when a place is
+            // not a number. Kept as it is while the list and its places are, to the bit, what
+            // they were: the search below finds the same from any anchor.
+            auto same = [](Vec3 a, Vec3 b) {
+                return bitsOf(a.x) == bitsOf(b.x) && bitsOf(a.y) == bitsOf(b.y) && bitsOf(a.z) == bitsOf(b.z);
+            };
+            if (relisted ||
+                !std::equal(places_.begin(), places_.end(), placesBefore_.begin(), placesBefore_.end(), same)) {
+                byDistance_.clear();
+                sorted_ = true;
+                for (std::size_t i = 0; i < places_.size(); ++i) {
+                    const Vec3 q = places_[i];
+                    sorted_ = sorted_ && std::isfinite(q.x) && std::isfinite(q.y);
+                    byDistance_.push_back({0, q.x, q.y, std::uint32_t(i), ahead_[i].kind});
+                }
+                keyFrom(pos.x, pos.y);  // from a place not a number, sorted once it is one (below)
+                if (sorted_ && std::isfinite(pos.x) && std::isfinite(pos.y))
+                    std::sort(byDistance_.begin(), byDistance_.end(), byKey);
             }
-            alongY_ = hi[1] - lo[1] > hi[0] - lo[0];
-            for (std::size_t i = 0; i < places_.size(); ++i)
-                byX_.push_back({alongY_ ? places_[i].y : places_[i].x, places_[i].x, places_[i].y, std::uint32_t(i)});
-            if (sorted_)
-                std::sort(byX_.begin(), byX_.end(), [](const Placed& a, const Placed& b) {
-                    return a.key < b.key || (a.key == b.key && a.index < b.index);
-                });
         }
-        // The nearest of each kind, the first in the list among equals. Only the places within
-        // the range across (with room for rounding) can be nearer than it: a window along one axis.
-        GameObject* nearest[2] = {nullptr, nullptr};  // turn, goal
-        std::uint32_t nearestAt[2] = {0, 0};
-        float best[2] = {keepInViewRange, keepInViewRange};
-        const bool windowed = sorted_ && std::isfinite(keepInViewRange) && keepInViewRange >= 0;
-        const float across = keepInViewRange * 1.001f + 1e-3f, from0 = alongY_ ? pos.y : pos.x;
-        std::size_t from = 0;
-        if (windowed)
-            from = std::partition_point(byX_.begin(), byX_.end(),
-                                        [&](const Placed& p) { return p.key - from0 < -across; }) -
-                   byX_.begin();
-        for (std::size_t j = from; j < byX_.size(); ++j) {
-            const Placed& p = byX_[j];
+        // Keyed again from where the vehicle is once it is more than kReanchor from the anchor
+        // (the order changes little: sorted again by insertion).
+        double fromX = double(pos.x) - anchorX_, fromY = double(pos.y) - anchorY_;
+        double moved = std::sqrt(fromX * fromX + fromY * fromY);
+        if (sorted_ && !(moved <= kReanchor)) {
+            keyFrom(pos.x, pos.y);
+            insertionSort(byDistance_);
+            moved = 0;
+        }
+        // The nearest ahead within the range, a turn before a goal as near, then the first in
+        // the list. A place whose key (its distance from the anchor) is beyond the best
+        // distance so far plus the vehicle's from the anchor is farther than the best (the
+        // margins are far wider than the rounding of either distance), and so are the ones
+        // after it.
+        GameObject* next = nullptr;
+        Vec2 nextAt;
+        int nextKind = 0;
+        std::uint32_t nextIndex = 0;
+        float best = keepInViewRange;
+        const double from = sorted_ ? moved : INFINITY;  // unsorted: every place is looked at
+        auto cutFor = [&](float best) { return (from + best) * (1 + 1e-5) + 1e-6; };
+        double cut = cutFor(best);
+        for (const Placed& p : byDistance_) {
+            if (p.key > cut) break;
             const Vec2 d{p.x - pos.x, p.y - pos.y};
-            if (windowed && p.key - from0 > across) break;
             if (!(dot(d, direction_) > 0)) continue;  // behind: the cheaper test first
-            const int kind = ahead_[p.index].kind;
             // Far beyond the best so far by the squares (with room for their rounding): no root.
-            const float square = d.x * d.x + d.y * d.y, limit = best[kind] * best[kind] * 1.001f;
-            if (square > limit) continue;
+            const float square = d.x * d.x + d.y * d.y;
+            if (square > best * best * 1.001f) continue;
             const float dist = d.length();
-            if (dist < best[kind] || (dist == best[kind] && nearest[kind] && p.index < nearestAt[kind]))
-                best[kind] = dist, nearest[kind] = ahead_[p.index].object, nearestAt[kind] = p.index;
+            if (dist < best ||
+                (dist == best && next && (p.kind < nextKind || (p.kind == nextKind && p.index < nextIndex)))) {
+                best = dist, next = ahead_[p.index].object, nextAt = {p.x, p.y}, nextKind = p.kind, nextIndex = p.index;
+                cut = cutFor(best);
+            }
         }
-        GameObject* next = best[1] < best[0] ? nearest[1] : nearest[0];
         if (next) {
-            Vec2 q = flat(next->transform().position());
+            const Vec2 q = nextAt;  // where position() puts it: the places are this frame's
             float need = std::max(std::fabs(q.x - pos.x) / (2 * kFreeHalfWidth),
                                   std::fabs(q.y - pos.y) / (kFreeTop + kFreeBottom));
             height = std::clamp(std::max(height, need * 1.1f), viewHeight, widest);
@@ -202,7 +295,7 @@ void VehicleCamera::LateUpdate() {
     }
 
     Transform& self = transform();
-    float k = approach(followSpeed);
+    float k = approach(1);
     Vec3 p;
     float a;  // its angle, which setPosition leaves as it is
     self.worldPlace(p, a);
@@ -210,10 +303,14 @@ void VehicleCamera::LateUpdate() {
     // The shake: a quick wobble on two unrelated frequencies, fading with the square of what is left.
     shakeLeft = std::max(0.0f, shakeLeft - shakeFade * dt);
     const float clock = float(Time::time()), amount = shakeDistance * shakeLeft * shakeLeft;
-    shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
+    // No shake: sin and cos only for their signs, which the zero offset takes.
+    if (amount == 0) shakeOffset = {amount * sinOrItsSign(clock * 71.0f), amount * cosOrItsSign(clock * 53.0f)};
+    else shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
+    // No turn to an angle it has: b - a is +0 for every finite a, as is its remainder.
+    const float turnBy = bitsOf(a) == bitsOf(angle) && std::isfinite(a) ? 0.0f : turn(a, angle);
     self.setPosition({p.x + (look.x - p.x) * k + shakeOffset.x, p.y + (look.y - p.y) * k + shakeOffset.y, p.z});
-    self.setAngleZ(a + turn(a, angle) * k);
-    shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(kZoomRate);
+    self.setAngleZ(a + turnBy * k);
+    shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(2);
     if (view) {
         view->viewHeight = shownHeight;
         view->followRotation = followRotation;

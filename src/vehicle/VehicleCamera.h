@@ -14,6 +14,9 @@
 
 namespace haul {
 
+class Rigidbody;
+class VehicleController;
+
 class VehicleCamera : public Component {
 public:
     /// The object followed; when none or not in play, the first vehicle in play.
@@ -59,30 +62,50 @@ public:
 private:
     Ref<GameObject> following_;  // the object followed last frame; a new one is snapped to
     Vec2 direction_{0, 1};       // the smoothed direction of travel
-    // The live roles as each() gave them, at the roles' live version rolesAt_.
+    // What the objects hold, looked up at the live version lookedAt_ (0: never) for the target
+    // lookedFor_: components come and go, and objects become live or not, only with a new one.
+    std::uint64_t lookedAt_ = 0, firstAt_ = 0;
+    GameObject* lookedFor_ = nullptr;
+    GameObject* firstVehicle_ = nullptr;  // the first vehicle in play, at firstAt_
+    Camera* view_ = nullptr;
+    Rigidbody* body_ = nullptr;
+    VehicleController* vehicle_ = nullptr;
+    // 1 - exp(-rate * dt) of the turn, the follow and the zoom, made (easedMade_) for the bits
+    // of dt and followSpeed in easedFor_: made again when either changes.
+    float eased_[3] = {0, 0, 0};
+    std::uint32_t easedFor_[2] = {0, 0};
+    bool easedMade_ = false;
+    // The live roles as each() gave them, at the roles' live version rolesAt_, and their kinds
+    // read at Role::renames() renamesAt_.
     std::vector<Role*> roles_;
-    std::uint64_t rolesAt_ = 0;
+    std::uint64_t rolesAt_ = 0, renamesAt_ = 0;
     std::vector<signed char> kinds_;  // each role's kind when ahead_ was made
     // This frame's turns and goals, with their transforms and places (kept for their memory).
     struct Ahead {
         GameObject* object;
         int kind;  // 0 a turn, 1 a goal
+        friend bool operator==(const Ahead&, const Ahead&) = default;
     };
-    std::vector<Ahead> ahead_;
+    std::vector<Ahead> ahead_, listed_;  // listed_: the list before, kept for its memory
     std::vector<const Transform*> aheadAt_;
-    std::vector<Vec3> places_;
+    std::vector<Vec3> places_, placesBefore_;
     // The transforms places_ were taken of, each followed with its parents, and the count of
     // followed moves then: while both stand, the places are where they were.
     std::vector<const Transform*> placedAt_;
     std::uint64_t placedMoves_ = 0;
-    // places_ sorted by x, or by y when they spread wider along it (alongY_), then by their
-    // place in ahead_; sorted only when every place is a number (sorted_).
+    // places_ with their kinds, by their distance from the anchor (a place the vehicle was at),
+    // then by their place in ahead_; sorted only when every place is a number (sorted_).
     struct Placed {
-        float key, x, y;
+        double key;
+        float x, y;
         std::uint32_t index;
+        int kind;
     };
-    std::vector<Placed> byX_;
-    bool sorted_ = false, alongY_ = false;
+    std::vector<Placed> byDistance_;
+    double anchorX_ = 0, anchorY_ = 0;
+    bool sorted_ = false;
+    /// Keys byDistance_ by the distance from (x, y), the anchor from now on.
+    void keyFrom(double x, double y);
 };
 
 }  // namespace haul

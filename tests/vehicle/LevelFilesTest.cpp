@@ -141,14 +141,14 @@ TEST_P(LevelFile, EveryLookIsOneTheRendererDrawsAndTheGoalsAreTargets) {
     for (GameObject* o : all([](GameObject& o) { return o.GetComponent<VehicleController>() != nullptr; })) {
         auto* role = o->GetComponent<Role>();
         ASSERT_NE(role, nullptr) << o->path();
-        EXPECT_EQ(role->role, kPlayerRole);
+        EXPECT_EQ(role->role(), kPlayerRole);
     }
     for (GameObject* o : all([](GameObject& o) {
              return o.tag() == "LevelComplete" || o.GetComponent(*Registry::instance().find("MissionZone"));
          })) {
         auto* role = o->GetComponent<Role>();
         ASSERT_NE(role, nullptr) << o->path() << " is a goal the guide does not know";
-        EXPECT_EQ(role->role, kTargetRole);
+        EXPECT_EQ(role->role(), kTargetRole);
     }
 }
 

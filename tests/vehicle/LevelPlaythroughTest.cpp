@@ -58,7 +58,7 @@ struct Route {
     static std::vector<Vec2> marked(GameObject& level, Vec2 start, Vec2 finish) {
         std::vector<std::pair<float, Vec2>> turns;
         std::function<void(GameObject&)> walk = [&](GameObject& o) {
-            if (auto* r = o.GetComponent<Role>(); r && r->role == kWaypointRole)
+            if (auto* r = o.GetComponent<Role>(); r && r->role() == kWaypointRole)
                 turns.push_back({r->rank, flat(o.transform().position())});
             for (GameObject* c : o.children()) walk(*c);
         };

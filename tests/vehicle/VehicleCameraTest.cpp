@@ -65,7 +65,7 @@ TEST_F(DrivingCamera, KeepsTheTurnAheadInTheFreePartOfTheScreen) {
     // what the bounded zoom can show beside the vehicle.
     GameObject* junction = engine_->createObject("Junction");
     junction->transform().setPosition({25, 32, 0});
-    junction->AddComponent<Role>().role = std::string(kWaypointRole);
+    junction->AddComponent<Role>().setRole(std::string(kWaypointRole));
     engine_->keyDown("up");
     seconds(1.5);
     Vec2 c = camera(), q{25, 32};
@@ -93,7 +93,7 @@ TEST_F(DrivingCamera, KeepsTheNearestTurnUnlessAGoalIsNearer) {
         auto place = [&](const char* name, Vec3 at, std::string_view role) {
             GameObject* o = engine_->createObject(name);
             o->transform().setPosition(at);
-            o->AddComponent<Role>().role = std::string(role);
+            o->AddComponent<Role>().setRole(std::string(role));
         };
         if (c.goalFirst) place("Goal", {c.goalX, c.goalY, 0}, kTargetRole);
         place("Junction", {60, 40, 0}, kWaypointRole);
@@ -116,7 +116,7 @@ TEST_F(DrivingCamera, OfTurnsEquallyNearKeepsTheOneMadeFirst) {
         auto place = [&](const char* name, Vec3 at) {
             GameObject* o = engine_->createObject(name);
             o->transform().setPosition(at);
-            o->AddComponent<Role>().role = std::string(kWaypointRole);
+            o->AddComponent<Role>().setRole(std::string(kWaypointRole));
         };
         for (int i = 1; i <= 4; ++i) place("Far", {-200.0f * i, 40, 0}), place("Far", {200.0f * i, 40, 0});
         place(rightFirst ? "Right" : "Left", {rightFirst ? 30.0f : -30.0f, 40, 0});
@@ -159,11 +159,11 @@ TEST_F(DrivingCamera, FollowsTurnsThatComeGoOrChangeWhileItFollows) {
              junction = engine_->createObject("Junction", holder);
              junction->transform().setPosition({40, vehicleAt().y + 20, 0});
              role = &junction->AddComponent<Role>();
-             role->role = std::string(kWaypointRole);
+             role->setRole(std::string(kWaypointRole));
          },
          true},
-        {"its role changed to one the camera does not keep", [&] { role->role = "scenery"; }, false},
-        {"a turn again", [&] { role->role = std::string(kWaypointRole); }, true},
+        {"its role changed to one the camera does not keep", [&] { role->setRole("scenery"); }, false},
+        {"a turn again", [&] { role->setRole(std::string(kWaypointRole)); }, true},
         {"its object deactivated", [&] { junction->SetActive(false); }, false},
         {"activated", [&] { junction->SetActive(true); }, true},
         {"moved behind the vehicle",
@@ -217,7 +217,7 @@ protected:
             cam->zoomPerSpeed = 20;
             GameObject* junction = engine_->createObject("Junction");
             junction->transform().setPosition({70, 75, 0});
-            junction->AddComponent<Role>().role = std::string(kWaypointRole);
+            junction->AddComponent<Role>().setRole(std::string(kWaypointRole));
         }
         seconds(0.5);
         Zoom z{shownHeight(), shownHeight(), 0};

@@ -246,8 +246,8 @@ private:
             for (auto& c : o.components()) {
                 auto* role = dynamic_cast<Role*>(c.get());
                 if (!role) continue;
-                if (role->role == kWaypointRole) turns.push_back({role->rank, &o, false});
-                if (role->role == kTargetRole) targets.push_back({role->rank, &o, o.CompareTag("LevelComplete")});
+                if (role->role() == kWaypointRole) turns.push_back({role->rank, &o, false});
+                if (role->role() == kTargetRole) targets.push_back({role->rank, &o, o.CompareTag("LevelComplete")});
             }
         });
         auto byRank = [](const Mark& a, const Mark& b) { return a.rank < b.rank; };

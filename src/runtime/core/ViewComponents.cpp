@@ -21,7 +21,7 @@ struct Search {
 bool visitRole(Component& c, void* context) {
     auto* s = static_cast<Search*>(context);
     auto& r = static_cast<Role&>(c);
-    if (!r.enabled() || r.role != s->role) return true;
+    if (!r.enabled() || r.role() != s->role) return true;
     s->found.push_back(&r.gameObject());
     return !s->firstOnly;
 }
@@ -59,7 +59,9 @@ void Role::eachLive(bool (*visit)(Role&, void*), void* context) {
     detail::forEachLiveOfType(typeid(Role), isRole, visitEnabled, &each);
 }
 
-void Role::registerType(TypeBuilder<Role>& t) { t.field("role", &Role::role).field("rank", &Role::rank); }
+void Role::registerType(TypeBuilder<Role>& t) {
+    t.field("role", &Role::role, &Role::setRole).field("rank", &Role::rank);
+}
 HAUL_REGISTER_COMPONENT(Role)
 
 }  // namespace haul

@@ -513,7 +513,7 @@ void drawVehicle(const Stage& s, const WorldView::Item& it, bool truck, bool bra
 /// The vehicle being driven lights its brake lights; another of the same look does not.
 bool driven(const WorldView::Item& it) {
     auto* role = it.object->GetComponent<Role>();
-    return role && role->role == kPlayerRole;
+    return role && role->role() == kPlayerRole;
 }
 void drawTruck(const Stage& s, const WorldView::Item& it) { drawVehicle(s, it, true, driven(it) && s.brakeLightsOn); }
 void drawCar(const Stage& s, const WorldView::Item& it) { drawVehicle(s, it, false, driven(it) && s.brakeLightsOn); }

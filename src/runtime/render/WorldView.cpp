@@ -143,7 +143,7 @@ GameObject* currentTarget(Engine& engine) {
     Role* best = nullptr;
     engine.forEachLiveComponent([&](Component& c) {
         if (auto* r = dynamic_cast<Role*>(&c);
-            r && r->enabled() && r->role == kTargetRole && (!best || r->rank < best->rank))
+            r && r->enabled() && r->role() == kTargetRole && (!best || r->rank < best->rank))
             best = r;
         return true;
     });
