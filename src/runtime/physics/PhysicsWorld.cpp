@@ -380,21 +380,25 @@ void prefetchWhole(const T* object) {
 }  // namespace
 
 // What a push and a pull read of a body a few entries on: its component, Box2D body, record
-// and the transforms of its chain.
-void PhysicsWorld::readAhead(const LiveBody& e) const {
+// and transform, and for a push the transforms of its parents (a pull reads them only after
+// code wrote one).
+void PhysicsWorld::readAhead(const LiveBody& e, bool parents) const {
     if (!e.rb) return;
     prefetchWhole(e.rb);
     prefetchWhole(e.rec);
     const char* body = reinterpret_cast<const char*>(e.body);
     for (std::size_t at = 0; at < sizeof(b2Body); at += 64) __builtin_prefetch(body + at);
-    for (std::uint32_t i = e.chain.start; i < e.chain.start + e.chain.count; ++i) prefetchWhole(snaps_[i].transform);
+    prefetchWhole(e.transform);
+    if (!parents) return;
+    for (std::uint32_t i = e.chain.start + 1; i < e.chain.start + e.chain.count; ++i)
+        prefetchWhole(snaps_[i].transform);
 }
 
 void PhysicsWorld::pushBodies() {
     // Objects moved by code: teleport their bodies. Push motion from the components.
     const std::size_t count = bodyList_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead], true);
         LiveBody& e = bodyList_[i];
         Rigidbody* rb = e.rb;
         if (!rb) continue;  // swept
@@ -544,7 +548,7 @@ void PhysicsWorld::step(float seconds) {
     }
     const std::size_t count = bodyList_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead]);
+        if (i + kReadAhead < count) readAhead(bodyList_[i + kReadAhead], false);
         if (bodyList_[i].rb) pullBody(bodyList_[i]);  // not swept
     }
 }

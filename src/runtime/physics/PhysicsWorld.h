@@ -191,7 +191,7 @@ private:
     };
     /// Writes a body's pose after the step back to its object, and snaps its chain.
     void pullBody(LiveBody& e);
-    void readAhead(const LiveBody& e) const;
+    void readAhead(const LiveBody& e, bool parents) const;
     // The objects of the static colliders and their parents, each once, parents before
     // children, with their local transforms as they were when last pushed: an object's world
     // transform has changed only when its own or a parent's local transform has. Only code
