@@ -108,6 +108,29 @@ TEST_F(FrameWalk, ChangesMadeDuringTheUpdateWalk) {
         {"B destroyed", [](FrameWalk& t) { Component::Destroy(t.find("B")); }, {"A", "C"}, {"A", "C"}},
         {"B's parent deactivated", [](FrameWalk& t) { t.find("P")->SetActive(false); }, {"A", "C"}, {"A", "C"}},
         {"a new object", [](FrameWalk& t) { t.add("D"); }, {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        // Something that looks at the live components (a focus change) makes their lists again
+        // while the walk is over them: the walk goes on over the lists it started with.
+        {"a new object, the lists made again",
+         [](FrameWalk& t) {
+             t.add("D");
+             t.engine_->notifyFocus(true);
+         },
+         {"A", "B", "C"},
+         {"A", "B", "C", "D"}},
+        {"C moved before B, the lists made again",
+         [](FrameWalk& t) {
+             t.find("C")->setParent(t.find("A"));
+             t.engine_->notifyFocus(true);
+         },
+         {"A", "B", "C"},
+         {"A", "C", "B"}},
+        {"B destroyed, the lists made again",
+         [](FrameWalk& t) {
+             Component::Destroy(t.find("B"));
+             t.engine_->notifyFocus(false);
+         },
+         {"A", "C"},
+         {"A", "C"}},
         {"a component added to C",
          [](FrameWalk& t) { t.find("C")->AddComponent<Logger>(); },
          {"A", "B", "C"},

@@ -151,47 +151,6 @@ void Engine::resumeRoutines(bool endOfFrame) {
     routinesFinished_ = false;
 }
 
-// ---------------------------------------------------------------- delayed calls
-
-void Engine::invoke(Component& owner, std::string_view operation, double delaySeconds) {
-    const OpInfo* op = owner.type().op(operation);
-    if (!op || op->isRoutine || op->arg != ArgKind::None) {
-        logError("Trying to Invoke method: " + owner.type().name + "." + std::string(operation) +
-                 " couldn't be called.");
-        return;
-    }
-    invokes_.push_back(
-        {Ref<Component>(&owner), &owner, std::string(operation), scaledTime_ + std::max(0.0, delaySeconds)});
-}
-
-void Engine::cancelInvoke(const Component& owner, std::string_view operation) {
-    std::erase_if(invokes_, [&](const Invocation& i) {
-        return i.ownerKey == &owner && (operation.empty() || i.op == operation);
-    });
-}
-
-bool Engine::isInvoking(const Component& owner, std::string_view operation) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& i) {
-        return i.ownerKey == &owner && (operation.empty() || i.op == operation) && i.owner.get();
-    });
-}
-
-void Engine::fireInvokes() {
-    // Due calls fire in the order of their time, then of their request.
-    for (;;) {
-        auto due = invokes_.end();
-        for (auto it = invokes_.begin(); it != invokes_.end(); ++it)
-            if (it->at <= scaledTime_ + 1e-9 && (due == invokes_.end() || it->at < due->at)) due = it;
-        if (due == invokes_.end()) break;
-        Invocation call = std::move(*due);
-        invokes_.erase(due);
-        Component* c = call.owner.get();
-        if (!c || c->gameObject().isPendingDestroy()) continue;
-        if (const OpInfo* op = c->type().op(call.op))
-            guarded(*c, call.op.c_str(), [&] { Registry::invoke(c, *op, {}); });
-    }
-}
-
 // ---------------------------------------------------------------- engine
 
 namespace {
@@ -211,6 +170,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     current_ = this;
     setLogSink(this);
     for (auto& [rank, factory] : moduleFactories()) modules_.push_back(factory(*this));
+    for (auto& m : modules_) {
+        if (m->frameHooks & EngineModule::kBeginFrame) beginFrameModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kFixedStep) fixedStepModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kAfterFixedStep) afterFixedStepModules_.push_back(m.get());
+        if (m->frameHooks & EngineModule::kEndOfFrame) endOfFrameModules_.push_back(m.get());
+    }
     loader_ = std::make_unique<SceneLoader>(*this, config_.assetDir / "scenes");
 }
 
@@ -488,9 +453,15 @@ void Engine::collectWalks(GameObject& o, Walks& into) const {
 
 template <class Hook>
 void Engine::walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runList, Hook hook, const char* name) {
-    // The lists a walk holds never change (walks() makes new ones while they are held): their
-    // length and place are read once.
-    const auto w = walks();
+    // The lists a walk is over never change (remakeWalks makes new ones while a walk pins them):
+    // their length and place are read once.
+    if (!walksCurrent()) remakeWalks();
+    const Walks* w = walks_.get();
+    ++w->pins;
+    const struct Unpin {
+        const Walks* w;
+        ~Unpin() { --w->pins; }
+    } unpin{w};
     const RunList& run = (*w).*runList;
     Component* const* items = run.items.data();
     const std::size_t count = run.items.size();
@@ -515,10 +486,13 @@ void Engine::walk(std::vector<Component*> Walks::*hookList, RunList Walks::*runL
     }
 }
 
-std::shared_ptr<const Engine::Walks> Engine::remakeWalks() {
+void Engine::remakeWalks() {
     const std::uint64_t version = detail::activeVersion();
     const std::uint64_t runVersion = detail::runVersionCount;
-    // Reuse the lists' memory unless a walk still holds them.
+    // Reuse the lists' memory unless a walk is over them or anyone holds them; lists a walk is
+    // over are kept until it has ended.
+    std::erase_if(pinnedWalks_, [](const auto& held) { return held->pins == 0; });
+    if (walks_ && walks_->pins > 0) pinnedWalks_.push_back(std::move(walks_));
     if (!walks_ || walks_.use_count() > 1) walks_ = std::make_shared<Walks>();
     Walks& w = *walks_;
     if (w.version != version) {
@@ -544,7 +518,6 @@ std::shared_ptr<const Engine::Walks> Engine::remakeWalks() {
     takeRunning(w.update, w.updateRun);
     takeRunning(w.lateUpdate, w.lateUpdateRun);
     w.runVersion = runVersion;
-    return walks_;
 }
 
 void Engine::sweep() {
@@ -724,15 +697,15 @@ void Engine::physicsSteps() {
         inFixedStep_ = true;
         walk(
             &Walks::fixedUpdate, &Walks::fixedUpdateRun, [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
-        for (auto& m : modules_) m->fixedStep(Time::fixedDeltaTime);
+        for (EngineModule* m : fixedStepModules_) m->fixedStep(Time::fixedDeltaTime);
         inFixedStep_ = false;
-        for (auto& m : modules_) m->afterFixedStep();
+        for (EngineModule* m : afterFixedStepModules_) m->afterFixedStep();
     }
     if (steps == kMaxStepsPerFrame && physicsAccumulator_ > Time::fixedDeltaTime) physicsAccumulator_ = 0;
 }
 
 void Engine::runFrame(double dt) {
-    for (auto& m : modules_) m->beginFrame(dt);
+    for (EngineModule* m : beginFrameModules_) m->beginFrame(dt);
     ++frame_;
     unscaledDelta_ = float(dt);
     deltaTime_ = float(dt * timeScale_);
@@ -779,7 +752,7 @@ void Engine::runFrame(double dt) {
         } catch (const SceneError& e) { logError(e.what()); }
     }
     sweep();
-    for (auto& m : modules_) m->endOfFrame();
+    for (EngineModule* m : endOfFrameModules_) m->endOfFrame();
 
     if (!input_.down.empty()) input_.down.clear();
     if (!input_.up.empty()) input_.up.clear();

@@ -59,6 +59,11 @@ struct DriverEvent {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    /// The hooks of every frame and step.
+    enum FrameHook : std::uint8_t { kBeginFrame = 1, kFixedStep = 2, kAfterFixedStep = 4, kEndOfFrame = 8 };
+    /// Those of them the module overrides, as its constructor says: the engine calls only
+    /// these each frame (the others do nothing). A module that does not say is called for all.
+    std::uint8_t frameHooks = kBeginFrame | kFixedStep | kAfterFixedStep | kEndOfFrame;
     /// Step 3, after FixedUpdate: one step of the world.
     virtual void fixedStep(float /*seconds*/) {}
     /// Step 3, after the world step and outside it: what the step found (contacts).
@@ -254,14 +259,17 @@ private:
         std::uint64_t runVersion = 0;  // the run version the run lists were taken at
         std::vector<Component*> all, fixedUpdate, update, lateUpdate;
         RunList fixedUpdateRun, updateRun, lateUpdateRun;
+        mutable std::uint32_t pins = 0;  // walks under way over these lists
     };
     std::shared_ptr<const Walks> walks() {
-        if (walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount)
-            return walks_;
-        return remakeWalks();
+        if (!walksCurrent()) remakeWalks();
+        return walks_;
     }
-    /// walks() when the lists kept are not those of now.
-    std::shared_ptr<const Walks> remakeWalks();
+    bool walksCurrent() const {
+        return walks_ && walks_->version == detail::activeVersion() && walks_->runVersion == detail::runVersionCount;
+    }
+    /// Makes walks_ the lists of now: new ones while a walk is over the old or anyone holds them.
+    void remakeWalks();
     void collectWalks(GameObject& object, Walks& into) const;
     /// One walk of a hook over its list: each component enabled, started and still live.
     template <class Hook>
@@ -286,6 +294,8 @@ private:
     static inline Engine* current_ = nullptr;
     EngineConfig config_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    // The modules with each frame hook (EngineModule::frameHooks), in the order of modules_.
+    std::vector<EngineModule*> beginFrameModules_, fixedStepModules_, afterFixedStepModules_, endOfFrameModules_;
     std::unique_ptr<SceneLoader> loader_;
     Engine* previous_ = nullptr;
 
@@ -301,7 +311,8 @@ private:
     float loadingHold_ = -1;
     bool destroyPending_ = false;
     std::shared_ptr<Walks> walks_;
-    bool startsPending_ = false;  // a component was enabled that has not started
+    std::vector<std::shared_ptr<Walks>> pinnedWalks_;  // lists replaced while a walk was over them
+    bool startsPending_ = false;                       // a component was enabled that has not started
 
     std::uint64_t frame_ = 0;
     float timeScale_ = 1;

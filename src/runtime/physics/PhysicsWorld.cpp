@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->SetContactListener(listener_.get());
     destructionListener_->world = this;
     world_->SetDestructionListener(destructionListener_.get());
+    frameHooks = kFixedStep | kAfterFixedStep;
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

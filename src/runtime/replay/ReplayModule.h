@@ -50,7 +50,7 @@ public:
     /// (a menu left open for hours keeps nothing in memory).
     static constexpr std::size_t kFramesBeforeAttempt = 3600;
 
-    explicit ReplayModule(Engine& engine) : engine_(engine) {}
+    explicit ReplayModule(Engine& engine) : engine_(engine) { frameHooks = kBeginFrame | kEndOfFrame; }
     static ReplayModule& of(Engine& engine);
 
     struct RecordOptions {

@@ -68,6 +68,7 @@ public:
         : store_(engine.config().prefsFile.empty() ? PrefsStore::inMemory()
                                                    : PrefsStore::open(engine.config().prefsFile)) {
         Prefs::setStore(store_.get());
+        frameHooks = kEndOfFrame;
     }
     void endOfFrame() override { store_->commitFrame(); }
     void shutdown() override { Prefs::setStore(nullptr); }

@@ -14,7 +14,7 @@ const bool channel =
 
 class AdFillModule : public EngineModule {
 public:
-    explicit AdFillModule(Engine& engine) : engine_(engine) {}
+    explicit AdFillModule(Engine& engine) : engine_(engine) { frameHooks = 0; }
     void sceneStarting(std::string_view) override {
         if (sdk::recordsFill())
             engine_.driverEvent({DriverEvent::Kind::Host, "adfill", sdk::demoFill() ? "demo" : "none"});
