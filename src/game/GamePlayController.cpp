@@ -82,10 +82,25 @@ void GamePlayController::Start() {
 void GamePlayController::Update() {
     if (timer) {
         timerVar += Time::deltaTime();
-        numfmt::SetFormat00(minutesText->text, std::floor(timerVar / 60.0f));
-        numfmt::SetFormat00(secondsText->text, std::fmod(timerVar, 60.0f));
+        minutesShown_.show(minutesText->text, std::floor(timerVar / 60.0f));
+        secondsShown_.show(secondsText->text, std::fmod(timerVar, 60.0f));
     }
     if (levelComplete) timer = false;
+}
+
+void GamePlayController::ShownDigits::show(std::string& text, float value) {
+    const double v = value;
+    if (v >= lo && v < hi && text.size() == 2 && text[0] == digits[0] && text[1] == digits[1]) return;
+    numfmt::SetFormat00(text, value);
+    // SetFormat00 shows round(v) as two digits for 0 <= round(v) < 100; round halves away from
+    // zero, so round(v) == r for v in [r - 0.5, r + 0.5), and for r == 0 (-0.5, 0.5).
+    const double r = std::round(v);
+    if (r >= 0 && r < 100 && text.size() == 2) {
+        lo = r == 0 ? std::nextafter(-0.5, 0.0) : r - 0.5, hi = r + 0.5;
+        digits[0] = text[0], digits[1] = text[1];
+    } else {
+        lo = 1, hi = 0;
+    }
 }
 
 void GamePlayController::soundsControllerFunction() {

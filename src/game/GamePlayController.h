@@ -132,7 +132,17 @@ private:
     /// the list.
     GameObject* levelEntry(const std::vector<Ref<GameObject>>& list, const char* listName, int index) const;
 
+    /// A clock field's two digits as numfmt::SetFormat00 writes them, kept with the values
+    /// that round to them: while the value stays in [lo, hi) and the text still reads them,
+    /// writing it again would change nothing and is skipped.
+    struct ShownDigits {
+        double lo = 1, hi = 0;  // none yet (or a value without two digits)
+        char digits[2] = {};
+        void show(std::string& text, float value);
+    };
+
     // ---- working state
+    ShownDigits minutesShown_, secondsShown_;
     bool timer = false;                    // the level clock runs
     bool levelComplete = false;            // stops the clock for good
     float timerVar = 0;                    // the level clock, scaled seconds from the scene start
