@@ -308,8 +308,11 @@ void VehicleCamera::LateUpdate() {
     else shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
     // No turn to an angle it has: b - a is +0 for every finite a, as is its remainder.
     const float turnBy = bitsOf(a) == bitsOf(angle) && std::isfinite(a) ? 0.0f : turn(a, angle);
-    self.setPosition({p.x + (look.x - p.x) * k + shakeOffset.x, p.y + (look.y - p.y) * k + shakeOffset.y, p.z});
-    self.setAngleZ(a + turnBy * k);
+    // setPosition (at its own height p.z, which placeFlat keeps) then setAngleZ, in one call.
+    Vec3 placedAt;
+    float placedAngle;
+    self.placeFlat({p.x + (look.x - p.x) * k + shakeOffset.x, p.y + (look.y - p.y) * k + shakeOffset.y}, a + turnBy * k,
+                   placedAt, placedAngle);
     shownHeight = snap || shownHeight <= 0 ? height : shownHeight + (height - shownHeight) * approach(2);
     if (view) {
         view->viewHeight = shownHeight;

@@ -39,8 +39,7 @@ float VehicleController::inertiaOf(Rigidbody& body) {
     return DriveModel::inertia(body.mass, boxes);
 }
 
-float VehicleController::turningInertia() {
-    Rigidbody& rb = *body_;
+float VehicleController::turningInertia(Rigidbody& rb) {
     if (rb.mass != inertiaMass_) {
         inertia_ = inertiaOf(rb);
         inertiaMass_ = rb.mass;
@@ -94,7 +93,7 @@ void VehicleController::FixedUpdate() {
 
     rb->AddForce((forward * cmd.forwardAcceleration + right * cmd.sideAcceleration) * rb->mass);
     float yawError = (cmd.yawRate - rb->angularVelocity) * kDegToRad;  // rad/s
-    rb->AddTorque(turningInertia() * yawError / dt * kYawResponse);
+    rb->AddTorque(turningInertia(*rb) * yawError / dt * kYawResponse);
 }
 
 void VehicleController::registerType(TypeBuilder<VehicleController>& t) {

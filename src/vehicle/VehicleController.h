@@ -47,7 +47,8 @@ public:
     static void registerType(TypeBuilder<VehicleController>& t);
 
 private:
-    float turningInertia();
+    /// `rb` is the vehicle's body (body_).
+    float turningInertia(Rigidbody& rb);
     template <bool kSteering>
     DriveInput read();
 

@@ -184,7 +184,8 @@ void VehicleSound::Update() {
                 idlePitch + (maxPitch - idlePitch) * engineSpeed);
 
     // The tyres: the pull of the turn (speed × turn rate), a slide, or braking hard at speed.
-    const float turnRate = body_.get() ? body_->angularVelocity * kDegToRad : 0.0f;
+    const Rigidbody* rb = body_.get();
+    const float turnRate = rb ? rb->angularVelocity * kDegToRad : 0.0f;
     float squeal = squealFor(std::fabs(v->speed * turnRate), std::fabs(v->sideSpeed));
     if (in.brake > 0.5f && std::fabs(v->speed) > 0.3f * v->maxSpeed) squeal = std::max(squeal, 0.6f * in.brake);
     keepPlaying(tyreSource.get(), tyreVolume * squeal, 0.9f + 0.2f * share);
