@@ -319,8 +319,8 @@ json run(const Options& o) {
             thousands(b->value("objects", 0.0)) + " objects, " + thousands(b->value("components", 0.0)) + " components";
         if (copies == 1)
             figures.push_back({"frame.heaviest", frame,
-                               "heaviest level: " + levelName(heaviest) + ", " + size + ", best of 3", millis(*b), "ms",
-                               true});
+                               "heaviest level: " + levelName(heaviest) + ", " + size + ", best of 10", millis(*b),
+                               "ms", true});
         else
             figures.push_back({"frame.x" + std::to_string(copies), scale,
                                "frame, x" + std::to_string(copies) + " (" + size + ")", millis(*b), "ms", true});

@@ -95,11 +95,13 @@ void ScaledFrame(benchmark::State& state) {
 }  // namespace
 
 void registerScaledFrames(int level) {
-    // 30 s of play each, best of three but for the largest (half a minute or more by itself).
+    // 30 s of play each: the level alone best of ten (each run is a few milliseconds, which one
+    // busy moment of the machine can spoil), x10 and x100 best of three, the largest one run
+    // (half a minute or more by itself).
     struct Size {
         int copies, iterations, repetitions;
     };
-    for (Size s : {Size{1, kFrames, 3}, Size{10, kFrames, 3}, Size{100, kFrames, 3}, Size{1000, kFrames, 1}})
+    for (Size s : {Size{1, kFrames, 10}, Size{10, kFrames, 3}, Size{100, kFrames, 3}, Size{1000, kFrames, 1}})
         benchmark::RegisterBenchmark("ScaledFrame", ScaledFrame)
             ->Args({level, s.copies})
             ->ArgNames({"level", "copies"})
