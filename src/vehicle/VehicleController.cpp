@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Input.h"
@@ -14,6 +17,12 @@ namespace haul {
 namespace {
 // Share of the turn-rate error the step corrects: the rest lets a knock from a wall show.
 constexpr float kYawResponse = 0.6f;
+
+// type == "dynamic", its few bytes compared in line (a call to memcmp costs more than they do).
+bool isDynamic(const std::string& type) {
+    constexpr std::string_view kDynamic = "dynamic";
+    return type.size() == kDynamic.size() && std::memcmp(type.data(), kDynamic.data(), kDynamic.size()) == 0;
+}
 
 void collectBoxes(GameObject& o, Rigidbody& body, std::vector<DriveModel::Box>& out) {
     if (!o.activeInHierarchy()) return;
@@ -78,7 +87,7 @@ Vec2 VehicleController::rearHitchPosition() const {
 
 void VehicleController::FixedUpdate() {
     Rigidbody* rb = body_.get();
-    if (!rb || rb->bodyType != "dynamic") return;
+    if (!rb || !isDynamic(rb->bodyType)) return;
     float dt = Time::deltaTime();
     const Turn heading(transform().angleZ());
     Vec2 forward = heading({0, 1}), right = heading({1, 0});
