@@ -50,7 +50,21 @@ TEST(VehicleSound, AHitIsAsLoudAsItsImpulse) {
 // comes from, after a scrape has been heard, and the next frame must see it.
 using haul::test::VehicleYard;
 
-TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
+namespace {
+class ScrapeYard : public VehicleYard {
+protected:
+    // The truck hits `other` and plays a frame on: whether it then scrapes along it.
+    bool rubs(VehicleSound& sound, GameObject& other) {
+        Collision hit;
+        hit.gameObject = &other;
+        sound.OnCollisionEnter(hit);
+        frames(1);
+        return sound.scraping;
+    }
+};
+}  // namespace
+
+TEST_F(ScrapeYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
     struct Case {
         const char* change;
         std::function<void(GameObject& wall)> apply;
@@ -127,13 +141,7 @@ TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
         sound.startEngine();
         wall.transform().setLocalPosition({0, 3.35f, 0});
         c.before(wall);
-        auto rub = [&] {
-            Collision hit;
-            hit.gameObject = &wall;
-            sound.OnCollisionEnter(hit);
-            frames(1);
-            return sound.scraping;
-        };
+        auto rub = [&] { return rubs(sound, wall); };
         ASSERT_TRUE(rub());
         ASSERT_TRUE(rub());
         c.apply(wall);
@@ -143,7 +151,7 @@ TEST_F(VehicleYard, TheScrapeFollowsEveryChangeOfTheWallAndItsBox) {
 
 // Something with a body rubbed along (a car, the trailer) moves with its body; rubbing it does
 // not have its moves counted for the followers of transforms (followTransform).
-TEST_F(VehicleYard, TheScrapeAlongSomethingWithABodyFollowsItWithoutCountingItsMoves) {
+TEST_F(ScrapeYard, TheScrapeAlongSomethingWithABodyFollowsItWithoutCountingItsMoves) {
     GameObject& car = *GameObject::Create("Car");
     car.AddComponent<BoxCollider>().setSize({2, 2});
     car.AddComponent<Rigidbody>().bodyType = "kinematic";
@@ -151,13 +159,7 @@ TEST_F(VehicleYard, TheScrapeAlongSomethingWithABodyFollowsItWithoutCountingItsM
     frames(1);
     VehicleSound& sound = *truck().GetComponent<VehicleSound>();
     sound.startEngine();
-    auto rub = [&] {
-        Collision hit;
-        hit.gameObject = &car;
-        sound.OnCollisionEnter(hit);
-        frames(1);
-        return sound.scraping;
-    };
+    auto rub = [&] { return rubs(sound, car); };
     ASSERT_TRUE(rub());
     ASSERT_TRUE(rub());
     const std::uint64_t moves = followedMoves();
