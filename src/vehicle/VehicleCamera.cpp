@@ -76,34 +76,6 @@ void insertionSort(std::vector<T>& list) {
     }
 }
 
-/// +1 or -1, the sign of sin this many turns round the circle; 0 within 1e-4 turns of a zero
-/// of sin (where only sin itself can tell), a million turns out or more, or for no number.
-/// Doubles hold the fraction of the turn far closer than 1e-4 within that.
-double signAt(double turns) {
-    constexpr double kNear = 1e-4;
-    if (!(turns > -1e6 && turns < 1e6)) return 0;
-    double f = turns - double(static_cast<long long>(turns));  // 0 to 1 of the turn it is in
-    if (f < 0) f += 1;
-    if (f > kNear && f < 0.5 - kNear) return 1;
-    if (f > 0.5 + kNear && f < 1 - kNear) return -1;
-    return 0;
-}
-
-constexpr double kTurn = 6.283185307179586;
-
-/// sin(x), or its sign (+1 or -1) where signAt tells it: there sin is far from 0, and std::sin
-/// has that sign too. Times a zero, either gives the same signed zero.
-float sinOrItsSign(float x) {
-    const double sign = signAt(x / kTurn);
-    return sign != 0 ? float(sign) : std::sin(x);
-}
-
-/// cos(x), or its sign in the same way: cos is sin a quarter turn on.
-float cosOrItsSign(float x) {
-    const double sign = signAt(x / kTurn + 0.25);
-    return sign != 0 ? float(sign) : std::cos(x);
-}
-
 }  // namespace
 
 float VehicleCamera::widestHeight() const { return std::clamp(maxViewHeight, viewHeight, viewHeight * kMaxZoom); }
@@ -303,9 +275,7 @@ void VehicleCamera::LateUpdate() {
     // The shake: a quick wobble on two unrelated frequencies, fading with the square of what is left.
     shakeLeft = std::max(0.0f, shakeLeft - shakeFade * dt);
     const float clock = float(Time::time()), amount = shakeDistance * shakeLeft * shakeLeft;
-    // No shake: sin and cos only for their signs, which the zero offset takes.
-    if (amount == 0) shakeOffset = {amount * sinOrItsSign(clock * 71.0f), amount * cosOrItsSign(clock * 53.0f)};
-    else shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
+    shakeOffset = {amount * std::sin(clock * 71.0f), amount * std::cos(clock * 53.0f)};
     // No turn to an angle it has: b - a is +0 for every finite a, as is its remainder.
     const float turnBy = bitsOf(a) == bitsOf(angle) && std::isfinite(a) ? 0.0f : turn(a, angle);
     // setPosition (at its own height p.z, which placeFlat keeps) then setAngleZ, in one call.

@@ -206,7 +206,7 @@ bool VehicleSound::KeptOutline::update(const GameObject& o, const BoxCollider& b
 }
 
 bool VehicleSound::touchesWall(const GameObject& wall) {
-    const std::uint64_t live = detail::liveVersion();
+    const std::uint64_t live = liveVersion();
     if (ownBoxAt_ != live) ownBox_ = gameObject().GetComponent<BoxCollider>(), ownBoxAt_ = live, own_.made = false;
     const BoxCollider* own = ownBox_.get();
     if (!own || !own->enabled()) return false;
